@@ -1,0 +1,27 @@
+# quillet_add_library(NAME DIR LIBS...): a static library of every source below DIR.
+# Sources are globbed so that new files join without editing the list.
+function(quillet_add_library name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE quillet_warnings)
+endfunction()
+
+# quillet_add_test_dir(NAME LIBS...): one GoogleTest binary of every .cpp in the folder.
+function(quillet_add_test_binary name)
+  cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(${name} ${srcs})
+  if(ARG_GUI)
+    target_link_libraries(${name} PRIVATE test_main_gui)
+  else()
+    target_link_libraries(${name} PRIVATE test_main_core)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} quillet_test_support quillet_warnings
+                        GTest::gtest GTest::gmock)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 1200
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLET_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,152 @@
+#include "core/log/Logger.h"
+
+#include "core/util/ProgramPaths.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+
+#include <cstdarg>
+#include <mutex>
+
+namespace core {
+namespace {
+
+// One lock covers the path cache, the line counter and the write itself, so lines from
+// several threads are neither lost nor interleaved.
+std::recursive_mutex& LogMutex()
+{
+    static std::recursive_mutex m;
+    return m;
+}
+
+QHash<QString, QString>& PathCache()
+{
+    static QHash<QString, QString> cache;
+    return cache;
+}
+
+QString& FolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+// The size is looked at while the counter stands at 100; after a move the next 100 lines
+// of any log file go without a check.
+int g_lineCounter = 100;
+
+void RotateLogIfLarge(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    if (g_lineCounter != 100) {
+        ++g_lineCounter;
+        return;
+    }
+    QFile file(path);
+    if (!file.exists() || file.size() <= kLogRotateSize)
+        return;
+    const QString backup = path.left(path.size() - 4) + QStringLiteral(".0.log");
+    QFile::remove(backup);
+    QFile::rename(path, backup);
+    g_lineCounter = 0;
+}
+
+void VLog(const QString& path, const char* level, const char* format, va_list args)
+{
+    QString message = QString::vasprintf(format, args);
+    if (message.size() > kLogMessageMax)
+        message.truncate(kLogMessageMax);
+    WriteLogLine(message, path, level);
+}
+
+QByteArray Utf16Le(const QString& text)
+{
+    QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    if constexpr (Q_BYTE_ORDER == Q_BIG_ENDIAN) {
+        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+            std::swap(bytes[i], bytes[i + 1]);
+    }
+    return bytes;
+}
+
+} // namespace
+
+QString BuildLogPath(const QString& tag)
+{
+    QString folder = FolderOverride();
+    if (folder.isEmpty())
+        folder = ProgramFolder();
+    if (folder.isEmpty())
+        folder = QDir::currentPath();
+    return folder + QLatin1Char('/') + tag + QStringLiteral(".log");
+}
+
+QString GetLogPath(const QString& tag)
+{
+    std::lock_guard lock(LogMutex());
+    auto it = PathCache().constFind(tag);
+    if (it != PathCache().constEnd())
+        return it.value();
+    const QString path = BuildLogPath(tag);
+    PathCache().insert(tag, path);
+    return path;
+}
+
+void WriteLogLine(const QString& message, const QString& path, const char* level)
+{
+    std::lock_guard lock(LogMutex());
+    RotateLogIfLarge(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return;
+    QByteArray out;
+    if (file.size() == 0)
+        out.append("\xFF\xFE", 2);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    const QString header = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d [%s] - ", d.year(), d.month(),
+                                             d.day(), t.hour(), t.minute(), t.second(), level);
+    out += Utf16Le(header + message + QStringLiteral("\r\n"));
+    file.seek(file.size());
+    file.write(out);
+}
+
+#define QUILLET_DEFINE_LOG(name, level)                                                                      \
+    void name(const QString& path, const char* format, ...)                                                  \
+    {                                                                                                        \
+        va_list args;                                                                                        \
+        va_start(args, format);                                                                              \
+        VLog(path, level, format, args);                                                                     \
+        va_end(args);                                                                                        \
+    }
+QUILLET_DEFINE_LOG(LogDebug, "DEBUG")
+QUILLET_DEFINE_LOG(LogInfo, "INFO")
+QUILLET_DEFINE_LOG(LogError, "ERROR")
+QUILLET_DEFINE_LOG(LogFatal, "FATAL")
+#undef QUILLET_DEFINE_LOG
+
+void SetLogFolderForTesting(const QString& folder)
+{
+    std::lock_guard lock(LogMutex());
+    FolderOverride() = folder;
+    PathCache().clear();
+}
+
+void ResetLogStateForTesting()
+{
+    std::lock_guard lock(LogMutex());
+    g_lineCounter = 100;
+    PathCache().clear();
+}
+
+int LogLineCounterForTesting()
+{
+    std::lock_guard lock(LogMutex());
+    return g_lineCounter;
+}
+
+} // namespace core

@@ -1,0 +1,39 @@
+#pragma once
+// One log file per tag in the program's folder, written as UTF-16LE with a byte-order mark.
+// Every call appends one whole line and closes the file again, so a log can be copied at any time.
+#include <QString>
+
+namespace core {
+
+inline constexpr const char* kLogTagClient = "quillet"; // the client's own lines
+inline constexpr const char* kLogTagHttp = "tarnic";    // the HTTP library's lines
+
+// Longest message kept in a line; longer ones are cut.
+inline constexpr int kLogMessageMax = 259;
+// A file past this size is moved aside to <tag>.0.log before the next line.
+inline constexpr qint64 kLogRotateSize = 0x200000;
+
+// The path of a tag's log file ("<program folder>/<tag>.log"), cached per tag.
+QString GetLogPath(const QString& tag);
+QString BuildLogPath(const QString& tag);
+
+// printf-style; "%s" takes UTF-8 (use qUtf8Printable for a QString).
+void LogDebug(const QString& path, const char* format, ...) Q_ATTRIBUTE_FORMAT_PRINTF(2, 3);
+void LogInfo(const QString& path, const char* format, ...) Q_ATTRIBUTE_FORMAT_PRINTF(2, 3);
+void LogError(const QString& path, const char* format, ...) Q_ATTRIBUTE_FORMAT_PRINTF(2, 3);
+void LogFatal(const QString& path, const char* format, ...) Q_ATTRIBUTE_FORMAT_PRINTF(2, 3);
+
+void WriteLogLine(const QString& message, const QString& path, const char* level);
+
+// Shorthands for the client's tag.
+#define QLOG_INFO(...) ::core::LogInfo(::core::GetLogPath(QString::fromLatin1(::core::kLogTagClient)), __VA_ARGS__)
+#define QLOG_ERROR(...) ::core::LogError(::core::GetLogPath(QString::fromLatin1(::core::kLogTagClient)), __VA_ARGS__)
+#define QLOG_DEBUG(...) ::core::LogDebug(::core::GetLogPath(QString::fromLatin1(::core::kLogTagClient)), __VA_ARGS__)
+
+// Test seams: the folder log files go to (empty = the program's folder), and the line
+// counter that decides when a file's size is looked at.
+void SetLogFolderForTesting(const QString& folder);
+void ResetLogStateForTesting();
+int LogLineCounterForTesting();
+
+} // namespace core

@@ -1,0 +1,102 @@
+#include "core/log/Logger.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+QString ReadUtf16(const QString& path, bool* hasBom)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    *hasBom = bytes.startsWith("\xFF\xFE");
+    const QByteArray body = bytes.mid(2);
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(body.constData()), body.size() / 2);
+}
+
+class LoggerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        core::SetLogFolderForTesting(dir.path());
+        core::ResetLogStateForTesting();
+    }
+    void TearDown() override { core::SetLogFolderForTesting({}); }
+    QTemporaryDir dir;
+};
+
+TEST_F(LoggerTest, LinesHaveBomOnceHeaderAndCut)
+{
+    const QString path = core::GetLogPath(QStringLiteral("quillet"));
+    EXPECT_EQ(path, dir.path() + "/quillet.log");
+    core::LogInfo(path, "hello %s %d", "world", 7);
+    core::LogError(path, "%s", QString(300, QLatin1Char('x')).toUtf8().constData());
+    bool bom = false;
+    const QString text = ReadUtf16(path, &bom);
+    EXPECT_TRUE(bom);
+    EXPECT_FALSE(text.contains(QChar(0xFEFF)));
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    const QRegularExpression header(
+        QStringLiteral(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} \[(INFO|ERROR)\] - )"));
+    for (const QString& line : lines)
+        EXPECT_TRUE(header.match(line).hasMatch()) << line.toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("] - hello world 7")));
+    EXPECT_EQ(lines[1].mid(lines[1].indexOf(QStringLiteral("] - ")) + 4), QString(259, QLatin1Char('x')));
+}
+
+TEST_F(LoggerTest, RotatesPastTwoMebibytesAndCountsLines)
+{
+    const QString path = core::GetLogPath(QStringLiteral("tarnic"));
+    const QString backup = dir.path() + "/tarnic.0.log";
+    {
+        QFile f(backup);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old backup");
+    }
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(core::kLogRotateSize, 'a'));
+    }
+    core::LogInfo(path, "stays"); // exactly 2 MiB: no move, counter stays at 100
+    EXPECT_EQ(core::LogLineCounterForTesting(), 100);
+    EXPECT_EQ(QFile(backup).size(), 10);
+    core::LogInfo(path, "moves"); // now past 2 MiB: moved aside before this line
+    EXPECT_EQ(core::LogLineCounterForTesting(), 0);
+    EXPECT_GT(QFile(backup).size(), core::kLogRotateSize);
+    bool bom = false;
+    EXPECT_TRUE(ReadUtf16(path, &bom).endsWith(QStringLiteral("moves\r\n")));
+    EXPECT_TRUE(bom);
+    for (int i = 0; i < 100; ++i)
+        core::LogInfo(core::GetLogPath(QStringLiteral("quillet")), "line %d", i);
+    EXPECT_EQ(core::LogLineCounterForTesting(), 100);
+}
+
+TEST_F(LoggerTest, ConcurrentWritersLoseNoLine)
+{
+    const QString path = core::GetLogPath(QStringLiteral("quillet"));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([t, path] {
+            for (int i = 0; i < 1000; ++i)
+                core::LogInfo(path, "thread %d line %d", t, i);
+        });
+    for (auto& th : threads)
+        th.join();
+    bool bom = false;
+    const QStringList lines = ReadUtf16(path, &bom).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 8000);
+    for (const QString& line : lines)
+        ASSERT_TRUE(line.contains(QStringLiteral("[INFO] - thread "))) << line.toStdString();
+}
+
+} // namespace

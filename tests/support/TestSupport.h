@@ -1,0 +1,34 @@
+#pragma once
+// Small helpers shared by every test binary.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// The repository's root and the build folder, for fixtures and peer scripts.
+QString SourceDir();
+QString BinaryDir();
+
+// Debian's python, never whatever python comes first on PATH.
+inline constexpr const char* kPython = "/usr/bin/python3";
+
+struct ProcessResult {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs a program with an argument list (no shell) and waits for it; stdin gets `input`.
+ProcessResult RunProcess(const QString& program, const QStringList& args,
+                         const QByteArray& input = {}, int timeoutMs = 120000);
+
+// Runs a Python snippet with Debian's python; argv[1..] are `args`.
+ProcessResult RunPython(const QString& code, const QStringList& args = {},
+                        const QByteArray& input = {});
+
+QByteArray ReadAll(const QString& path);
+bool WriteAll(const QString& path, const QByteArray& data);
+
+} // namespace testsupport
