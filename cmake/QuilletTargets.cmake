@@ -9,18 +9,26 @@ function(quillet_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE quillet_warnings)
 endfunction()
 
-# quillet_add_test_dir(NAME LIBS...): one GoogleTest binary of every .cpp in the folder.
+# quillet_add_test_binary(NAME [GUI] LIBS...): one GoogleTest binary of every .cpp in the folder.
 function(quillet_add_test_binary name)
   cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT srcs)
+    return()
+  endif()
   add_executable(${name} ${srcs})
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE test_main_gui)
   else()
     target_link_libraries(${name} PRIVATE test_main_core)
   endif()
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} quillet_test_support quillet_warnings
-                        GTest::gtest GTest::gmock)
+  # Libraries not built yet (their folder has no CMakeLists.txt) are skipped.
+  foreach(lib ${ARG_LIBS})
+    if(TARGET ${lib} OR lib MATCHES "::")
+      target_link_libraries(${name} PRIVATE ${lib})
+    endif()
+  endforeach()
+  target_link_libraries(${name} PRIVATE quillet_test_support quillet_warnings GTest::gtest GTest::gmock)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 1200
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLET_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
