@@ -1,0 +1,49 @@
+#pragma once
+// Lists and extracts a RAR archive (RAR 4 or RAR 5) through libarchive, for the update package.
+//
+// Extraction writes only regular files and folders below the destination folder: an entry with
+// an absolute name, a ".." component, a symbolic or hard link, or a device, pipe or socket makes
+// the whole extraction fail. So does a damaged or truncated archive. On failure everything this
+// extraction wrote is removed again, so a partial package is never taken for a whole one.
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace core {
+
+inline constexpr const char* kUnrarOpenError = "Open Error: Failed to open RAR file";
+
+struct UnrarEntry {
+    QString name;          // relative name with "/" separators, as the archive holds it
+    uint64_t unpackedSize; // bytes of the entry's content (0 for a folder)
+};
+
+class UnrarArchive {
+public:
+    // Reads the entry list of the archive at `archivePath` into Entries(). False with the open
+    // error text when it is no readable RAR archive; false with a read error text when the
+    // archive breaks off part way (the entries read before stay listed).
+    bool ListArchiveEntries(const QString& archivePath);
+
+    // Extracts ArchivePath() into DestFolder(), creating the folder when missing. True only when
+    // every entry was written; see the class comment for what fails.
+    bool ExtractArchive();
+
+    void SetArchivePath(const QString& path) { m_archivePath = path; }
+    QString ArchivePath() const { return m_archivePath; }
+    void SetDestFolder(const QString& folder) { m_destFolder = folder; }
+    QString DestFolder() const { return m_destFolder; }
+
+    // Empty unless a step failed.
+    QString ErrorText() const { return m_error; }
+    const std::vector<UnrarEntry>& Entries() const { return m_entries; }
+
+private:
+    QString m_error;
+    QString m_destFolder;
+    QString m_archivePath;
+    std::vector<UnrarEntry> m_entries;
+};
+
+} // namespace core

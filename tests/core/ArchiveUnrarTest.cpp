@@ -1,0 +1,199 @@
+#include "core/archive/UnrarArchive.h"
+
+#include "ArchiveFixtures.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+using namespace archivefixtures;
+
+namespace {
+
+const QString kChinese = QStringLiteral("skin/blue/Image/登录图片.bmp");
+
+QJsonArray PackageEntries()
+{
+    return {Folder("lib"),
+            File("lib/Quillet", "client program"),
+            File("lib/SmsLocalConfig.xml", "<Config/>"),
+            Folder("skin/blue/Image"),
+            File("skin/blue/config.xml", "<skin/>"),
+            File(kChinese, "BM 中文"),
+            File("UpDate", ""),
+            File("a/b/c/d/deep.txt", "deep")};
+}
+
+class UnrarArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+TEST_F(UnrarArchiveTest, WriterOutputPassesLsarCheck)
+{
+    const QString rar = Path("package.rar");
+    ASSERT_TRUE(WriteRar(rar, PackageEntries()));
+    const auto tested = testsupport::RunProcess("lsar", {"-t", rar});
+    EXPECT_EQ(tested.exitCode, 0) << tested.out.constData();
+    const QList<LsarEntry> entries = LsarList(rar);
+    ASSERT_EQ(entries.size(), PackageEntries().size());
+    EXPECT_EQ(entries[5].name, kChinese);
+    EXPECT_EQ(entries[5].size, QStringLiteral("BM 中文").toUtf8().size());
+    EXPECT_TRUE(entries[0].folder);
+}
+
+TEST_F(UnrarArchiveTest, ListsAndExtractsAsLsarAndUnarSeeIt)
+{
+    const QString rar = Path("package.rar");
+    ASSERT_TRUE(WriteRar(rar, PackageEntries()));
+
+    // Entry names must not depend on the process locale: read them under "C".
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "C");
+    core::UnrarArchive archive;
+    const bool listed = archive.ListArchiveEntries(rar);
+    std::setlocale(LC_ALL, previous.c_str());
+    ASSERT_TRUE(listed) << archive.ErrorText().toStdString();
+    EXPECT_TRUE(archive.ErrorText().isEmpty());
+
+    const QList<LsarEntry> lsar = LsarList(rar);
+    ASSERT_EQ(archive.Entries().size(), static_cast<size_t>(lsar.size()));
+    for (int i = 0; i < lsar.size(); ++i) {
+        EXPECT_EQ(archive.Entries()[i].name, lsar[i].name);
+        EXPECT_EQ(archive.Entries()[i].unpackedSize, static_cast<uint64_t>(lsar[i].size));
+    }
+
+    archive.SetArchivePath(rar);
+    archive.SetDestFolder(Path("smsdownloads"));
+    ASSERT_TRUE(archive.ExtractArchive()) << archive.ErrorText().toStdString();
+    EXPECT_TRUE(archive.ErrorText().isEmpty());
+
+    const auto unar = testsupport::RunProcess("unar", {"-q", "-D", "-o", Path("by-unar"), rar});
+    ASSERT_EQ(unar.exitCode, 0) << unar.err.constData();
+    const auto ours = TreeOf(Path("smsdownloads"));
+    EXPECT_EQ(ours, TreeOf(Path("by-unar")));
+    EXPECT_EQ(ours.value(kChinese), QStringLiteral("BM 中文").toUtf8());
+    EXPECT_EQ(ours.value("a/b/c/d/deep.txt"), "deep");
+    EXPECT_EQ(ours.value("lib"), "<dir>");
+}
+
+struct UnsafeCase {
+    const char* what;
+    QJsonObject entry;
+};
+
+TEST_F(UnrarArchiveTest, UnsafeEntriesFailAndNothingStays)
+{
+    const std::vector<UnsafeCase> cases = {
+        {"dot-dot", File("../evil", "bad")},
+        {"dot-dot inside", File("lib/../../evil", "bad")},
+        {"absolute", File(Path("evil"), "bad")},
+        {"symbolic link", Symlink("lib/link", Path("target"))},
+        {"device", CharDevice("lib/dev")},
+    };
+    for (const UnsafeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir work;
+        ASSERT_TRUE(work.isValid());
+        const QString rar = work.filePath("bad.rar");
+        // Good entries before and after the bad one: the ones before must be taken away again.
+        ASSERT_TRUE(WriteRar(rar, {File("lib/Quillet", "client"), c.entry, File("UpDate", "updater")}));
+        const QString dest = work.filePath("out/smsdownloads");
+
+        core::UnrarArchive archive;
+        archive.SetArchivePath(rar);
+        archive.SetDestFolder(dest);
+        EXPECT_FALSE(archive.ExtractArchive());
+        EXPECT_TRUE(archive.ErrorText().startsWith("Extract Error: ")) << archive.ErrorText().toStdString();
+        EXPECT_TRUE(TreeOf(dest).isEmpty()) << TreeOf(dest).keys().join(' ').toStdString();
+        const auto everything = TreeOf(work.path());
+        EXPECT_FALSE(everything.contains("evil"));
+        EXPECT_FALSE(everything.contains("out/evil"));
+        EXPECT_FALSE(QFileInfo::exists(Path("evil")));
+    }
+}
+
+TEST_F(UnrarArchiveTest, DoesNotWriteThroughALinkInTheDestination)
+{
+    const QString rar = Path("package.rar");
+    ASSERT_TRUE(WriteRar(rar, {File("lib/Quillet", "new client")}));
+    const QString dest = Path("smsdownloads");
+    const QString outside = Path("outside");
+    ASSERT_TRUE(QDir().mkpath(dest));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QFile::link(outside, dest + "/lib"));
+
+    core::UnrarArchive archive;
+    archive.SetArchivePath(rar);
+    archive.SetDestFolder(dest);
+    EXPECT_FALSE(archive.ExtractArchive());
+    EXPECT_TRUE(TreeOf(outside).isEmpty());
+}
+
+TEST_F(UnrarArchiveTest, TruncatedArchiveFailsAndLeavesNoFiles)
+{
+    const QString whole = Path("whole.rar");
+    const QJsonArray entries{File("lib/Quillet", QString(4000, 'q')), File("UpDate", QString(4000, 'u'))};
+    ASSERT_TRUE(WriteRar(whole, entries));
+    const qint64 size = QFileInfo(whole).size();
+    // Cut inside the second entry's data, and inside the first one's.
+    for (const qint64 cut : {size - 1000, qint64(2000)}) {
+        SCOPED_TRACE(cut);
+        const QString rar = Path(QStringLiteral("cut%1.rar").arg(cut));
+        ASSERT_TRUE(WriteRar(rar, entries, static_cast<int>(cut)));
+        EXPECT_NE(testsupport::RunProcess("lsar", {"-t", rar}).exitCode, 0); // lsar agrees it is broken
+
+        core::UnrarArchive archive;
+        EXPECT_FALSE(archive.ListArchiveEntries(rar));
+        EXPECT_TRUE(archive.ErrorText().startsWith("Read Error: ")) << archive.ErrorText().toStdString();
+
+        const QString dest = Path(QStringLiteral("dest%1").arg(cut));
+        archive.SetArchivePath(rar);
+        archive.SetDestFolder(dest);
+        EXPECT_FALSE(archive.ExtractArchive());
+        EXPECT_TRUE(archive.ErrorText().startsWith("Extract Error: ")) << archive.ErrorText().toStdString();
+        EXPECT_TRUE(TreeOf(dest).isEmpty()) << TreeOf(dest).keys().join(' ').toStdString();
+    }
+}
+
+TEST_F(UnrarArchiveTest, NoArchiveGivesTheOpenError)
+{
+    const QString page = Path("smsdownloads.rar");
+    ASSERT_TRUE(testsupport::WriteAll(page, "<html><body>404 Not Found</body></html>"));
+    for (const QString& path : {page, Path("missing.rar"), QString()}) {
+        core::UnrarArchive archive;
+        EXPECT_FALSE(archive.ListArchiveEntries(path));
+        EXPECT_EQ(archive.ErrorText(), "Open Error: Failed to open RAR file");
+        archive.SetArchivePath(path);
+        archive.SetDestFolder(Path("dest"));
+        EXPECT_FALSE(archive.ExtractArchive());
+        EXPECT_EQ(archive.ErrorText(), "Open Error: Failed to open RAR file");
+        EXPECT_FALSE(QFileInfo::exists(Path("dest")));
+    }
+}
+
+TEST_F(UnrarArchiveTest, ExistingFilesAreReplacedAndExecutableBitsKept)
+{
+    const QString rar = Path("package.rar");
+    QJsonObject program = File("lib/Mendrel", "#!/bin/sh\n");
+    program.insert("mode", "755");
+    ASSERT_TRUE(WriteRar(rar, {File("lib/Quillet", "new"), program}));
+    const QString dest = Path("smsdownloads");
+    ASSERT_TRUE(QDir().mkpath(dest + "/lib"));
+    ASSERT_TRUE(testsupport::WriteAll(dest + "/lib/Quillet", "an older and longer client"));
+    core::UnrarArchive archive;
+    archive.SetArchivePath(rar);
+    archive.SetDestFolder(dest);
+    ASSERT_TRUE(archive.ExtractArchive()) << archive.ErrorText().toStdString();
+    EXPECT_EQ(testsupport::ReadAll(dest + "/lib/Quillet"), "new");
+    EXPECT_FALSE(QFileInfo(dest + "/lib/Quillet").isExecutable());
+    EXPECT_TRUE(QFileInfo(dest + "/lib/Mendrel").isExecutable());
+}
+
+} // namespace
