@@ -1,0 +1,20 @@
+#pragma once
+// UTF-8 <-> UTF-16 conversions of the service API and the configuration values.
+// Like the Windows conversions they replace, they never fail: an ill-formed sequence becomes
+// U+FFFD, so a reply with a stray byte after "</Response>" still decodes.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace core {
+
+// Converts the bytes before the first zero byte (the whole text when there is none).
+// Each byte of an ill-formed UTF-8 sequence (stray continuation byte, truncated or overlong
+// sequence, encoded surrogate, value past U+10FFFF) becomes one U+FFFD.
+QString Utf8ToWide(QByteArrayView utf8);
+
+// Converts the units before the first zero unit. A lone surrogate becomes U+FFFD (EF BF BD).
+QByteArray WideToUtf8(QStringView text);
+
+} // namespace core
