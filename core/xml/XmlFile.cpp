@@ -76,7 +76,7 @@ bool Read(const QString& path, XmlNode& node)
 
 bool SaveXmlFile(const QString& text, const QString& path)
 {
-    if (text.isNull()) {
+    if (text.isNull() || path.isEmpty()) {
         SetXmlLastError(EINVAL);
         return false;
     }

@@ -19,8 +19,8 @@ bool Read(const QString& path, XmlNode& node);
 // Writes FF FE, the declaration <?xml version="1.0" encoding="UTF-16"?> and `text`, all
 // UTF-16LE, as the file `path`. The file is replaced in one step (temporary file in the same
 // folder, flushed to disk, renamed over the old one), so a failure leaves the old file as it was
-// and no temporary file behind. False on failure with errno in XmlLastError(); a null text
-// fails with EINVAL.
+// and no temporary file behind. False on failure with errno in XmlLastError(); a null text or
+// an empty path fails with EINVAL.
 bool SaveXmlFile(const QString& text, const QString& path);
 
 } // namespace core
