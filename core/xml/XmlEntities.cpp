@@ -47,7 +47,7 @@ QString DecodeEntities(const XmlEntityTable& table, QStringView text)
     const bool ampersandOnly = std::all_of(table.begin(), table.end(), [](const XmlEntity& row) {
         return row.length > 0 && row.reference[0] == u'&';
     });
-    if (ampersandOnly && !text.contains(u'&'))
+    if (ampersandOnly && !text.contains(QChar(u'&')))
         return text.toString();
 
     QString out;

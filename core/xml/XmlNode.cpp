@@ -1,5 +1,7 @@
 #include "core/xml/XmlNode.h"
 
+#include "core/xml/XmlArena.h"
+
 namespace core {
 namespace {
 thread_local int t_lastError = 0;
@@ -8,18 +10,37 @@ thread_local int t_lastError = 0;
 int XmlLastError() { return t_lastError; }
 void SetXmlLastError(int error) { t_lastError = error; }
 
+XmlNode::XmlNode() = default;
 XmlNode::~XmlNode() { Clear(); }
+
+void XmlNode::Destroy(XmlNode* node)
+{
+    if (node->m_pooled)
+        node->~XmlNode(); // its memory goes back with the arena
+    else
+        delete node;
+}
+
+void XmlNode::Destroy(XmlAttr* attr)
+{
+    if (attr->m_pooled)
+        attr->~XmlAttr();
+    else
+        delete attr;
+}
 
 void XmlNode::Clear()
 {
     for (XmlNode* child : m_children)
-        delete child;
+        Destroy(child);
     m_children.clear();
     for (XmlAttr* attr : m_attrs)
-        delete attr;
+        Destroy(attr);
     m_attrs.clear();
     m_name.clear();
     m_value.clear();
+    // Pooled nodes of this subtree were all destroyed above; the blocks can go.
+    m_arena.reset();
 }
 
 XmlNode* XmlNode::GetChild(QStringView name) const

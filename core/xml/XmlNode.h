@@ -21,10 +21,12 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
 #include <vector>
 
 namespace core {
 
+class XmlArena;
 class XmlNode;
 
 // One attribute: name, value (references decoded) and the element that holds it.
@@ -41,9 +43,11 @@ public:
 
 private:
     friend class XmlParser;
+    friend class XmlNode;
     QString m_name;
     QString m_value;
     XmlNode* m_owner;
+    bool m_pooled = false; // lives in a parsed tree's arena, not on the heap
 };
 
 // Parse errors: codes 1 to 4 are the parser's own, 5 guards the stack.
@@ -77,7 +81,7 @@ class XmlNode {
 public:
     enum Type : int { Element = 0, Comment = 2, CData = 3 };
 
-    XmlNode() = default;
+    XmlNode();
     ~XmlNode();
     XmlNode(const XmlNode&) = delete;
     XmlNode& operator=(const XmlNode&) = delete;
@@ -130,12 +134,17 @@ public:
 
 private:
     friend class XmlParser;
+    static void Destroy(XmlNode* node);
+    static void Destroy(XmlAttr* attr);
+
     QString m_name;
     QString m_value;
     XmlNode* m_parent = nullptr;
     std::vector<XmlNode*> m_children;
     std::vector<XmlAttr*> m_attrs;
     int m_type = Element;
+    bool m_pooled = false;              // lives in an arena, not on the heap
+    std::unique_ptr<XmlArena> m_arena;  // where the subtree built by Load lives
 };
 
 // The error of the calling thread's last failed Load, Read or SaveXmlFile: a parse error
