@@ -200,3 +200,31 @@ TEST(XmlNodeTest, ChildrenTakeTheParentsType)
 }
 
 } // namespace
+
+namespace {
+
+TEST(XmlEntitiesTest, DefaultTableAndOtherTables)
+{
+    const core::XmlEntityTable& table = core::DefaultXmlEntities();
+    ASSERT_EQ(table.size(), 5u);
+    EXPECT_EQ(QString::fromUtf16(table[1].reference), QStringLiteral("&quot;"));
+    EXPECT_EQ(table[1].length, 6);
+    EXPECT_EQ(core::CountEntityChars(table, u"a&b<c>\"'"), 5);
+    EXPECT_EQ(core::EncodeEntities(table, QStringLiteral("a&b<'")), QStringLiteral("a&amp;b&lt;&apos;"));
+    EXPECT_EQ(core::EncodeEntities(table, QStringLiteral("plain")), QStringLiteral("plain"));
+    EXPECT_EQ(core::DecodeEntities(table, u"&amp;amp; &lt &#60; &gt;&apos;"), QStringLiteral("&amp; &lt &#60; >'"));
+
+    // A table whose references do not start with '&' is honoured too, first row first.
+    const core::XmlEntityTable custom = {{u'€', u"EUR;", 4}, {u'$', u"EUR;x", 5}};
+    EXPECT_EQ(core::DecodeEntities(custom, u"5 EUR;x EUR"), QStringLiteral("5 €x EUR"));
+    XmlNode node;
+    XmlParseInfo info;
+    info.entities = &custom;
+    ASSERT_NE(node.Load(u"<a>1 EUR; &amp;</a>", &info), nullptr);
+    EXPECT_EQ(node.Value(), QStringLiteral("1 € &amp;"));
+    info.decodeEntities = false;
+    ASSERT_NE(node.Load(u"<a x='&lt;'>&amp;</a>", &info), nullptr);
+    EXPECT_EQ(xmltest::Dump(node), QStringLiteral("a[x=&lt;]=\"&amp;\""));
+}
+
+} // namespace
