@@ -4,15 +4,13 @@
 // that no string header is split; a string that does not fit continues over as many pieces as
 // it needs, each continuation starting with the string's option byte.
 #include "workbook/BiffRecord.h"
+#include "workbook/XlsCell.h"
 
 #include <QHash>
 #include <QString>
 #include <vector>
 
 namespace workbook {
-
-// BIFF8 strings hold at most this many characters; longer texts are cut.
-inline constexpr int kMaxStringLength = 32767;
 
 class SharedStringTable {
 public:

@@ -6,6 +6,9 @@
 
 namespace workbook {
 
+// BIFF8 strings hold at most this many UTF-16 units; longer texts are cut when saved.
+inline constexpr int kMaxStringLength = 32767;
+
 enum class XlsCellType : qint32 {
     kEmpty = 0,
     kInteger = 1,    // integerValue
