@@ -81,8 +81,9 @@ TEST_P(CompoundSizes, LayoutIsExactAndOlefileReadsTheStream)
     for (int i = int(fatCount); i < 109; ++i)
         EXPECT_EQ(I32(bytes, 76 + 4 * i), -1) << "DIFAT slot " << i;
     const quint32 difatCount = fatCount > 109 ? (fatCount - 109 + 126) / 127 : 0;
-    if (n >= 8000000)
+    if (n >= 8000000) {
         EXPECT_GT(difatCount, 0u) << "the large cases must need DIFAT sectors";
+    }
     EXPECT_EQ(U32(bytes, 72), difatCount);
     if (difatCount == 0) {
         EXPECT_EQ(I32(bytes, 68), -2);

@@ -7,6 +7,11 @@
 #include <QStringList>
 #include <vector>
 
+#include <ostream>
+
+// Readable QStrings in test failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace wbtest {
 
 quint32 U32(const QByteArray& b, qsizetype at);
