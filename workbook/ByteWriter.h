@@ -3,6 +3,7 @@
 // BIFF8 records is stored low byte first.
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 namespace workbook {
@@ -30,7 +31,7 @@ inline void AppendU64(QByteArray& out, quint64 v)
 }
 
 // UTF-16 code units, each as two bytes.
-inline void AppendUtf16(QByteArray& out, const QString& text)
+inline void AppendUtf16(QByteArray& out, QStringView text)
 {
     const qsizetype at = out.size();
     out.resize(at + text.size() * 2);
@@ -42,7 +43,7 @@ inline void AppendUtf16(QByteArray& out, const QString& text)
 }
 
 // The low byte of each code unit: the "compressed" 8-bit form of text whose units are all below 256.
-inline void AppendLatin1(QByteArray& out, const QString& text)
+inline void AppendLatin1(QByteArray& out, QStringView text)
 {
     const qsizetype at = out.size();
     out.resize(at + text.size());

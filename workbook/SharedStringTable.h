@@ -6,8 +6,8 @@
 #include "workbook/BiffRecord.h"
 #include "workbook/XlsCell.h"
 
-#include <QHash>
 #include <QString>
+#include <QStringView>
 #include <vector>
 
 namespace workbook {
@@ -29,10 +29,14 @@ private:
     struct Entry {
         QString text;
         bool wide = false;
+        quint64 hash = 0;
     };
+    void Grow();
+
     std::vector<Entry> m_strings;
-    QHash<QString, quint32> m_narrowIndex;
-    QHash<QString, quint32> m_wideIndex;
+    // Open addressing over m_strings: slot = string index + 1, 0 = free. Exports repeat
+    // strings across a million cells, so this lookup is the hot path of saving.
+    std::vector<quint32> m_slots;
     quint32 m_total = 0;
 };
 
