@@ -69,12 +69,11 @@ public:
     // replaces the whole file. False (target untouched) when not open or any write failed.
     bool CommitCompoundFile();
 
-    // The directory in file order with its tree links, as CommitCompoundFile writes it
-    // (start sectors and sizes are filled in while writing).
-    std::vector<DirEntry> DirectoryForWriting(std::vector<QByteArray>* streamData) const;
-
 private:
     struct Node;
+    // The directory in file order with its tree links (start sectors and sizes are filled in
+    // while writing), and each entry's bytes in `streamData`.
+    std::vector<DirEntry> DirectoryForWriting(std::vector<QByteArray>* streamData) const;
     Node* FindChild(Node* storage, const QString& name) const;
 
     QString m_path;

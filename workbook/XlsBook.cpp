@@ -104,27 +104,31 @@ bool XlsBook::SaveBook()
 
 QByteArray XlsBook::BuildWorkbookStream() const
 {
-    BookGlobals globals;
+    auto globals = std::make_unique<BookGlobals>();
     std::vector<SheetRecords> sheets(m_sheets.size());
     for (size_t k = 0; k < m_sheets.size(); ++k) {
-        globals.sheetNames.push_back(m_sheets[k]->Name());
-        sheets[k].Build(*m_sheets[k], globals.sst, k == 0);
+        globals->sheetNames.push_back(m_sheets[k]->Name());
+        sheets[k].Build(*m_sheets[k], globals->sst, k == 0);
     }
-    globals.FinishStrings();
+    globals->FinishStrings();
 
     std::vector<quint32> positions;
-    quint32 position = quint32(globals.Size());
+    quint32 position = quint32(globals->Size());
     qsizetype total = position;
     for (const SheetRecords& s : sheets) {
         positions.push_back(position);
         position += quint32(s.Size());
         total += s.Size();
     }
+    // Each part is dropped once copied, so the records and the stream are not all held at once.
     QByteArray stream;
     stream.reserve(total);
-    globals.Write(stream, positions);
-    for (size_t k = 0; k < sheets.size(); ++k)
+    globals->Write(stream, positions);
+    globals.reset();
+    for (size_t k = 0; k < sheets.size(); ++k) {
         sheets[k].Write(stream, positions[k]);
+        sheets[k] = SheetRecords();
+    }
     Q_ASSERT(stream.size() == total);
     return stream;
 }
