@@ -92,15 +92,18 @@ TEST_F(XlsBookTest, GetCellGrowsTheTableUpToTheLimits)
     ASSERT_NE(book.GetCell(sheet, 0, 255), nullptr);
     EXPECT_EQ(sheet->ColumnCount(), 256);
     EXPECT_EQ(int(sheet->Row(2).size()), 256) << "every row widens";
-    ASSERT_NE(book.GetCell(sheet, 65535, 0), nullptr);
-    EXPECT_EQ(sheet->RowCount(), 65536);
+    // The last row on a narrow sheet (65,536 rows of 256 cells would only cost memory here).
+    XlsSheet* narrow = book.AddSheet(QStringLiteral("Narrow"));
+    ASSERT_NE(book.GetCell(narrow, 65535, 0), nullptr);
+    EXPECT_EQ(narrow->RowCount(), 65536);
     EXPECT_EQ(book.RefusedCellCount(), 0);
 
-    EXPECT_EQ(book.GetCell(sheet, 65536, 0), nullptr);
+    EXPECT_EQ(book.GetCell(narrow, 65536, 0), nullptr);
     EXPECT_EQ(book.GetCell(sheet, 0, 256), nullptr);
     EXPECT_EQ(book.GetCell(sheet, -1, 0), nullptr);
     EXPECT_EQ(book.GetCell(nullptr, 0, 0), nullptr);
-    EXPECT_EQ(sheet->RowCount(), 65536);
+    EXPECT_EQ(narrow->RowCount(), 65536);
+    EXPECT_EQ(sheet->ColumnCount(), 256);
     EXPECT_EQ(book.RefusedCellCount(), 3);
 }
 
