@@ -47,6 +47,7 @@ void CurlTransfer::EnableUpload()
     m_uploadEnabled = true;
     curl_easy_setopt(m_easy, CURLOPT_READFUNCTION, &CurlTransfer::ReadCallback);
     curl_easy_setopt(m_easy, CURLOPT_READDATA, this);
+    curl_easy_setopt(m_easy, CURLOPT_UPLOAD_BUFFERSIZE, 2L * 1024 * 1024);
 }
 
 long CurlTransfer::ResponseCode() const

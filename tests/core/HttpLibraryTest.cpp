@@ -78,7 +78,25 @@ protected:
 ServiceDouble* HttpLibraryTest::s_double = nullptr;
 QTemporaryDir* HttpLibraryTest::s_logs = nullptr;
 
-TEST(HttpParams, LimitsOfTheStore)
+// Parameter checks that need no server; their log lines go to a temporary folder.
+class HttpParams : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_logs = new QTemporaryDir;
+        SetLogFolderForTesting(s_logs->path());
+    }
+    static void TearDownTestSuite()
+    {
+        SetLogFolderForTesting(QString());
+        delete s_logs;
+    }
+    static QTemporaryDir* s_logs;
+};
+
+QTemporaryDir* HttpParams::s_logs = nullptr;
+
+TEST_F(HttpParams, LimitsOfTheStore)
 {
     const QString host129(129, QLatin1Char('h'));
     EXPECT_TRUE(SetConnParam(QStringLiteral("u"), QStringLiteral("p"), host129, 80));
@@ -99,7 +117,7 @@ TEST(HttpParams, LimitsOfTheStore)
     EXPECT_FALSE(StoredConnParams().needProxy);
 }
 
-TEST(HttpParams, DispatchWithoutParametersIsRefused)
+TEST_F(HttpParams, DispatchWithoutParametersIsRefused)
 {
     // A new thread has an empty store, as the process has before any SetConnParam.
     std::thread([] {
@@ -123,7 +141,7 @@ TEST(HttpParams, DispatchWithoutParametersIsRefused)
     }).join();
 }
 
-TEST(HttpParams, RequestPaths)
+TEST_F(HttpParams, RequestPaths)
 {
     QString path;
     AgentMgrRequest plain(QStringLiteral("9c05e8d2f6a"), false);
