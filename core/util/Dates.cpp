@@ -1,0 +1,173 @@
+#include "core/util/Dates.h"
+
+#include "core/log/Logger.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <climits>
+
+namespace core {
+namespace {
+
+// Reads one "%d" as sscanf does: leading white space, an optional sign, digits. Huge values are
+// clamped instead of overflowing.
+bool ScanInt(const QString& text, qsizetype& pos, int& value)
+{
+    while (pos < text.size() && text[pos].isSpace())
+        ++pos;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == u'+' || text[pos] == u'-')) {
+        negative = text[pos] == u'-';
+        ++pos;
+    }
+    const qsizetype start = pos;
+    qint64 v = 0;
+    while (pos < text.size() && text[pos] >= u'0' && text[pos] <= u'9') {
+        v = qMin<qint64>(v * 10 + (text[pos].unicode() - u'0'), INT_MAX);
+        ++pos;
+    }
+    if (pos == start)
+        return false;
+    value = static_cast<int>(negative ? -v : v);
+    return true;
+}
+
+// Month and day as one comparable number.
+int MonthDay(const QDate& d)
+{
+    return d.month() * 100 + d.day();
+}
+
+// The anniversary of (month, day) in `year`; 29 February becomes 28 February in a common year.
+QDate Anniversary(int year, int month, int day)
+{
+    if (month == 2 && day == 29 && !QDate::isLeapYear(year))
+        day = 28;
+    return QDate(year, month, day);
+}
+
+} // namespace
+
+std::optional<QDate> ParseDateText(const QString& text)
+{
+    static const QRegularExpression numeric(QStringLiteral(
+        R"(^\s*(\d{4})\s*([-/.年])\s*(\d{1,2})\s*([-/.月])\s*(\d{1,2})\s*日?)"
+        R"((?:(?:\s+|T)(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
+    const QRegularExpressionMatch m = numeric.match(text);
+    if (m.hasMatch()) {
+        const QString sep1 = m.captured(2);
+        const QString sep2 = m.captured(4);
+        // "年" goes with "月"; otherwise both separators are the same.
+        const bool chinese = sep1 == u"年" && sep2 == u"月";
+        if (!chinese && sep1 != sep2)
+            return std::nullopt;
+        if (!m.captured(6).isEmpty()) {
+            const int h = m.captured(6).toInt();
+            const int mi = m.captured(7).toInt();
+            const int s = m.captured(8).isEmpty() ? 0 : m.captured(8).toInt();
+            if (h > 23 || mi > 59 || s > 59)
+                return std::nullopt;
+        }
+        const QDate d(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(5).toInt());
+        if (d.isValid())
+            return d;
+        return std::nullopt;
+    }
+    const QLocale locale = QLocale::system();
+    for (auto format : {QLocale::ShortFormat, QLocale::LongFormat}) {
+        const QDate d = locale.toDate(text.trimmed(), format);
+        if (d.isValid())
+            return d;
+    }
+    return std::nullopt;
+}
+
+bool StringToDateFormat(const QString& text, QString& out)
+{
+    if (text.isEmpty())
+        return false;
+    QChar separator;
+    if (text.contains(u'/'))
+        separator = u'/';
+    else if (text.contains(u'-'))
+        separator = u'-';
+    else
+        return false;
+
+    int numbers[3] = {0, 0, 0};
+    qsizetype pos = 0;
+    for (int n = 0; n < 3; ++n) {
+        if (n > 0) {
+            if (pos >= text.size() || text[pos] != separator)
+                break;
+            ++pos;
+        }
+        if (!ScanInt(text, pos, numbers[n])) {
+            // A missing number would give a day or month of 00: refuse the text instead.
+            QLOG_ERROR("StringToDateFormat is failed.");
+            return false;
+        }
+        if (n == 2) {
+            out = QString::asprintf("%.4d-%.2d-%.2d", numbers[0], numbers[1], numbers[2]);
+            return true;
+        }
+    }
+    QLOG_ERROR("StringToDateFormat is failed.");
+    return false;
+}
+
+bool FormatDateSlash(const QString& text, QString& out)
+{
+    const auto d = ParseDateText(text);
+    if (!d)
+        return false;
+    out = d->toString(QStringLiteral("yyyy/MM/dd"));
+    return true;
+}
+
+bool IsDateInRange(const QString& date, const QString& start, const QString& end)
+{
+    const auto d = ParseDateText(date);
+    const auto s = ParseDateText(start);
+    const auto e = ParseDateText(end);
+    if (!d || !s || !e)
+        return false;
+    const int day = MonthDay(*d);
+    const int from = MonthDay(*s);
+    const int to = MonthDay(*e);
+    if (from <= to)
+        return from <= day && day <= to;
+    return day >= from || day <= to;
+}
+
+bool IsDateInDayWindow(const QString& date, int days, const Clock& clock)
+{
+    const auto d = ParseDateText(date);
+    if (!d)
+        return false;
+    const QDate today = clock.Today();
+    QDate next = Anniversary(today.year(), d->month(), d->day());
+    if (next < today)
+        next = Anniversary(today.year() + 1, d->month(), d->day());
+    return today.daysTo(next) <= days;
+}
+
+qint64 DaysBetween(const QDateTime& later, const QDateTime& earlier)
+{
+    return earlier.date().daysTo(later.date());
+}
+
+bool IsLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DayOfYear(int year, int day, int month)
+{
+    static constexpr int kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    month = qBound(1, month, 12);
+    return kDaysBefore[month - 1] + (month > 2 && IsLeapYear(year) ? 1 : 0) + day;
+}
+
+} // namespace core

@@ -1,0 +1,71 @@
+#include "core/util/TextRules.h"
+
+namespace core {
+namespace {
+
+bool IsDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool AllDigits(QStringView text)
+{
+    for (QChar c : text) {
+        if (!IsDigit(c))
+            return false;
+    }
+    return true;
+}
+
+char16_t HalfWidthOf(char16_t c)
+{
+    if (c >= 0xFF01 && c <= 0xFF5D && c != 0xFF04)
+        return static_cast<char16_t>(c - 0xFEE0);
+    switch (c) {
+    case 0xFFE5: return u'$';
+    case 0xFFE3: return u'~';
+    case 0x3000: return u' ';
+    default: return c;
+    }
+}
+
+} // namespace
+
+bool IsMobileNumber(const QString& text)
+{
+    if (text.size() == 11)
+        return text[0] == u'1' && AllDigits(text);
+    if (text.size() == 14)
+        return text.startsWith(u"+861") && AllDigits(QStringView(text).sliced(4));
+    return false;
+}
+
+bool IsAllDigits(const QString& text)
+{
+    return AllDigits(text);
+}
+
+QString ToHalfWidth(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        c = QChar(HalfWidthOf(c.unicode()));
+    return out;
+}
+
+int CountSmsParts(int length, int limit)
+{
+    if (length <= limit || length <= 0)
+        return 1;
+    int perPart = limit == 60 ? 60 : limit - 4;
+    if (perPart <= 0)
+        perPart = qMax(limit, 1);
+    return static_cast<int>((static_cast<qint64>(length) + perPart - 1) / perPart);
+}
+
+QStringList SplitString(const QString& text, char delimiter)
+{
+    return text.split(QLatin1Char(delimiter), Qt::KeepEmptyParts);
+}
+
+} // namespace core
