@@ -7,6 +7,7 @@
 #include "core/net/ConnectionGlobals.h"
 #include "core/net/HttpLibrary.h"
 #include "core/net/ServiceSettings.h"
+#include "core/net/TransferAbort.h"
 #include "core/net/WinHttpConnection.h"
 #include "service/ServiceDouble.h"
 
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace core;
@@ -298,6 +300,24 @@ TEST_F(TransportTest, ProxyCarriesTheRequestWithItsCredentials)
     EXPECT_EQ(requests[0].proxyAuth, (QStringList{QStringLiteral("puser"), QStringLiteral("ppass")}));
     EXPECT_FALSE(requests[0].HasHeader(QStringLiteral("Authorization")));
     EXPECT_EQ(requests[0].text, request);
+}
+
+TEST_F(TransportTest, AbortedTaskDoesNotSwitchToTheFallback)
+{
+    s_primary->Fault(QStringLiteral("delay"), 1, {{QStringLiteral("seconds"), 5}});
+    auto abort = std::make_shared<TransferAbort>();
+    bool success = true;
+    std::thread task([&] {
+        ScopedTransferAbort bind(abort);
+        SendApiRequest(Simple(QStringLiteral("GetAccountInfo")), false, &success);
+    });
+    for (int i = 0; i < 500 && s_primary->RequestCount() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    abort->Abort();
+    task.join();
+    EXPECT_FALSE(success);
+    EXPECT_EQ(g_bUseBackupServer.load(), 0);
+    EXPECT_EQ(s_fallback->RequestCount(), 0);
 }
 
 TEST_F(TransportTest, EmptyKeyOrBadPortSendsNothing)

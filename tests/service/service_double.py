@@ -365,7 +365,7 @@ def main():
             answer = {"ok": False, "error": repr(e)}
         sys.stdout.write(json.dumps(answer) + "\n")
         sys.stdout.flush()
-    server.shutdown()
+    # stdin closed: the test is done. The server threads are daemons and end with the process.
 
 
 if __name__ == "__main__":
