@@ -50,6 +50,16 @@ void CurlTransfer::EnableUpload()
     curl_easy_setopt(m_easy, CURLOPT_UPLOAD_BUFFERSIZE, 2L * 1024 * 1024);
 }
 
+void CurlTransfer::SetWholeBody(const QByteArray& body)
+{
+    m_wholeBody = true;
+    m_upload = body;
+    m_uploadOffset = body.size();
+    m_uploadLast = true;
+    curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_upload.size()));
+    curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, m_upload.constData());
+}
+
 long CurlTransfer::ResponseCode() const
 {
     long code = 0;
@@ -72,7 +82,7 @@ bool CurlTransfer::Start()
     }
     m_added = true;
     Touch();
-    if (!m_uploadEnabled)
+    if (!m_uploadEnabled || m_wholeBody)
         return true;
     return DriveUntil([this] { return m_uploadWanted; });
 }

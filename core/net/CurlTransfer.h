@@ -40,6 +40,10 @@ public:
     // Received body bytes go to the sink; a false return ends the transfer with an error.
     void SetSink(std::function<bool(const char*, size_t)> sink) { m_sink = std::move(sink); }
 
+    // A small body known whole before the start goes out with the headers in one write.
+    void SetWholeBody(const QByteArray& body);
+    bool HasWholeBody() const { return m_wholeBody; }
+
     // Starts the transfer and drives it until it asks for body bytes (or has none to send),
     // i.e. the connection stands and the request headers are on their way.
     bool Start();
@@ -79,6 +83,7 @@ private:
     bool m_uploadLast = false;
     bool m_uploadWanted = false;   // asked for bytes it was not given yet
     bool m_paused = false;
+    bool m_wholeBody = false;
 
     std::function<bool(const char*, size_t)> m_sink;
     bool m_sinkFailed = false;

@@ -8,6 +8,9 @@ namespace core {
 namespace {
 
 constexpr int kPathBufferChars = 2048;
+// Up to this size a body sent in one piece is handed to libcurl whole, so it leaves with the
+// headers; larger ones are streamed so their progress keeps the send time-out alive.
+constexpr qsizetype kWholeBodyMax = 64 * 1024;
 
 QByteArray HostForUrl(const QString& host)
 {
@@ -252,7 +255,9 @@ bool WinHttpConnection::SendRequest(NetCommRequest& request, NetCommResult& resu
     } else {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(total));
-        if (withBody)
+        if (withBody && request.m_bLastPiece && request.Body().size() <= kWholeBodyMax)
+            m_request->SetWholeBody(request.Body());
+        else if (withBody)
             m_request->EnableUpload();
         else
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
@@ -275,7 +280,8 @@ bool WinHttpConnection::WriteRequestBody(NetCommRequest& request, NetCommResult&
 {
     const QByteArray piece = request.Body();
     request.ClearBody();
-    const bool ok = m_request->FeedUpload(piece, request.m_bLastPiece);
+    // A whole small body already went to libcurl with the headers.
+    const bool ok = m_request->HasWholeBody() || m_request->FeedUpload(piece, request.m_bLastPiece);
     if (!ok) {
         TLOG_INFO("Write Data:%u Error !", static_cast<unsigned>(piece.size()));
         // A failed write ends the request here, so the caller does not write further pieces.
@@ -291,9 +297,13 @@ bool WinHttpConnection::WriteRequestBody(NetCommRequest& request, NetCommResult&
 bool WinHttpConnection::ReceiveResponse(NetCommResult& result)
 {
     if (!m_request->Finish()) {
-        const unsigned code = static_cast<unsigned>(m_request->Result());
-        result.SetError(kNetErrTransport, QStringLiteral("ReceiveResponse Error!"));
-        TLOG_ERROR("Send Request Return %u", code);
+        const CURLcode code = m_request->Result();
+        // Without a connection the request was never sent, whichever step noticed it.
+        const bool neverSent = code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST ||
+                               code == CURLE_COULDNT_RESOLVE_PROXY;
+        result.SetError(kNetErrTransport, neverSent ? QString::asprintf("Send Request Return %u", static_cast<unsigned>(code))
+                                                    : QStringLiteral("ReceiveResponse Error!"));
+        TLOG_ERROR("Send Request Return %u", static_cast<unsigned>(code));
         CloseRequest();
         return false;
     }
