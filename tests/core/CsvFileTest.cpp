@@ -1,0 +1,112 @@
+#include "core/csv/CsvFile.h"
+
+#include "support/TestSupport.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<QStringList>;
+
+// Reads every line of the source through one reused field list, as the imports do.
+Lines ReadAllLines(core::CsvFile& csv)
+{
+    Lines lines;
+    QStringList fields{QStringLiteral("stale"), QStringLiteral("stale"), QStringLiteral("stale"),
+                       QStringLiteral("stale"), QStringLiteral("stale")};
+    while (csv.ReadCsvLine(fields))
+        lines.push_back(fields);
+    return lines;
+}
+
+struct CsvCase {
+    const char* name;
+    const char* text; // UTF-8
+    Lines expected;
+};
+
+const std::vector<CsvCase>& Cases()
+{
+    static const std::vector<CsvCase> cases = {
+        {"plain fields", "a,b,c\n", {{"a", "b", "c"}}},
+        {"quoted comma and doubled quote, then plain",
+         "\"x,\"\"y\",z\n",
+         {{"x,\"y", "z"}}},
+        {"trailing comma adds no empty field", "a,b,\n", {{"a", "b"}}},
+        {"as many fields as commas with a trailing comma", ",,,\n", {{"", "", ""}}},
+        {"empty fields in the middle and at the start", ",a,,b\n", {{"", "a", "", "b"}}},
+        {"empty line gives no field", "a\n\nb\n", {{"a"}, {}, {"b"}}},
+        {"CRLF line ends", "a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}},
+        {"last line without a line feed", "a,b\nc", {{"a", "b"}, {"c"}}},
+        {"shorter line after a longer one", "1,2,3,4\n5,6\n7\n", {{"1", "2", "3", "4"}, {"5", "6"}, {"7"}}},
+        {"no trimming", " a , b \n", {{" a ", " b "}}},
+        {"character after the closing quote is skipped", "\"x\"y,z\n", {{"x", "", "z"}}},
+        {"quoted field at the line end", "a,\"b\"\n", {{"a", "b"}}},
+        {"empty quoted field", "\"\",x\n", {{"", "x"}}},
+        {"missing closing quote runs to the line end", "\"a,b\nc\n", {{"a,b"}, {"c"}}},
+        {"doubled quote before a missing closing quote", "\"a\"\"\n", {{"a\""}}},
+        {"Chinese text", "张三,13800138000\n", {{"张三", "13800138000"}}},
+        {"lone CR inside a line stays", "a\rb,c\n", {{"a\rb", "c"}}},
+        {"empty text", "", {}},
+    };
+    return cases;
+}
+
+TEST(CsvFileTest, LinesSplitIntoFields)
+{
+    for (const CsvCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        const QString text = QString::fromUtf8(c.text);
+
+        core::CsvFile fromText;
+        fromText.SetText(text);
+        EXPECT_EQ(ReadAllLines(fromText), c.expected);
+
+        QByteArray bytes = text.toUtf8();
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        core::CsvFile fromDevice;
+        fromDevice.SetDevice(&buffer);
+        EXPECT_EQ(ReadAllLines(fromDevice), c.expected);
+    }
+}
+
+TEST(CsvFileTest, FieldListIsReusedInPlace)
+{
+    core::CsvFile csv;
+    csv.SetText(QStringLiteral("a,b,c\nd\n"));
+    QStringList fields;
+    ASSERT_TRUE(csv.ReadCsvLine(fields));
+    const QString* before = fields.constData();
+    ASSERT_TRUE(csv.ReadCsvLine(fields));
+    EXPECT_EQ(fields, QStringList{QStringLiteral("d")});
+    EXPECT_EQ(fields.constData(), before); // shrunk in place, not rebuilt
+    EXPECT_FALSE(csv.ReadCsvLine(fields));
+    EXPECT_EQ(fields, QStringList{QStringLiteral("d")}); // untouched at the end
+}
+
+TEST(CsvFileTest, OpensFileByPathWithBomAndCrlf)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("联系人.csv"));
+    ASSERT_TRUE(testsupport::WriteAll(path, QByteArray("\xEF\xBB\xBF") + QStringLiteral("姓名,手机\r\n\"李,四\",139\r\n").toUtf8()));
+
+    core::CsvFile csv;
+    ASSERT_TRUE(csv.Open(path));
+    EXPECT_EQ(csv.GetFilePath(), path);
+    const Lines expected = {{QStringLiteral("姓名"), QStringLiteral("手机")}, {QStringLiteral("李,四"), QStringLiteral("139")}};
+    EXPECT_EQ(ReadAllLines(csv), expected);
+    csv.Close();
+    QStringList fields;
+    EXPECT_FALSE(csv.ReadCsvLine(fields));
+
+    EXPECT_FALSE(csv.Open(dir.filePath(QStringLiteral("missing.csv"))));
+    EXPECT_FALSE(csv.ReadCsvLine(fields));
+}
+
+} // namespace
