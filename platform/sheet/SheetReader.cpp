@@ -1,6 +1,7 @@
 #include "platform/sheet/SheetReader.h"
 
 #include "core/log/Logger.h"
+#include "platform/sheet/CsvSheet.h"
 #include "platform/sheet/XlsWorkbook.h"
 #include "platform/sheet/XlsxWorkbook.h"
 
@@ -174,12 +175,23 @@ SheetListResult ListSheets(QStringList& sheetNames, QStringList& columnNames, co
 
 bool ReadSheetRows(const QString& path, const QString& sheetName, SheetRows& rows)
 {
+    if (HasCsvName(path))
+        return ReadCsvSheetRows(path, rows);
     rows = SheetRows();
     QString error;
     if (ReadWorkbookRows(path, sheetName, rows, &error))
         return true;
     QLOG_ERROR("%s", kReadSheetFailedLog);
     QLOG_ERROR("sheet %s of %s: %s", qUtf8Printable(sheetName), qUtf8Printable(path), qUtf8Printable(error));
+    return false;
+}
+
+bool ReadCsvSheetRows(const QString& path, SheetRows& rows)
+{
+    QString error;
+    if (ReadCsvFileRows(path, rows, &error))
+        return true;
+    QLOG_ERROR("CSV file %s cannot be read: %s", qUtf8Printable(path), qUtf8Printable(error));
     return false;
 }
 

@@ -52,6 +52,11 @@ SheetListResult ListSheets(QStringList& sheetNames, QStringList& columnNames, co
 // Reads the rows of a workbook's sheet (by the name ListSheets gave, with or without its '$').
 // The first row is data. On a failure logs kReadSheetFailedLog and returns false; `rows` keeps
 // what was read before the failure (nothing when the sheet could not be opened).
+// A ".csv" path is read by ReadCsvSheetRows and the sheet name is not used.
 bool ReadSheetRows(const QString& path, const QString& sheetName, SheetRows& rows);
+
+// The rows of a CSV file (see CsvSheet.h for the text encodings); a file that cannot be read
+// logs an ERROR line and gives false with no rows.
+bool ReadCsvSheetRows(const QString& path, SheetRows& rows);
 
 } // namespace platform::sheet

@@ -23,8 +23,9 @@ public:
     // One worksheet's cells as text:
     // - integers "%d", other numbers the shortest text that reads back exactly;
     // - dates, date-times and times as FreeXL gives them: "yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss", "hh:mm:ss";
-    // - FreeXL keeps a boolean cell as the integer 0 or 1 and an error cell as its BIFF error
-    //   code (7 for #DIV/0!, 42 for #N/A ...), so they read "0"/"1" and the code's digits.
+    // - FreeXL gives a boolean cell as the integer 0 or 1, so FALSE reads "0" and TRUE "1"; it
+    //   gives an error cell as 1 for every error but #NULL!, which it gives as 0 (it keeps only
+    //   whether the error code is non-zero), so #DIV/0! and #N/A read "1".
     bool ReadRows(unsigned sheetIndex, SheetRows& out, QString* error);
 
 private:
