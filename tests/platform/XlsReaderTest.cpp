@@ -1,6 +1,7 @@
 // .xls workbooks through FreeXL: made by xlwt, then damaged or locked ones.
 #include "SheetTestSupport.h"
 #include "platform/sheet/SheetReader.h"
+#include "workbook/XlsBook.h"
 
 using namespace platform::sheet;
 using sheettest::Table;
@@ -93,6 +94,46 @@ TEST_F(XlsReaderTest, XlwtWorkbookReadsExactly)
 
     ASSERT_TRUE(ReadSheetRows(path, "hidden", rows));
     EXPECT_EQ(Table(rows), std::vector<QStringList>({{"", "secret"}}));
+}
+
+TEST_F(XlsReaderTest, OwnWorkbookWriterOutputReadsExactly)
+{
+    workbook::XlsBook book;
+    book.NewBook();
+    ASSERT_TRUE(book.RenameDefaultSheet("MyCommBook"));
+    ASSERT_NE(book.AddSheet("第二页"), nullptr);
+    workbook::XlsSheet* sheet = book.FindSheet("MyCommBook");
+    ASSERT_NE(sheet, nullptr);
+    const auto put = [&](workbook::XlsSheet* into, int row, int column) {
+        workbook::XlsCell* cell = book.GetCell(into, row, column);
+        EXPECT_NE(cell, nullptr);
+        return cell;
+    };
+    workbook::SetCellWideString(put(sheet, 0, 0), "姓名");
+    workbook::SetCellWideString(put(sheet, 0, 1), "手机");
+    workbook::SetCellWideString(put(sheet, 1, 0), "张三");
+    workbook::SetCellDouble(put(sheet, 1, 1), 13812345678.0);
+    workbook::SetCellInteger(put(sheet, 1, 2), -7);
+    workbook::SetCellDouble(put(sheet, 1, 3), 2.5);
+    for (int c = 0; c < 30; ++c)
+        workbook::SetCellWideString(put(sheet, 3, c), QStringLiteral("c%1").arg(c + 1));
+    workbook::SetCellWideString(put(book.FindSheet("第二页"), 0, 0), "second");
+    ASSERT_TRUE(book.SaveBookAs(Path("own.xls")));
+
+    QStringList sheets, columns;
+    ASSERT_TRUE(SetXlsxVectorListInfo(sheets, columns, Path("own.xls")).ok);
+    EXPECT_EQ(sheets, QStringList({"MyCommBook$", "第二页$"}));
+    SheetRows rows;
+    ASSERT_TRUE(ReadSheetRows(Path("own.xls"), "MyCommBook$", rows));
+    EXPECT_EQ(rows.columnCount, 30);
+    const auto table = Table(rows);
+    ASSERT_EQ(table.size(), 4u);
+    EXPECT_EQ(table[0].mid(0, 3), QStringList({"姓名", "手机", ""}));
+    EXPECT_EQ(table[1].mid(0, 5), QStringList({"张三", "13812345678", "-7", "2.5", ""}));
+    EXPECT_EQ(table[2], QStringList(30, QString()));
+    EXPECT_EQ(table[3].last(), "c30");
+    ASSERT_TRUE(ReadSheetRows(Path("own.xls"), "第二页$", rows));
+    EXPECT_EQ(Table(rows), std::vector<QStringList>({{"second"}}));
 }
 
 TEST_F(XlsReaderTest, LockedDamagedAndFakeFilesAreRefused)
