@@ -1,7 +1,6 @@
 #include "platform/sheet/CellText.h"
 
 #include <QDate>
-#include <QTime>
 #include <charconv>
 #include <cmath>
 
@@ -25,15 +24,50 @@ namespace {
 // Last day a serial can name: 9999-12-31.
 constexpr double kMaxSerial = 2958466.0;
 
+// Digits written by hand: this runs once per date cell of a large sheet.
+void AppendDigits(QString& out, int value, int width)
+{
+    char16_t digits[8];
+    for (int i = width - 1; i >= 0; --i) {
+        digits[i] = static_cast<char16_t>(u'0' + value % 10);
+        value /= 10;
+    }
+    out.append(reinterpret_cast<const QChar*>(digits), width);
+}
+
+QString IsoDate(const QDate& date)
+{
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    QString text;
+    text.reserve(19);
+    AppendDigits(text, year, 4);
+    text += QLatin1Char('-');
+    AppendDigits(text, month, 2);
+    text += QLatin1Char('-');
+    AppendDigits(text, day, 2);
+    return text;
+}
+
+void AppendTime(QString& out, qint64 seconds)
+{
+    const int s = static_cast<int>(seconds);
+    AppendDigits(out, s / 3600, 2);
+    out += QLatin1Char(':');
+    AppendDigits(out, s / 60 % 60, 2);
+    out += QLatin1Char(':');
+    AppendDigits(out, s % 60, 2);
+}
+
 QString DatePart(qint64 days, bool date1904)
 {
     if (date1904)
-        return QDate(1904, 1, 1).addDays(days).toString(Qt::ISODate);
+        return IsoDate(QDate(1904, 1, 1).addDays(days));
     // The 1900 system counts a 29 February 1900 that never was: serial 60.
     if (days == 60)
         return QStringLiteral("1900-02-29");
     const QDate base = days < 60 ? QDate(1899, 12, 31) : QDate(1899, 12, 30);
-    return base.addDays(days).toString(Qt::ISODate);
+    return IsoDate(base.addDays(days));
 }
 
 } // namespace
@@ -48,11 +82,17 @@ QString SerialDateText(double serial, bool date1904, bool timeOnlyFormat)
         ++days;
         seconds -= 86400;
     }
-    const QString time = QTime(0, 0).addSecs(static_cast<int>(seconds)).toString(QStringLiteral("HH:mm:ss"));
-    if (timeOnlyFormat && days == 0)
+    if (timeOnlyFormat && days == 0) {
+        QString time;
+        AppendTime(time, seconds);
         return time;
-    const QString date = DatePart(days, date1904);
-    return seconds == 0 ? date : date + QLatin1Char(' ') + time;
+    }
+    QString text = DatePart(days, date1904);
+    if (seconds != 0) {
+        text += QLatin1Char(' ');
+        AppendTime(text, seconds);
+    }
+    return text;
 }
 
 FormatKind ClassifyFormatCode(std::u16string_view code)

@@ -82,6 +82,7 @@ bool ReadCsvFileRows(const QString& path, SheetRows& rows, QString* error)
     core::CsvFile csv;
     csv.SetFilePath(path);
     csv.SetText(DecodeCsvBytes(bytes));
+    rows.rows.reserve(static_cast<size_t>(bytes.count('\n')) + 1);
     QStringList fields;
     bool first = true;
     while (csv.ReadCsvLine(fields)) {
@@ -93,7 +94,10 @@ bool ReadCsvFileRows(const QString& path, SheetRows& rows, QString* error)
             continue;
         if (fields.size() > rows.columnCount)
             fields.resize(rows.columnCount);
-        rows.rows.push_back(fields);
+        rows.rows.push_back(std::move(fields));
+        // The reader fills a fresh list; sized for the columns, it does not regrow per field.
+        fields = QStringList();
+        fields.reserve(rows.columnCount);
     }
     return true;
 }

@@ -241,6 +241,26 @@ int ColumnOfReference(std::string_view reference)
     return i == 0 ? -1 : column - 1;
 }
 
+enum class CellType { Number, SharedString, String, InlineString, Boolean, Error, Date };
+
+CellType CellTypeOf(const char* t)
+{
+    const std::string_view type = t ? t : "n";
+    if (type == "s")
+        return CellType::SharedString;
+    if (type == "str")
+        return CellType::String;
+    if (type == "inlineStr")
+        return CellType::InlineString;
+    if (type == "b")
+        return CellType::Boolean;
+    if (type == "e")
+        return CellType::Error;
+    if (type == "d")
+        return CellType::Date;
+    return CellType::Number;
+}
+
 class SheetHandler : public XmlHandler {
 public:
     SheetHandler(const std::vector<QString>& strings, const std::vector<FormatKind>& formats, bool date1904)
@@ -258,13 +278,24 @@ public:
             row_ = r ? std::atoi(r) : row_ + 1;
             column_ = -1;
         } else if (name == "c") {
-            const char* r = FindAttribute(attributes, "r");
+            // One pass over the attributes: this runs for every cell.
+            const char* r = nullptr;
+            const char* t = nullptr;
+            const char* s = nullptr;
+            for (const char** a = attributes; a[0]; a += 2) {
+                if (a[0][0] != '\0' && a[0][1] == '\0') {
+                    if (a[0][0] == 'r')
+                        r = a[1];
+                    else if (a[0][0] == 't')
+                        t = a[1];
+                    else if (a[0][0] == 's')
+                        s = a[1];
+                }
+            }
             column_ = r ? ColumnOfReference(r) : column_ + 1;
             if (r && column_ < 0)
                 column_ = kMaxSheetColumns; // unreadable reference: the cell is skipped
-            const char* t = FindAttribute(attributes, "t");
-            type_ = t ? t : "n";
-            const char* s = FindAttribute(attributes, "s");
+            type_ = CellTypeOf(t);
             style_ = s ? std::atoi(s) : 0;
             value_.clear();
             inCell_ = true;
@@ -299,18 +330,18 @@ public:
 private:
     QString CellText() const
     {
-        if (type_ == "s") {
+        if (type_ == CellType::SharedString) {
             size_t index = 0;
             const auto [end, ec] = std::from_chars(value_.data(), value_.data() + value_.size(), index);
             return ec == std::errc() && index < strings_.size() ? strings_[index] : QString();
         }
-        if (type_ == "str" || type_ == "inlineStr")
+        if (type_ == CellType::String || type_ == CellType::InlineString)
             return DecodeXmlEscapes(Utf8(value_));
-        if (type_ == "b")
+        if (type_ == CellType::Boolean)
             return value_ == "1" || value_ == "true" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        if (type_ == "e")
+        if (type_ == CellType::Error)
             return Utf8(value_);
-        if (type_ == "d") {
+        if (type_ == CellType::Date) {
             const QDateTime when = QDateTime::fromString(Utf8(value_), Qt::ISODate);
             if (!when.isValid())
                 return Utf8(value_);
@@ -348,8 +379,11 @@ private:
         if (rows.empty() || rows.back().first != row_)
             rows.emplace_back(row_, QStringList());
         QStringList& cells = rows.back().second;
-        if (cells.size() <= column_)
+        if (cells.size() <= column_) {
+            if (cells.capacity() <= column_)
+                cells.reserve(std::max<qsizetype>(column_ + 1, 8));
             cells.resize(column_ + 1);
+        }
         cells[column_] = std::move(text);
     }
 
@@ -358,7 +392,7 @@ private:
     const bool date1904_;
     int row_ = 0;
     int column_ = -1;
-    std::string type_;
+    CellType type_ = CellType::Number;
     int style_ = 0;
     std::string value_;
     bool inCell_ = false;

@@ -1,18 +1,19 @@
 #include "platform/sheet/XmlStream.h"
 
 #include <climits>
+#include <cstring>
 #include <expat.h>
 
 namespace platform::sheet {
 
 namespace {
 
-constexpr char kNamespaceSeparator = '\x01';
-
+// Namespaces are not resolved (that costs expat a third of its time): the parts of a workbook
+// use fixed namespaces, and a prefix, where a writer uses one, is dropped.
 std::string_view LocalName(const char* name)
 {
     std::string_view full(name);
-    const size_t cut = full.rfind(kNamespaceSeparator);
+    const size_t cut = full.rfind(':');
     return cut == std::string_view::npos ? full : full.substr(cut + 1);
 }
 
@@ -65,14 +66,14 @@ void OnEntity(void* data, const char*, int, const char*, int, const char*, const
 const char* FindAttribute(const char** attributes, std::string_view name)
 {
     for (const char** a = attributes; a && a[0]; a += 2) {
-        if (LocalName(a[0]) == name)
+        if (std::strncmp(a[0], "xmlns", 5) != 0 && LocalName(a[0]) == name)
             return a[1];
     }
     return nullptr;
 }
 
 XmlStream::XmlStream(XmlHandler& handler)
-    : parser_(XML_ParserCreateNS(nullptr, kNamespaceSeparator)), handler_(handler)
+    : parser_(XML_ParserCreate(nullptr)), handler_(handler)
 {
     auto* context = new Context{parser_, &handler_};
     XML_SetUserData(parser_, context);

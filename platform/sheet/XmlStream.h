@@ -11,7 +11,7 @@ namespace platform::sheet {
 class XmlHandler {
 public:
     virtual ~XmlHandler() = default;
-    // Names come without their namespace; attributes are name/value pairs ending in null.
+    // Names come without their namespace prefix; attributes are name/value pairs ending in null.
     virtual void StartElement(std::string_view name, const char** attributes) = 0;
     virtual void EndElement(std::string_view name) = 0;
     virtual void Text(std::string_view text) = 0;
@@ -19,7 +19,7 @@ public:
     QString failure;
 };
 
-// The value of the attribute whose local name is `name`, or null.
+// The value of the attribute whose local name is `name` (namespace declarations skipped), or null.
 const char* FindAttribute(const char** attributes, std::string_view name);
 
 class XmlStream {
