@@ -10,6 +10,9 @@ namespace platform::sheet {
 inline constexpr int kMaxSheetColumns = 256;
 // Highest row number a workbook may use (Excel 2007 and later).
 inline constexpr int kMaxSheetRows = 1048576;
+// Most cells (empty ones inside a row included) read from one sheet: a full .xls sheet,
+// 65,536 rows of 256 columns. A bigger sheet is refused rather than filling the memory.
+inline constexpr qint64 kMaxSheetCells = 65536LL * 256;
 
 struct SheetRows {
     // Columns from A to the last one used in any row (at most kMaxSheetColumns).

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <algorithm>
 #include <charconv>
+#include <climits>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 
@@ -15,6 +17,15 @@ namespace {
 QString Utf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A non-negative decimal number; -1 when the text is none or is past `limit`.
+int ParseIndex(const char* text, int limit)
+{
+    int value = 0;
+    const char* end = text + std::strlen(text);
+    const auto [stop, ec] = std::from_chars(text, end, value);
+    return ec == std::errc() && stop == end && value >= 0 && value <= limit ? value : -1;
 }
 
 bool IsTrue(const char* value)
@@ -201,7 +212,7 @@ public:
             const char* id = FindAttribute(attributes, "numFmtId");
             const char* code = FindAttribute(attributes, "formatCode");
             if (id && code)
-                customFormats[std::atoi(id)] = ClassifyFormatCode(Utf8(code).toStdU16String());
+                customFormats[ParseIndex(id, 0xFFFF)] = ClassifyFormatCode(Utf8(code).toStdU16String());
         } else if (name == "cellXfs") {
             inCellXfs_ = true;
         } else if (name == "xf" && inCellXfs_) {
@@ -210,7 +221,7 @@ public:
                 return;
             }
             const char* id = FindAttribute(attributes, "numFmtId");
-            cellFormatIds.push_back(id ? std::atoi(id) : 0);
+            cellFormatIds.push_back(id ? ParseIndex(id, 0xFFFF) : 0);
         }
     }
     void EndElement(std::string_view name) override
@@ -263,8 +274,9 @@ CellType CellTypeOf(const char* t)
 
 class SheetHandler : public XmlHandler {
 public:
-    SheetHandler(const std::vector<QString>& strings, const std::vector<FormatKind>& formats, bool date1904)
-        : strings_(strings), formats_(formats), date1904_(date1904)
+    SheetHandler(const std::vector<QString>& strings, const std::vector<FormatKind>& formats, bool date1904,
+                 qint64 maxCells)
+        : strings_(strings), formats_(formats), date1904_(date1904), maxCells_(maxCells)
     {
     }
 
@@ -275,7 +287,10 @@ public:
     {
         if (name == "row") {
             const char* r = FindAttribute(attributes, "r");
-            row_ = r ? std::atoi(r) : row_ + 1;
+            // Past the last row a sheet may have, cells are skipped (ParseIndex gives -1).
+            row_ = r ? ParseIndex(r, kMaxSheetRows) : std::min(row_ + 1, kMaxSheetRows + 1);
+            if (row_ < 0)
+                row_ = kMaxSheetRows + 1;
             column_ = -1;
         } else if (name == "c") {
             // One pass over the attributes: this runs for every cell.
@@ -292,11 +307,11 @@ public:
                         s = a[1];
                 }
             }
-            column_ = r ? ColumnOfReference(r) : column_ + 1;
+            column_ = r ? ColumnOfReference(r) : std::min(column_ + 1, kMaxSheetColumns);
             if (r && column_ < 0)
                 column_ = kMaxSheetColumns; // unreadable reference: the cell is skipped
             type_ = CellTypeOf(t);
-            style_ = s ? std::atoi(s) : 0;
+            style_ = s ? ParseIndex(s, INT_MAX) : 0;
             value_.clear();
             inCell_ = true;
         } else if (inCell_) {
@@ -376,7 +391,18 @@ private:
         QString text = CellText();
         if (text.isEmpty())
             return;
-        if (rows.empty() || rows.back().first != row_)
+        const bool newRow = rows.empty() || rows.back().first != row_;
+        const qsizetype width = newRow ? 0 : rows.back().second.size();
+        if (width <= column_) {
+            // Every row is as wide as its last cell: bound the total, so a sheet of sparse
+            // cells far to the right cannot take gigabytes.
+            cellSlots_ += column_ + 1 - width;
+            if (cellSlots_ > maxCells_) {
+                failure = QStringLiteral("the sheet has too many cells");
+                return;
+            }
+        }
+        if (newRow)
             rows.emplace_back(row_, QStringList());
         QStringList& cells = rows.back().second;
         if (cells.size() <= column_) {
@@ -390,6 +416,7 @@ private:
     const std::vector<QString>& strings_;
     const std::vector<FormatKind>& formats_;
     const bool date1904_;
+    const qint64 maxCells_;
     int row_ = 0;
     int column_ = -1;
     CellType type_ = CellType::Number;
@@ -398,6 +425,7 @@ private:
     bool inCell_ = false;
     bool inValue_ = false;
     int phonetic_ = 0;
+    qint64 cellSlots_ = 0;
 };
 
 // Puts the collected rows into sheet order: from the first to the last non-empty row.
@@ -540,7 +568,7 @@ bool XlsxWorkbook::LoadStyles(QString* error)
     return true;
 }
 
-bool XlsxWorkbook::ReadRows(size_t sheetIndex, SheetRows& out, QString* error)
+bool XlsxWorkbook::ReadRows(size_t sheetIndex, SheetRows& out, QString* error, qint64 maxCells)
 {
     out = SheetRows();
     if (sheetIndex >= sheets_.size()) {
@@ -552,7 +580,7 @@ bool XlsxWorkbook::ReadRows(size_t sheetIndex, SheetRows& out, QString* error)
             return false;
         stringsAndStylesLoaded_ = true;
     }
-    SheetHandler handler(sharedStrings_, cellFormats_, date1904_);
+    SheetHandler handler(sharedStrings_, cellFormats_, date1904_, maxCells);
     const bool ok = ParsePart(*package_, sheets_[sheetIndex].part, handler, error);
     BuildSheetRows(handler.rows, out);
     return ok;

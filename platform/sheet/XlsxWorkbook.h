@@ -31,7 +31,8 @@ public:
     bool Date1904() const { return date1904_; }
 
     // Reads one worksheet's cells as text. On a failure part way `out` keeps what was read.
-    bool ReadRows(size_t sheetIndex, SheetRows& out, QString* error);
+    // More than `maxCells` cells (counting the empty ones inside rows) is such a failure.
+    bool ReadRows(size_t sheetIndex, SheetRows& out, QString* error, qint64 maxCells = kMaxSheetCells);
 
 private:
     explicit XlsxWorkbook(std::unique_ptr<XlsxPackage> package) : package_(std::move(package)) {}

@@ -269,6 +269,31 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
     EXPECT_FALSE(ReadSheetRows(sheetPath, "Rich$", rows));
 }
 
+TEST_F(XlsxReaderTest, CellCountAndRowNumbersAreBounded)
+{
+    // Sparse cells far to the right make wide rows; huge and broken row numbers are skipped
+    // (a row without r after the last possible row does not wrap around).
+    QString sheetData;
+    for (int i = 0; i < 10; ++i)
+        sheetData += QStringLiteral(R"(<row><c r="IV1"><v>1</v></c></row>)");
+    sheetData += QStringLiteral(R"(<row r="1048577"><c><v>9</v></c></row><row><c><v>9</v></c></row>)"
+                                R"(<row r="99999999999"><c><v>9</v></c></row><row r="-3"><c><v>9</v></c></row>)");
+    const QString path = MakeZip("wide.xlsx", HandMadeParts(sheetData));
+    SheetRows rows;
+    ASSERT_TRUE(ReadSheetRows(path, "Rich$", rows));
+    EXPECT_EQ(rows.rows.size(), 10u);
+    EXPECT_EQ(rows.columnCount, 256);
+
+    QString error;
+    auto package = XlsxPackage::OpenFile(path, &error);
+    ASSERT_TRUE(package);
+    auto book = XlsxWorkbook::Open(std::move(package), &error);
+    ASSERT_TRUE(book);
+    EXPECT_FALSE(book->ReadRows(0, rows, &error, 3 * 256));
+    EXPECT_EQ(rows.rows.size(), 3u); // the rows before the limit stay
+    EXPECT_TRUE(error.contains("too many cells")) << qPrintable(error);
+}
+
 TEST(XlsxEscapes, DecodeXmlEscapes)
 {
     EXPECT_EQ(DecodeXmlEscapes("a_x0041_b"), "aAb");
