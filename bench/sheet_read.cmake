@@ -1,0 +1,2 @@
+pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
+target_link_libraries(bench_sheet_read PRIVATE platform_sheet workbook PkgConfig::XLSXWRITER)

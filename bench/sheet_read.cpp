@@ -1,0 +1,173 @@
+// Spreadsheet reading for imports: 100,000 rows x 5 columns from .xlsx and CSV, 65,535 rows
+// from .xls, read by our reader and, in the same run, by Debian's python (openpyxl in
+// read-only mode, xlrd, the csv module) on the same files. The python figures are the time
+// of the read alone, measured inside python, without its start-up.
+#include "platform/sheet/SheetReader.h"
+#include "workbook/XlsBook.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <xlsxwriter.h>
+
+namespace {
+
+constexpr int kXlsxRows = 100000;
+constexpr int kCsvRows = 100000;
+constexpr int kXlsRows = 65535;
+
+// One row: a mobile number (as a number), a name, a date, an amount, a note.
+QString Name(int i) { return QStringLiteral("用户%1").arg(i % 5000); }
+double Mobile(int i) { return 13800000000.0 + i; }
+double Amount(int i) { return (i % 1000) * 1.25; }
+
+class Files {
+public:
+    Files()
+    {
+        xlsx = dir.filePath("rows.xlsx");
+        csv = dir.filePath("rows.csv");
+        xls = dir.filePath("rows.xls");
+        WriteXlsx();
+        WriteCsv();
+        WriteXls();
+    }
+    QTemporaryDir dir;
+    QString xlsx, csv, xls;
+
+private:
+    void WriteXlsx()
+    {
+        lxw_workbook* book = workbook_new(QFile::encodeName(xlsx).constData());
+        lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
+        lxw_format* date = workbook_add_format(book);
+        format_set_num_format(date, "yyyy\"年\"m\"月\"d\"日\"");
+        for (int i = 0; i < kXlsxRows; ++i) {
+            worksheet_write_number(sheet, i, 0, Mobile(i), nullptr);
+            worksheet_write_string(sheet, i, 1, Name(i).toUtf8().constData(), nullptr);
+            worksheet_write_number(sheet, i, 2, 45000 + i % 3000, date);
+            worksheet_write_number(sheet, i, 3, Amount(i), nullptr);
+            worksheet_write_string(sheet, i, 4, "note, with a comma", nullptr);
+        }
+        workbook_close(book);
+    }
+    void WriteCsv()
+    {
+        QByteArray text("\xEF\xBB\xBF");
+        for (int i = 0; i < kCsvRows; ++i) {
+            text += QStringLiteral("%1,%2,2024-03-05,%3,\"note, with a comma\"\r\n")
+                        .arg(qint64(Mobile(i)))
+                        .arg(Name(i))
+                        .arg(Amount(i))
+                        .toUtf8();
+        }
+        QFile file(csv);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            qFatal("cannot write %s", qPrintable(csv));
+    }
+    void WriteXls()
+    {
+        workbook::XlsBook book;
+        book.NewBook();
+        workbook::XlsSheet* sheet = book.FindSheet("Sheet1");
+        for (int i = 0; i < kXlsRows; ++i) {
+            workbook::SetCellDouble(book.GetCell(sheet, i, 0), Mobile(i));
+            workbook::SetCellWideString(book.GetCell(sheet, i, 1), Name(i));
+            workbook::SetCellInteger(book.GetCell(sheet, i, 2), i);
+            workbook::SetCellDouble(book.GetCell(sheet, i, 3), Amount(i));
+            workbook::SetCellWideString(book.GetCell(sheet, i, 4), "note, with a comma");
+        }
+        if (!book.SaveBookAs(xls))
+            qFatal("cannot write %s", qPrintable(xls));
+    }
+};
+
+Files& TheFiles()
+{
+    static Files files;
+    return files;
+}
+
+void Ours(benchmark::State& state, const QString& path, size_t expectedRows)
+{
+    for (auto _ : state) {
+        auto rows = std::make_unique<platform::sheet::SheetRows>();
+        if (!platform::sheet::ReadSheetRows(path, QStringLiteral("Sheet1$"), *rows) || rows->rows.size() != expectedRows) {
+            state.SkipWithError("read failed");
+            return;
+        }
+        benchmark::DoNotOptimize(rows->rows.data());
+        // Freeing the rows is not timed, as python's figures do not include it either.
+        state.PauseTiming();
+        rows.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * expectedRows));
+}
+
+// Runs a python reader that prints its own read time in seconds on the last line.
+void Python(benchmark::State& state, const char* code, const QString& path, size_t expectedRows)
+{
+    for (auto _ : state) {
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(code), path});
+        if (!python.waitForFinished(600000) || python.exitCode() != 0) {
+            state.SkipWithError(python.readAllStandardError().constData());
+            return;
+        }
+        const QList<QByteArray> lines = python.readAllStandardOutput().trimmed().split('\n');
+        if (lines.size() != 2 || lines[0].toULongLong() != expectedRows) {
+            state.SkipWithError("python read a different number of rows");
+            return;
+        }
+        state.SetIterationTime(lines[1].toDouble());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * expectedRows));
+}
+
+const char* kOpenpyxl = R"PY(
+import sys, time, openpyxl
+start = time.perf_counter()
+wb = openpyxl.load_workbook(sys.argv[1], read_only=True)
+rows = [list(r) for r in wb["Sheet1"].iter_rows(values_only=True)]
+wb.close()
+print(len(rows)); print(time.perf_counter() - start)
+)PY";
+
+const char* kXlrd = R"PY(
+import sys, time, xlrd
+start = time.perf_counter()
+book = xlrd.open_workbook(sys.argv[1])
+sheet = book.sheet_by_name("Sheet1")
+rows = [sheet.row_values(i) for i in range(sheet.nrows)]
+print(len(rows)); print(time.perf_counter() - start)
+)PY";
+
+const char* kCsvModule = R"PY(
+import sys, time, csv
+start = time.perf_counter()
+with open(sys.argv[1], encoding="utf-8-sig", newline="") as f:
+    rows = list(csv.reader(f))
+print(len(rows)); print(time.perf_counter() - start)
+)PY";
+
+void BM_Xlsx_Ours(benchmark::State& state) { Ours(state, TheFiles().xlsx, kXlsxRows); }
+void BM_Xlsx_OpenpyxlReadOnly(benchmark::State& state) { Python(state, kOpenpyxl, TheFiles().xlsx, kXlsxRows); }
+void BM_Csv_Ours(benchmark::State& state) { Ours(state, TheFiles().csv, kCsvRows); }
+void BM_Csv_PythonCsvModule(benchmark::State& state) { Python(state, kCsvModule, TheFiles().csv, kCsvRows); }
+void BM_Xls_Ours(benchmark::State& state) { Ours(state, TheFiles().xls, kXlsRows); }
+void BM_Xls_Xlrd(benchmark::State& state) { Python(state, kXlrd, TheFiles().xls, kXlsRows); }
+
+BENCHMARK(BM_Xlsx_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Xlsx_OpenpyxlReadOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_Csv_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Csv_PythonCsvModule)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_Xls_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Xls_Xlrd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();

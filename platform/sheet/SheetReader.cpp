@@ -1,0 +1,198 @@
+#include "platform/sheet/SheetReader.h"
+
+#include "core/log/Logger.h"
+#include "platform/sheet/CsvSheet.h"
+#include "platform/sheet/XlsWorkbook.h"
+#include "platform/sheet/XlsxWorkbook.h"
+
+#include <QFile>
+
+namespace platform::sheet {
+
+namespace {
+
+QString FileName(const QString& path)
+{
+    // Paths may come with either separator.
+    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(slash + 1);
+}
+
+bool HasCsvName(const QString& path)
+{
+    return path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
+}
+
+QString SheetEntryName(const QString& name)
+{
+    return name + QLatin1Char('$');
+}
+
+// The worksheet name inside a listed entry: "Sheet1$" or "'My Sheet$'" gives the bare name.
+QString BareSheetName(QString entry)
+{
+    if (entry.size() >= 2 && entry.startsWith(QLatin1Char('\'')) && entry.endsWith(QLatin1Char('\'')))
+        entry = entry.mid(1, entry.size() - 2);
+    if (entry.endsWith(QLatin1Char('$')))
+        entry.chop(1);
+    return entry;
+}
+
+// Index of `wanted` in `names`: the exact name first, else the first that differs only in case.
+qsizetype FindSheet(const QStringList& names, const QString& wanted)
+{
+    const QString bare = BareSheetName(wanted);
+    const qsizetype exact = names.indexOf(bare);
+    if (exact >= 0)
+        return exact;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names[i].compare(bare, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool ListWorkbookSheets(const QString& path, QStringList& names, QString* error)
+{
+    switch (DetectSheetFileKind(path)) {
+    case SheetFileKind::Xls: {
+        const auto book = XlsWorkbook::Open(path, error);
+        if (!book)
+            return false;
+        names = book->SheetNames();
+        return true;
+    }
+    case SheetFileKind::Xlsx: {
+        auto package = XlsxPackage::OpenFile(path, error);
+        const auto book = package ? XlsxWorkbook::Open(std::move(package), error) : nullptr;
+        if (!book)
+            return false;
+        for (const XlsxSheetEntry& sheet : book->Sheets())
+            names << sheet.name;
+        return true;
+    }
+    default:
+        *error = QFile::exists(path) ? QStringLiteral("neither an .xls nor an .xlsx file")
+                                     : QStringLiteral("cannot open the file");
+        return false;
+    }
+}
+
+bool ReadWorkbookRows(const QString& path, const QString& sheetName, SheetRows& rows, QString* error)
+{
+    switch (DetectSheetFileKind(path)) {
+    case SheetFileKind::Xls: {
+        const auto book = XlsWorkbook::Open(path, error);
+        if (!book)
+            return false;
+        const qsizetype index = FindSheet(book->SheetNames(), sheetName);
+        if (index < 0) {
+            *error = QStringLiteral("no sheet named ") + sheetName;
+            return false;
+        }
+        return book->ReadRows(static_cast<unsigned>(index), rows, error);
+    }
+    case SheetFileKind::Xlsx: {
+        auto package = XlsxPackage::OpenFile(path, error);
+        const auto book = package ? XlsxWorkbook::Open(std::move(package), error) : nullptr;
+        if (!book)
+            return false;
+        QStringList names;
+        for (const XlsxSheetEntry& sheet : book->Sheets())
+            names << sheet.name;
+        const qsizetype index = FindSheet(names, sheetName);
+        if (index < 0) {
+            *error = QStringLiteral("no sheet named ") + sheetName;
+            return false;
+        }
+        return book->ReadRows(static_cast<size_t>(index), rows, error);
+    }
+    default:
+        *error = QStringLiteral("neither an .xls nor an .xlsx file");
+        return false;
+    }
+}
+
+} // namespace
+
+QString UnreadableWorkbookMessage()
+{
+    return QStringLiteral("选择的Excel文件可能对工作薄进行了密码保护，或格式不兼容，或已被破坏！请调整后尝试！");
+}
+
+SheetFileKind DetectSheetFileKind(const QString& path)
+{
+    if (HasCsvName(path))
+        return SheetFileKind::Csv;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return SheetFileKind::Unknown;
+    const QByteArray head = file.read(4);
+    if (head == QByteArray::fromHex("d0cf11e0"))
+        return SheetFileKind::Xls;
+    if (head == QByteArray("PK\x03\x04", 4))
+        return SheetFileKind::Xlsx;
+    return SheetFileKind::Unknown;
+}
+
+SheetListResult SetXlsxVectorListInfo(QStringList& sheetNames, QStringList& columnNames, const QString& path)
+{
+    sheetNames.clear();
+    columnNames.clear();
+    if (path.isEmpty())
+        return {};
+    QStringList names;
+    QString error;
+    if (!ListWorkbookSheets(path, names, &error)) {
+        QLOG_ERROR("%s", kListSheetsFailedLog);
+        QLOG_ERROR("sheet list of %s: %s", qUtf8Printable(path), qUtf8Printable(error));
+        return {false, UnreadableWorkbookMessage()};
+    }
+    for (const QString& name : names)
+        sheetNames << SheetEntryName(name);
+    return {};
+}
+
+void SetCsvVectorListInfo(QStringList& sheetNames, QStringList& columnNames, const QString& path)
+{
+    sheetNames.clear();
+    columnNames.clear();
+    if (path.isEmpty())
+        return;
+    const QString name = FileName(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    sheetNames << (dot < 0 ? QString() : name.left(dot));
+}
+
+SheetListResult ListSheets(QStringList& sheetNames, QStringList& columnNames, const QString& path)
+{
+    if (HasCsvName(path)) {
+        SetCsvVectorListInfo(sheetNames, columnNames, path);
+        return {};
+    }
+    return SetXlsxVectorListInfo(sheetNames, columnNames, path);
+}
+
+bool ReadSheetRows(const QString& path, const QString& sheetName, SheetRows& rows)
+{
+    if (HasCsvName(path))
+        return ReadCsvSheetRows(path, rows);
+    rows = SheetRows();
+    QString error;
+    if (ReadWorkbookRows(path, sheetName, rows, &error))
+        return true;
+    QLOG_ERROR("%s", kReadSheetFailedLog);
+    QLOG_ERROR("sheet %s of %s: %s", qUtf8Printable(sheetName), qUtf8Printable(path), qUtf8Printable(error));
+    return false;
+}
+
+bool ReadCsvSheetRows(const QString& path, SheetRows& rows)
+{
+    QString error;
+    if (ReadCsvFileRows(path, rows, &error))
+        return true;
+    QLOG_ERROR("CSV file %s cannot be read: %s", qUtf8Printable(path), qUtf8Printable(error));
+    return false;
+}
+
+} // namespace platform::sheet

@@ -1,0 +1,37 @@
+#pragma once
+// An Excel 97-2003 (.xls, BIFF) workbook read through FreeXL.
+#include "platform/sheet/SheetRows.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace platform::sheet {
+
+class XlsWorkbook {
+public:
+    ~XlsWorkbook();
+    XlsWorkbook(const XlsWorkbook&) = delete;
+    XlsWorkbook& operator=(const XlsWorkbook&) = delete;
+
+    // Null (with `error`) for a damaged, unsupported or password-protected file.
+    static std::unique_ptr<XlsWorkbook> Open(const QString& path, QString* error);
+
+    // The worksheets in the workbook's order, hidden ones too.
+    const QStringList& SheetNames() const { return names_; }
+
+    // One worksheet's cells as text:
+    // - integers "%d", other numbers the shortest text that reads back exactly;
+    // - dates, date-times and times as FreeXL gives them: "yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss", "hh:mm:ss";
+    // - FreeXL gives a boolean cell as the integer 0 or 1, so FALSE reads "0" and TRUE "1"; it
+    //   gives an error cell as 1 for every error but #NULL!, which it gives as 0 (it keeps only
+    //   whether the error code is non-zero), so #DIV/0! and #N/A read "1".
+    bool ReadRows(unsigned sheetIndex, SheetRows& out, QString* error);
+
+private:
+    explicit XlsWorkbook(const void* handle) : handle_(handle) {}
+    const void* handle_;
+    QStringList names_;
+};
+
+} // namespace platform::sheet

@@ -1,0 +1,62 @@
+#pragma once
+// Shared by the spreadsheet reading tests: a scratch folder, the client's log caught in it,
+// and fixtures written by Debian's python.
+#include "core/log/Logger.h"
+#include "platform/sheet/SheetRows.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace sheettest {
+
+class SheetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        core::SetLogFolderForTesting(dir.path());
+        core::ResetLogStateForTesting();
+    }
+    void TearDown() override
+    {
+        core::SetLogFolderForTesting({});
+        core::ResetLogStateForTesting();
+    }
+
+    QString Path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+
+    // Runs a fixture script with the target path as sys.argv[1]; fails the test when it fails.
+    QString MakeWithPython(const QString& name, const QString& code) const
+    {
+        const QString path = Path(name);
+        const auto result = testsupport::RunPython(code, {path});
+        EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+        return path;
+    }
+
+    QString ClientLog() const
+    {
+        const QByteArray bytes = testsupport::ReadAll(dir.path() + QStringLiteral("/quillet.log"));
+        const QByteArray body = bytes.startsWith("\xFF\xFE") ? bytes.mid(2) : bytes;
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(body.constData()), body.size() / 2);
+    }
+
+    QTemporaryDir dir;
+};
+
+// The rows as one list of lists, missing trailing cells filled in, for whole-table comparisons.
+inline std::vector<QStringList> Table(const platform::sheet::SheetRows& rows)
+{
+    std::vector<QStringList> table;
+    for (const QStringList& row : rows.rows) {
+        QStringList cells = row;
+        while (cells.size() < rows.columnCount)
+            cells << QString();
+        table.push_back(cells);
+    }
+    return table;
+}
+
+} // namespace sheettest

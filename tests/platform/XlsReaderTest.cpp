@@ -1,0 +1,158 @@
+// .xls workbooks through FreeXL: made by xlwt, then damaged or locked ones.
+#include "SheetTestSupport.h"
+#include "platform/sheet/SheetReader.h"
+#include "workbook/XlsBook.h"
+
+using namespace platform::sheet;
+using sheettest::Table;
+
+namespace {
+
+// The same content as the .xlsx fixture, as far as BIFF can hold it.
+const char* kXlwtBook = R"PY(
+import sys, datetime, xlwt
+wb = xlwt.Workbook(encoding="utf-8")
+hidden = wb.add_sheet("Hidden")
+hidden.visibility = 1
+hidden.write(0, 1, "secret")
+ws = wb.add_sheet("数据")
+ws.write(1, 0, 13812345678)
+ws.write(1, 1, datetime.date(2024, 3, 5), xlwt.easyxf(num_format_str='yyyy"年"m"月"d"日"'))
+ws.write(1, 2, True)
+ws.row(1).set_cell_error(3, "#DIV/0!")
+ws.write(1, 4, 3.25)
+ws.write(1, 5, datetime.datetime(2024, 3, 5, 13, 45, 30), xlwt.easyxf(num_format_str="yyyy-mm-dd hh:mm:ss"))
+ws.write(1, 6, "张三")
+for c in range(30):
+    ws.write(2, c, "c%d" % (c + 1))
+ws.write(4, 0, "13900000000")
+ws.write(4, 1, False)
+ws.write(4, 2, 0.1)
+ws.write(4, 3, -42)
+ws.row(4).set_cell_error(4, "#NULL!")
+wb.save(sys.argv[1])
+)PY";
+
+// Turns the workbook's WRITEACCESS record into a FILEPASS record of the same length: the file
+// now says it is encrypted, as a password-protected workbook does.
+const char* kLockBook = R"PY(
+import sys, struct, olefile
+ole = olefile.OleFileIO(sys.argv[1], write_mode=True)
+data = bytearray(ole.openstream("Workbook").read())
+pos = 0
+while pos < len(data):
+    kind, size = struct.unpack_from("<HH", data, pos)
+    if kind == 0x5C:
+        struct.pack_into("<H", data, pos, 0x2F)
+        break
+    pos += 4 + size
+else:
+    sys.exit("no WRITEACCESS record")
+ole.write_stream("Workbook", bytes(data))
+ole.close()
+)PY";
+
+class XlsReaderTest : public sheettest::SheetTest {
+protected:
+    void ExpectUnreadable(const QString& path)
+    {
+        QStringList sheets{"stale"}, columns{"A列"};
+        const SheetListResult result = SetXlsxVectorListInfo(sheets, columns, path);
+        EXPECT_FALSE(result.ok) << qPrintable(path);
+        EXPECT_EQ(result.message, UnreadableWorkbookMessage());
+        EXPECT_TRUE(sheets.isEmpty());
+        EXPECT_TRUE(columns.isEmpty());
+        EXPECT_TRUE(ClientLog().contains(QLatin1String(kListSheetsFailedLog)));
+        SheetRows rows;
+        EXPECT_FALSE(ReadSheetRows(path, "数据$", rows));
+        EXPECT_TRUE(rows.rows.empty());
+    }
+};
+
+TEST_F(XlsReaderTest, XlwtWorkbookReadsExactly)
+{
+    const QString path = MakeWithPython("book.xls", QString::fromUtf8(kXlwtBook));
+    EXPECT_EQ(DetectSheetFileKind(path), SheetFileKind::Xls);
+    QStringList sheets, columns{"A列"};
+    ASSERT_TRUE(SetXlsxVectorListInfo(sheets, columns, path).ok);
+    EXPECT_EQ(sheets, QStringList({"Hidden$", "数据$"}));
+    EXPECT_TRUE(columns.isEmpty());
+
+    SheetRows rows;
+    ASSERT_TRUE(ReadSheetRows(path, "数据$", rows));
+    EXPECT_EQ(rows.columnCount, 30);
+    ASSERT_EQ(rows.rows.size(), 4u);
+    const auto table = Table(rows);
+    // TRUE reads "1"; FreeXL gives #DIV/0! as 1 too.
+    EXPECT_EQ(table[0].mid(0, 8), QStringList({"13812345678", "2024-03-05", "1", "1", "3.25",
+                                               "2024-03-05 13:45:30", "张三", ""}));
+    EXPECT_EQ(table[1].first(), "c1");
+    EXPECT_EQ(table[1].last(), "c30");
+    EXPECT_EQ(table[2], QStringList(30, QString()));
+    // FALSE and #NULL! read "0".
+    EXPECT_EQ(table[3].mid(0, 6), QStringList({"13900000000", "0", "0.1", "-42", "0", ""}));
+
+    ASSERT_TRUE(ReadSheetRows(path, "hidden", rows));
+    EXPECT_EQ(Table(rows), std::vector<QStringList>({{"", "secret"}}));
+}
+
+TEST_F(XlsReaderTest, OwnWorkbookWriterOutputReadsExactly)
+{
+    workbook::XlsBook book;
+    book.NewBook();
+    ASSERT_TRUE(book.RenameDefaultSheet("MyCommBook"));
+    ASSERT_NE(book.AddSheet("第二页"), nullptr);
+    workbook::XlsSheet* sheet = book.FindSheet("MyCommBook");
+    ASSERT_NE(sheet, nullptr);
+    const auto put = [&](workbook::XlsSheet* into, int row, int column) {
+        workbook::XlsCell* cell = book.GetCell(into, row, column);
+        EXPECT_NE(cell, nullptr);
+        return cell;
+    };
+    workbook::SetCellWideString(put(sheet, 0, 0), "姓名");
+    workbook::SetCellWideString(put(sheet, 0, 1), "手机");
+    workbook::SetCellWideString(put(sheet, 1, 0), "张三");
+    workbook::SetCellDouble(put(sheet, 1, 1), 13812345678.0);
+    workbook::SetCellInteger(put(sheet, 1, 2), -7);
+    workbook::SetCellDouble(put(sheet, 1, 3), 2.5);
+    for (int c = 0; c < 30; ++c)
+        workbook::SetCellWideString(put(sheet, 3, c), QStringLiteral("c%1").arg(c + 1));
+    workbook::SetCellWideString(put(book.FindSheet("第二页"), 0, 0), "second");
+    ASSERT_TRUE(book.SaveBookAs(Path("own.xls")));
+
+    QStringList sheets, columns;
+    ASSERT_TRUE(SetXlsxVectorListInfo(sheets, columns, Path("own.xls")).ok);
+    EXPECT_EQ(sheets, QStringList({"MyCommBook$", "第二页$"}));
+    SheetRows rows;
+    ASSERT_TRUE(ReadSheetRows(Path("own.xls"), "MyCommBook$", rows));
+    EXPECT_EQ(rows.columnCount, 30);
+    const auto table = Table(rows);
+    ASSERT_EQ(table.size(), 4u);
+    EXPECT_EQ(table[0].mid(0, 3), QStringList({"姓名", "手机", ""}));
+    EXPECT_EQ(table[1].mid(0, 5), QStringList({"张三", "13812345678", "-7", "2.5", ""}));
+    EXPECT_EQ(table[2], QStringList(30, QString()));
+    EXPECT_EQ(table[3].last(), "c30");
+    ASSERT_TRUE(ReadSheetRows(Path("own.xls"), "第二页$", rows));
+    EXPECT_EQ(Table(rows), std::vector<QStringList>({{"second"}}));
+}
+
+TEST_F(XlsReaderTest, LockedDamagedAndFakeFilesAreRefused)
+{
+    const QString locked = MakeWithPython("locked.xls", QString::fromUtf8(kXlwtBook));
+    const auto patched = testsupport::RunPython(QString::fromUtf8(kLockBook), {locked});
+    ASSERT_EQ(patched.exitCode, 0) << patched.err.constData();
+    ExpectUnreadable(locked);
+    EXPECT_TRUE(ClientLog().contains("password"));
+
+    const QByteArray good = testsupport::ReadAll(MakeWithPython("good.xls", QString::fromUtf8(kXlwtBook)));
+    ASSERT_TRUE(testsupport::WriteAll(Path("truncated.xls"), good.left(good.size() / 2)));
+    ExpectUnreadable(Path("truncated.xls"));
+    ASSERT_TRUE(testsupport::WriteAll(Path("header.xls"), good.left(600)));
+    ExpectUnreadable(Path("header.xls"));
+    ASSERT_TRUE(testsupport::WriteAll(Path("text.xls"), "13812345678\r\n13900000000\r\n"));
+    ExpectUnreadable(Path("text.xls"));
+    ASSERT_TRUE(testsupport::WriteAll(Path("empty.xls"), QByteArray()));
+    ExpectUnreadable(Path("empty.xls"));
+}
+
+} // namespace
