@@ -56,6 +56,7 @@ void RotateLogIfLarge(const QString& path)
     g_lineCounter = 0;
 }
 
+__attribute__((format(printf, 3, 0)))
 void VLog(const QString& path, const char* level, const char* format, va_list args)
 {
     QString message = QString::vasprintf(format, args);
