@@ -8,6 +8,8 @@
 #include "platform/db/Connection.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <ostream>
@@ -58,6 +60,15 @@ INSERT INTO Msg(ID, GID, M_Name, M_Handset, M_Birthday) VALUES
 )");
 }
 
+// Database files live in memory-backed storage when the machine has it: the engine syncs
+// every commit to disk, which would make the tests slow, not more real.
+inline QString TempTemplate()
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+    return base + QStringLiteral("/quillet-db-XXXXXX");
+}
+
 class DbFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -78,7 +89,7 @@ protected:
         return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
     }
 
-    QTemporaryDir m_dir;
+    QTemporaryDir m_dir{TempTemplate()};
     QString m_path;
 };
 
