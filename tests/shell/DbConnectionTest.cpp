@@ -88,32 +88,41 @@ TEST_F(DbConnectionTest, FailuresComeBackAsStatusWithTheEngineMessage)
 
 TEST_F(DbConnectionTest, OpensNestOnOneThreadAndExcludeOtherThreads)
 {
+    // Both users run on threads of their own, started by the test.
     Connection db;
-    ASSERT_TRUE(db.Open(m_path));
-    ASSERT_TRUE(db.Open(m_path));  // a user reached while its caller holds the connection
-    EXPECT_FALSE(db.Open(FilePath("other.dll")).ok);
-    db.Close();
-    EXPECT_TRUE(db.IsOpen());  // still the caller's
-
+    std::atomic<bool> holderOpen{false};
     std::atomic<bool> otherIn{false};
-    std::atomic<bool> sawOpen{true};
+    std::atomic<bool> otherSawOpen{true};
+    std::atomic<int> holderChecks{0};
+    std::thread holder([&] {
+        holderChecks += db.Open(m_path).ok;
+        holderChecks += db.Open(m_path).ok;  // a user reached while its caller holds the connection
+        holderChecks += !db.Open(FilePath("other.dll")).ok;
+        db.Close();
+        holderChecks += db.IsOpen();  // still the caller's
+        holderOpen = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        holderChecks += !otherIn.load();  // the other user waits for the close
+        holderChecks += db.Query(QStringLiteral("SELECT 1")).status.ok;
+        db.Close();
+        holderChecks += !db.IsOpen();
+    });
+    while (!holderOpen.load()) {
+        std::this_thread::yield();
+    }
     std::thread other([&] {
-        sawOpen = db.IsOpen();  // not open for this thread
-        db.Close();             // a close from a thread that holds nothing changes nothing
+        otherSawOpen = db.IsOpen();  // not open for this thread
+        db.Close();                  // a close from a thread that holds nothing changes nothing
         if (db.Open(m_path)) {
             otherIn = true;
             db.Close();
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(otherIn.load());
-    EXPECT_TRUE(db.IsOpen());
-    EXPECT_TRUE(db.Query(QStringLiteral("SELECT 1")).status.ok);
-    db.Close();
+    holder.join();
     other.join();
+    EXPECT_EQ(holderChecks.load(), 7);
     EXPECT_TRUE(otherIn.load());
-    EXPECT_FALSE(sawOpen.load());
-    EXPECT_FALSE(db.IsOpen());
+    EXPECT_FALSE(otherSawOpen.load());
 }
 
 TEST_F(DbConnectionTest, FileStaysOneFileWithRollbackJournal)
