@@ -8,6 +8,7 @@
 #include <QUuid>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -41,6 +42,34 @@ Connection::~Connection()
     if (m_db) {
         sqlite3_close_v2(m_db);
     }
+    DropIdle();
+}
+
+bool Connection::IdentifyFile(const QString& path, FileId* id)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    id->device = static_cast<quint64>(st.st_dev);
+    id->inode = static_cast<quint64>(st.st_ino);
+    return true;
+}
+
+void Connection::DropIdle()
+{
+    if (m_idle) {
+        sqlite3_close_v2(m_idle);
+        m_idle = nullptr;
+        m_idlePath.clear();
+    }
+}
+
+std::unique_lock<std::recursive_mutex> Connection::Reserve()
+{
+    std::unique_lock lock(m_use);
+    DropIdle();
+    return lock;
 }
 
 Status Connection::Open(const QString& path, const QString& key)
@@ -58,14 +87,24 @@ Status Connection::Open(const QString& path, const QString& key)
         ++m_depth;
         return Status::Ok();
     }
-    sqlite3* db = nullptr;
-    Status st = OpenExisting(path, SQLITE_OPEN_READWRITE, &db);
-    if (!st) {
-        m_use.unlock();
-        return st;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    FileId id;
+    const bool identified = IdentifyFile(absolute, &id);
+    if (m_idle && identified && absolute == m_idlePath && id == m_idleId) {
+        m_db = m_idle;
+        m_idle = nullptr;
+    } else {
+        DropIdle();
+        sqlite3* db = nullptr;
+        Status st = OpenExisting(path, SQLITE_OPEN_READWRITE, &db);
+        if (!st) {
+            m_use.unlock();
+            return st;
+        }
+        m_db = db;
     }
-    m_db = db;
-    m_path = QFileInfo(path).absoluteFilePath();
+    m_path = absolute;
+    m_fileId = id;
     m_depth = 1;
     m_owner.store(std::this_thread::get_id());
     return Status::Ok();
@@ -77,7 +116,14 @@ void Connection::Close()
         return;
     }
     if (--m_depth == 0) {
-        sqlite3_close_v2(m_db);
+        // A transaction its user left open ends here, as a closed connection's would.
+        if (!sqlite3_get_autocommit(m_db)) {
+            RunStatement(m_db, QStringLiteral("ROLLBACK"), {}, nullptr);
+        }
+        DropIdle();
+        m_idle = m_db;
+        m_idlePath = m_path;
+        m_idleId = m_fileId;
         m_db = nullptr;
         m_path.clear();
         m_owner.store(std::thread::id());

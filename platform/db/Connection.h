@@ -7,6 +7,11 @@
 // user reached while its caller holds the connection open simply shares it).
 //
 // The file is opened, never created: a missing file is an error, not a new empty database.
+//
+// After the last close the engine's handle is kept, holding no lock and no transaction, so
+// that the next open of the same file keeps its page cache. An open checks that the path
+// still names the same file (device and inode); a file replaced, moved or deleted since is
+// opened afresh, or found missing.
 #include "platform/db/RowSet.h"
 #include "platform/db/Status.h"
 
@@ -49,7 +54,8 @@ public:
     // Keeps other threads from opening the connection while the returned lock lives, so
     // that the file can be replaced between uses. Taken on a thread that has the connection
     // open, it does not exclude that thread's own open.
-    std::unique_lock<std::recursive_mutex> Reserve() { return std::unique_lock(m_use); }
+    // The idle handle is let go, so the next open reads the file that is then in place.
+    std::unique_lock<std::recursive_mutex> Reserve();
 
     // One statement that changes data (or the schema). Values are bound to "?" in order:
     // a null QVariant binds NULL, integers bind as integers, everything else as text.
@@ -71,12 +77,24 @@ public:
 
 private:
     Status RequireOpen() const;
+    void DropIdle();
+
+    struct FileId {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const FileId&) const = default;
+    };
+    static bool IdentifyFile(const QString& path, FileId* id);
 
     mutable std::recursive_mutex m_use;  // held from Open to the matching Close
     std::atomic<std::thread::id> m_owner{};
     int m_depth = 0;
     sqlite3* m_db = nullptr;
     QString m_path;
+    FileId m_fileId;
+    sqlite3* m_idle = nullptr;  // the handle kept after the last close
+    QString m_idlePath;
+    FileId m_idleId;
 };
 
 // Creates a new database file at `path` from a schema script: built in a temporary file

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <atomic>
+#include <cstdio>
 #include <limits>
 #include <thread>
 
@@ -134,6 +135,48 @@ TEST_F(DbConnectionTest, FileStaysOneFileWithRollbackJournal)
     db.Close();
     EXPECT_EQ(dbtest::Shell(m_path, QStringLiteral("PRAGMA journal_mode;")), QStringLiteral("delete"));
     EXPECT_FALSE(QFile::exists(m_path + QStringLiteral("-wal")));
+}
+
+} // namespace
+
+namespace {
+
+class DbConnectionReuseTest : public dbtest::DbFixture {};
+
+// The handle kept between uses never hides a file that was replaced, moved away or deleted.
+TEST_F(DbConnectionReuseTest, NextOpenSeesTheFileNowInPlace)
+{
+    Connection db;
+    ASSERT_TRUE(db.Open(m_path));
+    ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO BlackSim(BlackSim) VALUES ('first')")));
+    db.Close();
+
+    // Replaced by rename, as a restore does.
+    const QString other = FilePath("other.dll");
+    ASSERT_TRUE(platform::db::CreateDatabaseFile(
+        other, QStringLiteral("CREATE TABLE BlackSim (ID INTEGER PRIMARY KEY, BlackSim TEXT);"
+                              "INSERT INTO BlackSim(BlackSim) VALUES ('second');")));
+    ASSERT_EQ(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(m_path).constData()), 0);
+    ASSERT_TRUE(db.Open(m_path));
+    auto r = db.Query(QStringLiteral("SELECT BlackSim FROM BlackSim"));
+    EXPECT_EQ(r.rows.text(0, u"BlackSim"), QStringLiteral("second"));
+    db.Close();
+
+    // Changed in place by another connection.
+    ASSERT_EQ(dbtest::Shell(m_path, QStringLiteral("UPDATE BlackSim SET BlackSim = 'third';")), QString());
+    ASSERT_TRUE(db.Open(m_path));
+    r = db.Query(QStringLiteral("SELECT BlackSim FROM BlackSim"));
+    EXPECT_EQ(r.rows.text(0, u"BlackSim"), QStringLiteral("third"));
+    // A transaction left open by its user ends with the close.
+    ASSERT_TRUE(db.Execute(QStringLiteral("BEGIN")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM BlackSim")));
+    db.Close();
+    EXPECT_EQ(dbtest::Shell(m_path, QStringLiteral("SELECT COUNT(*) FROM BlackSim;")), QStringLiteral("1"));
+
+    // Deleted: the open fails and creates nothing.
+    ASSERT_TRUE(QFile::remove(m_path));
+    EXPECT_FALSE(db.Open(m_path).ok);
+    EXPECT_FALSE(QFile::exists(m_path));
 }
 
 } // namespace
