@@ -168,6 +168,10 @@ Status DeleteContactsByIds(Connection& db, const QList<qint64>& ids)
 
 Status DeleteRowsByIds(Connection& db, const QString& table, const QList<qint64>& ids)
 {
+    static const QStringList tables = {QStringLiteral("Msg"), QStringLiteral("BlackSim"), QStringLiteral("SmsWords")};
+    if (!tables.contains(table)) {
+        return Status::Error(1, QStringLiteral("not a table with an ID list delete"));
+    }
     if (ids.isEmpty()) {
         return Status::Error(1, QStringLiteral("no IDs to delete"));
     }

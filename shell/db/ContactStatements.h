@@ -75,7 +75,8 @@ platform::db::QueryResult SelectBirthdays(platform::db::Connection& db);
 platform::db::Status UpdateBirthday(platform::db::Connection& db, qint64 id, const QString& birthday);
 
 // Shared by the ID-list deletes: "DELETE From <table> where ID IN (?, ...)" in one
-// transaction, in chunks that stay within the engine's limit of bound values.
+// transaction, in chunks that stay within the engine's limit of bound values. `table` is
+// Msg, BlackSim or SmsWords; any other name is refused.
 platform::db::Status DeleteRowsByIds(platform::db::Connection& db, const QString& table, const QList<qint64>& ids);
 // Executes a write after logging its text.
 platform::db::Status ExecuteLogged(platform::db::Connection& db, const QString& sql,

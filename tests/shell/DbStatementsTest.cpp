@@ -206,6 +206,7 @@ TEST_F(DbStatementsTest, WritesChangeExactlyTheirRows)
     EXPECT_EQ(Column(QStringLiteral("SELECT G_UPID || ',' || G_Code FROM T_Group WHERE ID = %1").arg(id)),
               QStringLiteral("2,100200300"));
     EXPECT_FALSE(DeleteContactsByIds(db, {}).ok);
+    EXPECT_FALSE(DeleteRowsByIds(db, QStringLiteral("Msg; DROP TABLE T_Group"), {1}).ok);
 }
 
 TEST_F(DbStatementsTest, ApostropheIsStoredAsRightQuoteAndFoundBySearchWithApostrophe)
