@@ -1,0 +1,107 @@
+#pragma once
+// The client's connection to its local database file, in place of the ADO connection.
+//
+// One object is shared by the whole process. A user opens it, runs statements and queries
+// with bound parameters, and closes it again. Opening takes a lock that is held until the
+// matching close, so users on different threads take turns; on one thread opens nest (a
+// user reached while its caller holds the connection open simply shares it).
+//
+// The file is opened, never created: a missing file is an error, not a new empty database.
+//
+// After the last close the engine's handle is kept, holding no lock and no transaction, so
+// that the next open of the same file keeps its page cache. An open checks that the path
+// still names the same file (device and inode); a file replaced, moved or deleted since is
+// opened afresh, or found missing.
+#include "platform/db/RowSet.h"
+#include "platform/db/Status.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+struct sqlite3;
+
+namespace platform::db {
+
+using Params = QVariantList;
+
+struct QueryResult {
+    Status status;
+    RowSet rows;
+};
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens an existing database file. `key` is the seam for an encrypting engine; this
+    // engine stores no key, so a non-empty key is refused. Blocks while another thread holds
+    // the connection open. On the thread that holds it, a second open of the same file nests.
+    Status Open(const QString& path, const QString& key = {});
+    // Ends one open of the calling thread; the last one closes the file and lets other
+    // threads in. A close from a thread that does not hold the connection does nothing.
+    void Close();
+    // True when the calling thread holds the connection open.
+    bool IsOpen() const;
+    QString Path() const;
+
+    // Keeps other threads from opening the connection while the returned lock lives, so
+    // that the file can be replaced between uses. Taken on a thread that has the connection
+    // open, it does not exclude that thread's own open.
+    // The idle handle is let go, so the next open reads the file that is then in place.
+    std::unique_lock<std::recursive_mutex> Reserve();
+
+    // One statement that changes data (or the schema). Values are bound to "?" in order:
+    // a null QVariant binds NULL, integers bind as integers, everything else as text.
+    Status Execute(const QString& sql, const Params& params = {});
+    // One query; the result holds every row.
+    QueryResult Query(const QString& sql, const Params& params = {});
+    // Several trusted statements without parameters (schema scripts only).
+    Status ExecuteScript(const QString& sql);
+
+    qint64 LastInsertId() const;
+    int ChangedRows() const;
+
+    // Copies the open database into `targetPath` through the engine's online backup: into a
+    // temporary file beside the target that is renamed into place only when complete.
+    Status BackupInto(const QString& targetPath);
+
+    // Milliseconds a statement waits for a lock held by another connection to the file.
+    static constexpr int kBusyTimeoutMs = 5000;
+
+private:
+    Status RequireOpen() const;
+    void DropIdle();
+
+    struct FileId {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const FileId&) const = default;
+    };
+    static bool IdentifyFile(const QString& path, FileId* id);
+
+    mutable std::recursive_mutex m_use;  // held from Open to the matching Close
+    std::atomic<std::thread::id> m_owner{};
+    int m_depth = 0;
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    FileId m_fileId;
+    sqlite3* m_idle = nullptr;  // the handle kept after the last close
+    QString m_idlePath;
+    FileId m_idleId;
+};
+
+// Creates a new database file at `path` from a schema script: built in a temporary file
+// beside it with mode 0600, then renamed over `path`. For the build tool and for tests.
+Status CreateDatabaseFile(const QString& path, const QString& script);
+
+// True when the file starts with the engine's 16-byte header.
+bool HasDatabaseHeader(const QString& path);
+
+} // namespace platform::db

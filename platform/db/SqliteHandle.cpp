@@ -1,0 +1,213 @@
+#include "platform/db/SqliteHandle.h"
+
+#include "platform/db/Connection.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <sqlite3.h>
+
+namespace platform::db {
+
+namespace {
+
+Status EngineError(sqlite3* db, int rc)
+{
+    return Status::Error(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
+}
+
+int BindOne(sqlite3_stmt* stmt, int index, const QVariant& v)
+{
+    if (!v.isValid()) {
+        return sqlite3_bind_null(stmt, index);
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(stmt, index, v.toLongLong());
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(stmt, index, static_cast<sqlite3_int64>(v.toULongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, index, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob64(stmt, index, b.constData(), static_cast<sqlite3_uint64>(b.size()),
+                                   SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString s = v.toString();
+        return sqlite3_bind_text16(stmt, index, s.utf16(), static_cast<int>(s.size() * sizeof(char16_t)),
+                                   SQLITE_TRANSIENT);
+    }
+    }
+}
+
+QVariant ReadColumn(sqlite3_stmt* stmt, int col)
+{
+    switch (sqlite3_column_type(stmt, col)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, col)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, col));
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, col)));
+    }
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, col));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, col)));
+    }
+    default:
+        return {};
+    }
+}
+
+bool OnlySpace(const char* tail)
+{
+    for (; tail && *tail; ++tail) {
+        if (*tail != ' ' && *tail != '\t' && *tail != '\n' && *tail != '\r' && *tail != ';') {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+Status OpenExisting(const QString& path, int flags, sqlite3** out)
+{
+    *out = nullptr;
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) {
+        return Status::Error(SQLITE_CANTOPEN, QStringLiteral("the database file does not exist"));
+    }
+    sqlite3* db = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        Status st = EngineError(db, rc);
+        sqlite3_close_v2(db);
+        return st;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, Connection::kBusyTimeoutMs);
+    // One file at rest: the rollback journal exists only while a transaction runs. Reading
+    // the mode also reads the header, so a file that is no database fails here.
+    const bool readOnly = (flags & SQLITE_OPEN_READONLY) != 0;
+    Status st = RunStatement(db, readOnly ? QStringLiteral("PRAGMA schema_version")
+                                          : QStringLiteral("PRAGMA journal_mode=DELETE"),
+                             {}, nullptr);
+    if (!st) {
+        sqlite3_close_v2(db);
+        return st;
+    }
+    *out = db;
+    return Status::Ok();
+}
+
+Status RunStatement(sqlite3* db, const QString& sql, const QVariantList& params, RowSet* rows)
+{
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &stmt, &tail);
+    if (rc != SQLITE_OK) {
+        return EngineError(db, rc);
+    }
+    if (!stmt) {
+        return Status::Error(SQLITE_MISUSE, QStringLiteral("empty statement"));
+    }
+    if (!OnlySpace(tail)) {
+        sqlite3_finalize(stmt);
+        return Status::Error(SQLITE_MISUSE, QStringLiteral("one statement at a time"));
+    }
+    if (sqlite3_bind_parameter_count(stmt) != params.size()) {
+        sqlite3_finalize(stmt);
+        return Status::Error(SQLITE_RANGE, QStringLiteral("the statement takes %1 values, %2 given")
+                                               .arg(sqlite3_bind_parameter_count(stmt))
+                                               .arg(params.size()));
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        rc = BindOne(stmt, i + 1, params[i]);
+        if (rc != SQLITE_OK) {
+            Status st = EngineError(db, rc);
+            sqlite3_finalize(stmt);
+            return st;
+        }
+    }
+    const int columns = sqlite3_column_count(stmt);
+    QStringList names;
+    QList<QVariantList> data;
+    if (rows) {
+        names.reserve(columns);
+        for (int c = 0; c < columns; ++c) {
+            names << QString::fromUtf8(sqlite3_column_name(stmt, c));
+        }
+    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (rows) {
+            QVariantList row;
+            row.reserve(columns);
+            for (int c = 0; c < columns; ++c) {
+                row << ReadColumn(stmt, c);
+            }
+            data << std::move(row);
+        }
+    }
+    Status st = rc == SQLITE_DONE ? Status::Ok() : EngineError(db, rc);
+    sqlite3_finalize(stmt);
+    if (st && rows) {
+        *rows = RowSet(std::move(names), std::move(data));
+    }
+    return st;
+}
+
+Status RunScript(sqlite3* db, const QString& sql)
+{
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    if (rc == SQLITE_OK) {
+        return Status::Ok();
+    }
+    Status st = Status::Error(rc, error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errstr(rc)));
+    sqlite3_free(error);
+    return st;
+}
+
+Status CopyDatabase(sqlite3* src, sqlite3* dest, int busyTimeoutMs)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(dest, "main", src, "main");
+    if (!backup) {
+        return EngineError(dest, sqlite3_errcode(dest));
+    }
+    QElapsedTimer waited;
+    waited.start();
+    int rc = SQLITE_OK;
+    for (;;) {
+        rc = sqlite3_backup_step(backup, -1);
+        if (rc == SQLITE_DONE) {
+            break;
+        }
+        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited.elapsed() < busyTimeoutMs) {
+            QThread::msleep(25);
+            continue;
+        }
+        break;
+    }
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) {
+        return Status::Error(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+    }
+    const int finalRc = sqlite3_errcode(dest);
+    return finalRc == SQLITE_OK ? Status::Ok() : EngineError(dest, finalRc);
+}
+
+} // namespace platform::db

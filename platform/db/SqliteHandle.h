@@ -1,0 +1,27 @@
+#pragma once
+// Thin helpers over a raw engine handle, shared by the connection and the file tools.
+#include "platform/db/RowSet.h"
+#include "platform/db/Status.h"
+
+#include <QString>
+#include <QVariantList>
+
+struct sqlite3;
+
+namespace platform::db {
+
+// Opens an existing file (never creates one) with `flags` (read-write or read-only), sets
+// the busy time-out and the rollback-journal mode, and checks that it is a database.
+Status OpenExisting(const QString& path, int flags, sqlite3** out);
+
+// Prepares exactly one statement, binds `params` to its "?" in order, runs it to the end and,
+// when `rows` is given, keeps every row.
+Status RunStatement(sqlite3* db, const QString& sql, const QVariantList& params, RowSet* rows);
+
+// Runs trusted statements without parameters.
+Status RunScript(sqlite3* db, const QString& sql);
+
+// Online backup of every page of `src` into `dest`; retries while `src` is locked.
+Status CopyDatabase(sqlite3* src, sqlite3* dest, int busyTimeoutMs);
+
+} // namespace platform::db

@@ -1,0 +1,57 @@
+#include "shell/db/LocalDatabase.h"
+
+#include "core/log/Logger.h"
+#include "core/util/ProgramPaths.h"
+
+#include <new>
+
+namespace shell {
+
+platform::db::Connection* g_pConnection = nullptr;
+QString g_strDbFilePath;
+
+bool CreateDatabaseConnection()
+{
+    if (!g_pConnection) {
+        g_pConnection = new (std::nothrow) platform::db::Connection;
+    }
+    if (g_strDbFilePath.isEmpty()) {
+        g_strDbFilePath = core::JoinPath(core::ProgramFolder(), QString::fromLatin1(kDatabaseFileName));
+    }
+    return g_pConnection != nullptr;
+}
+
+void ReleaseDatabaseConnection()
+{
+    delete g_pConnection;
+    g_pConnection = nullptr;
+}
+
+QString LocalDatabaseKey()
+{
+    return {};
+}
+
+platform::db::Status OpenLocalDatabase()
+{
+    if (!g_pConnection) {
+        return platform::db::Status::Error(21, QStringLiteral("the connection object was not created"));
+    }
+    platform::db::Status st = g_pConnection->Open(g_strDbFilePath, LocalDatabaseKey());
+    if (!st) {
+        LogDatabaseError("open", st);
+    }
+    return st;
+}
+
+void LogStatement(const QString& sql)
+{
+    QLOG_INFO("strCmdText is %s", qUtf8Printable(sql));
+}
+
+void LogDatabaseError(const char* where, const platform::db::Status& status)
+{
+    QLOG_INFO("database error in %s: (%d) %s", where, status.code, qUtf8Printable(status.message));
+}
+
+} // namespace shell
