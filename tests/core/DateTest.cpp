@@ -1,21 +1,15 @@
-#include "core/log/Logger.h"
 #include "core/time/Clock.h"
 #include "core/util/Dates.h"
+#include "support/LogFolder.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
 class DateTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(logDir.isValid());
-        core::SetLogFolderForTesting(logDir.path());
-    }
-    void TearDown() override { core::SetLogFolderForTesting(QString()); }
-    QTemporaryDir logDir;
+    void SetUp() override { ASSERT_TRUE(logs.IsValid()); }
+    testsupport::ScopedLogFolder logs;
 };
 
 TEST_F(DateTest, StringToDateFormat)

@@ -2,7 +2,7 @@
 // becomes the file.
 #include "core/download/DownloadUrlToFile.h"
 #include "core/log/Logger.h"
-#include "service/ServiceDouble.h"
+#include "service/DoubleSuite.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -18,26 +18,11 @@ using testsupport::WriteAll;
 
 namespace {
 
-class DownloadTest : public ::testing::Test {
+class DownloadTest : public testsupport::DoubleSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_logs = new QTemporaryDir;
-        SetLogFolderForTesting(s_logs->path());
-        s_double = new ServiceDouble;
-        ASSERT_TRUE(s_double->Start()) << qPrintable(s_double->LastError());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_double;
-        s_double = nullptr;
-        SetLogFolderForTesting(QString());
-        delete s_logs;
-    }
     void SetUp() override
     {
-        s_double->ClearFaults();
-        s_double->ClearRequests();
+        DoubleSuite::SetUp();
         SetDownloadTimeouts(DownloadTimeouts{});
     }
     QString Target(const QString& name = QStringLiteral("got.bin")) const { return m_dir.filePath(name); }
@@ -53,12 +38,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    static ServiceDouble* s_double;
-    static QTemporaryDir* s_logs;
 };
-
-ServiceDouble* DownloadTest::s_double = nullptr;
-QTemporaryDir* DownloadTest::s_logs = nullptr;
 
 TEST_F(DownloadTest, BinaryBodyArrivesByteIdentical)
 {

@@ -5,9 +5,7 @@
 #include "core/net/HttpTimeouts.h"
 #include "core/net/TransferAbort.h"
 #include "core/net/WinHttpConnection.h"
-#include "service/ServiceDouble.h"
-
-#include <QTemporaryDir>
+#include "service/DoubleSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -33,26 +31,11 @@ private:
     QString m_path;
 };
 
-class HttpLibraryTest : public ::testing::Test {
+class HttpLibraryTest : public testsupport::DoubleSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_logs = new QTemporaryDir;
-        SetLogFolderForTesting(s_logs->path());
-        s_double = new ServiceDouble;
-        ASSERT_TRUE(s_double->Start()) << qPrintable(s_double->LastError());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_double;
-        s_double = nullptr;
-        SetLogFolderForTesting(QString());
-        delete s_logs;
-    }
     void SetUp() override
     {
-        s_double->ClearFaults();
-        s_double->ClearRequests();
+        DoubleSuite::SetUp();
         SetHttpTimeouts(HttpTimeouts{});
     }
     void TearDown() override { SetHttpTimeouts(HttpTimeouts{}); }
@@ -71,30 +54,13 @@ protected:
         return result;
     }
 
-    static ServiceDouble* s_double;
-    static QTemporaryDir* s_logs;
 };
-
-ServiceDouble* HttpLibraryTest::s_double = nullptr;
-QTemporaryDir* HttpLibraryTest::s_logs = nullptr;
 
 // Parameter checks that need no server; their log lines go to a temporary folder.
 class HttpParams : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_logs = new QTemporaryDir;
-        SetLogFolderForTesting(s_logs->path());
-    }
-    static void TearDownTestSuite()
-    {
-        SetLogFolderForTesting(QString());
-        delete s_logs;
-    }
-    static QTemporaryDir* s_logs;
+    testsupport::ScopedLogFolder m_logs;
 };
-
-QTemporaryDir* HttpParams::s_logs = nullptr;
 
 TEST_F(HttpParams, LimitsOfTheStore)
 {

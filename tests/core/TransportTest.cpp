@@ -10,12 +10,12 @@
 #include "core/net/TransferAbort.h"
 #include "core/net/WinHttpConnection.h"
 #include "service/ServiceDouble.h"
+#include "support/LogFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -81,8 +81,7 @@ class TransportTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_logs = new QTemporaryDir;
-        SetLogFolderForTesting(s_logs->path());
+        s_logs = new testsupport::ScopedLogFolder;
         s_primary = new ServiceDouble;
         s_fallback = new ServiceDouble;
         ASSERT_TRUE(s_primary->Start()) << qPrintable(s_primary->LastError());
@@ -95,8 +94,8 @@ protected:
         s_primary = s_fallback = nullptr;
         ResetServiceSettings();
         ResetConnectionGlobals();
-        SetLogFolderForTesting(QString());
         delete s_logs;
+        s_logs = nullptr;
     }
     void SetUp() override
     {
@@ -131,12 +130,12 @@ protected:
 
     static ServiceDouble* s_primary;
     static ServiceDouble* s_fallback;
-    static QTemporaryDir* s_logs;
+    static testsupport::ScopedLogFolder* s_logs;
 };
 
 ServiceDouble* TransportTest::s_primary = nullptr;
 ServiceDouble* TransportTest::s_fallback = nullptr;
-QTemporaryDir* TransportTest::s_logs = nullptr;
+testsupport::ScopedLogFolder* TransportTest::s_logs = nullptr;
 
 TEST_F(TransportTest, LoginArrivesUncompressedAndDecoded)
 {
@@ -424,8 +423,8 @@ TEST_F(TransportTest, SecretsAndBodiesStayOutOfTheLogs)
     SendApiRequest(Simple(QStringLiteral("GetAccountInfo")), false);
 
     QString logs;
-    for (const QString& name : QDir(s_logs->path()).entryList({QStringLiteral("*.log")}, QDir::Files)) {
-        QFile f(s_logs->path() + QLatin1Char('/') + name);
+    for (const QString& name : QDir(s_logs->Path()).entryList({QStringLiteral("*.log")}, QDir::Files)) {
+        QFile f(s_logs->Path() + QLatin1Char('/') + name);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
         logs += QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);

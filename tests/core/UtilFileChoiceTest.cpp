@@ -1,21 +1,16 @@
-#include "core/log/Logger.h"
 #include "core/util/FileChoice.h"
+#include "support/LogFolder.h"
 
 #include <QDir>
-#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 class UtilFileChoice : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(logDir.isValid());
-        core::SetLogFolderForTesting(logDir.path());
-    }
-    void TearDown() override { core::SetLogFolderForTesting(QString()); }
-    QTemporaryDir logDir;
+    void SetUp() override { ASSERT_TRUE(logs.IsValid()); }
+    testsupport::ScopedLogFolder logs;
 };
 
 QString PathOfLength(int length)

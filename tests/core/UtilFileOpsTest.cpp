@@ -1,5 +1,6 @@
 #include "core/log/Logger.h"
 #include "core/util/FileOps.h"
+#include "support/LogFolder.h"
 #include "support/TestSupport.h"
 
 #include <QDateTime>
@@ -22,19 +23,17 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(logDir.isValid());
-        core::SetLogFolderForTesting(logDir.path());
+        ASSERT_TRUE(logs.IsValid());
         core::ResetLogStateForTesting();
     }
-    void TearDown() override { core::SetLogFolderForTesting(QString()); }
     QString Path(const QString& name) const { return dir.filePath(name); }
     QString LogText() const
     {
-        const QByteArray raw = ReadAll(QDir(logDir.path()).filePath("quillet.log"));
+        const QByteArray raw = ReadAll(QDir(logs.Path()).filePath("quillet.log"));
         return QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData()), raw.size() / 2);
     }
     QTemporaryDir dir;
-    QTemporaryDir logDir;
+    testsupport::ScopedLogFolder logs;
 };
 
 TEST_F(UtilFileOps, FileExistsAndSize)
