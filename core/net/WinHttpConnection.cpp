@@ -111,18 +111,7 @@ bool WinHttpConnection::SendBodyPath(NetCommRequest& request, NetCommResult& res
     if (!request.m_bLastPiece)
         return false; // the caller goes on with the next piece
     TLOG_INFO("End Send Data");
-    if (!ReceiveResponse(result)) {
-        TLOG_INFO("Call WinHttpReceiveResponse Error!");
-        return false;
-    }
-    if (!CheckStatus(result, true)) {
-        TLOG_INFO("Call WinHttpQueryHeaders Error!");
-        return false;
-    }
-    result.m_response = m_response;
-    m_response.clear();
-    CloseRequest();
-    return true;
+    return TakeResponse(result, true);
 }
 
 bool WinHttpConnection::SendBodylessPath(NetCommRequest& request, NetCommResult& result)
@@ -140,15 +129,20 @@ bool WinHttpConnection::SendBodylessPath(NetCommRequest& request, NetCommResult&
         TLOG_INFO("Call WinHttpSendRequest Error!");
         return false;
     }
+    return TakeResponse(result, false);
+}
+
+bool WinHttpConnection::TakeResponse(NetCommResult& result, bool bodyPath)
+{
     if (!ReceiveResponse(result)) {
         TLOG_INFO("Call WinHttpReceiveResponse Error!");
         return false;
     }
-    if (!CheckStatus(result, false)) {
+    if (!CheckStatus(result, bodyPath)) {
         TLOG_INFO("Call WinHttpQueryHeaders Error!");
         return false;
     }
-    result.m_response = m_response;
+    result.m_response = std::move(m_response);
     m_response.clear();
     CloseRequest();
     return true;

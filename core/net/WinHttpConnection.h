@@ -31,6 +31,8 @@ protected:
     bool WriteRequestBody(NetCommRequest& request, NetCommResult& result);
     bool ReceiveResponse(NetCommResult& result);
     bool CheckStatus(NetCommResult& result, bool bodyPath);
+    // Waits for the answer, checks its status and moves the body into the result.
+    bool TakeResponse(NetCommResult& result, bool bodyPath);
     void AppendResponseChunk(const char* data, size_t length);
 
 private:
