@@ -60,8 +60,11 @@ __attribute__((format(printf, 3, 0)))
 void VLog(const QString& path, const char* level, const char* format, va_list args)
 {
     QString message = QString::vasprintf(format, args);
-    if (message.size() > kLogMessageMax)
-        message.truncate(kLogMessageMax);
+    if (message.size() > kLogMessageMax) {
+        // Never keep half of a surrogate pair: the line would not be valid UTF-16.
+        const bool splitsPair = message.at(kLogMessageMax - 1).isHighSurrogate();
+        message.truncate(splitsPair ? kLogMessageMax - 1 : kLogMessageMax);
+    }
     WriteLogLine(message, path, level);
 }
 

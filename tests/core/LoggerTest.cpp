@@ -56,6 +56,18 @@ TEST_F(LoggerTest, LinesHaveBomOnceHeaderAndCut)
     EXPECT_EQ(lines[1].mid(lines[1].indexOf(QStringLiteral("] - ")) + 4), QString(259, QLatin1Char('x')));
 }
 
+TEST_F(LoggerTest, CutKeepsSurrogatePairsWhole)
+{
+    // The 259th unit is the first half of a pair: the whole pair goes.
+    const QString path = core::GetLogPath(QStringLiteral("quillet"));
+    const QString message = QString(258, QLatin1Char('x')) + QStringLiteral("\U0001F600tail");
+    core::LogInfo(path, "%s", qUtf8Printable(message));
+    bool bom = false;
+    const QString text = ReadUtf16(path, &bom);
+    const QString logged = text.mid(text.indexOf(QStringLiteral("] - ")) + 4).chopped(2);
+    EXPECT_EQ(logged, QString(258, QLatin1Char('x')));
+}
+
 TEST_F(LoggerTest, RotatesPastTwoMebibytesAndCountsLines)
 {
     const QString path = core::GetLogPath(QStringLiteral("tarnic"));
