@@ -1,4 +1,5 @@
 #pragma once
+// Fresh GUID texts for records and requests that need a unique identifier.
 #include <QString>
 
 namespace core {

@@ -1,4 +1,5 @@
 #pragma once
+// Replacing a whole file so that a crash or a failed write never leaves half of it.
 #include <QByteArray>
 #include <QString>
 
