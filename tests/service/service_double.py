@@ -256,12 +256,7 @@ class Handler(BaseHTTPRequestHandler):
         if self.fault and self.fault["mode"] == "delay":
             time.sleep(self.fault.get("seconds", 1))
         if entry.get("drop"):
-            self.send_response(entry.get("status", 200))
-            self.send_header("Content-Length", str(len(body)))
-            self.end_headers()
-            self.wfile.write(body[: len(body) // 2])
-            self.wfile.flush()
-            self.reset_connection()
+            self.send_half_and_drop(entry.get("status", 200), body)
             return
         self.send_bytes(entry.get("status", 200), body, entry.get("headers", []))
 
@@ -278,6 +273,15 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Connection", "close")
         self.end_headers()
         self.wfile.write(body)
+
+    def send_half_and_drop(self, status, body):
+        """Announces the whole body, sends half of it and resets the connection."""
+        self.send_response(status)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body[: len(body) // 2])
+        self.wfile.flush()
+        self.reset_connection()
 
     def answer(self, script, key, default_key):
         mode = self.fault["mode"] if self.fault else None
@@ -307,12 +311,7 @@ class Handler(BaseHTTPRequestHandler):
         elif mode == "status":
             status = self.fault.get("status", 200)
         if mode == "drop_reply":
-            self.send_response(status)
-            self.send_header("Content-Length", str(len(body)))
-            self.end_headers()
-            self.wfile.write(body[: len(body) // 2])
-            self.wfile.flush()
-            self.reset_connection()
+            self.send_half_and_drop(status, body)
             return
         self.send_bytes(status, body)
 
