@@ -72,13 +72,14 @@ QString RefusalReason(struct archive_entry* entry, const QString& name)
 bool UnrarArchive::ListArchiveEntries(const QString& archivePath)
 {
     m_error.clear();
+    // A failed open must not leave the list of an archive read earlier.
+    m_entries.clear();
     Utf8LocaleScope utf8;
     ArchivePtr a = OpenRar(archivePath);
     if (!a) {
         m_error = QString::fromLatin1(kUnrarOpenError);
         return false;
     }
-    m_entries.clear();
     struct archive_entry* entry = nullptr;
     int r = ARCHIVE_OK;
     while ((r = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK || r == ARCHIVE_WARN) {

@@ -178,6 +178,17 @@ TEST_F(UnrarArchiveTest, NoArchiveGivesTheOpenError)
     }
 }
 
+TEST_F(UnrarArchiveTest, FailedOpenForgetsTheEarlierList)
+{
+    const QString rar = Path("good.rar");
+    ASSERT_TRUE(WriteRar(rar, QJsonArray{File("lib/Quillet", "x")}));
+    core::UnrarArchive archive;
+    ASSERT_TRUE(archive.ListArchiveEntries(rar));
+    ASSERT_EQ(archive.Entries().size(), 1u);
+    EXPECT_FALSE(archive.ListArchiveEntries(Path("missing.rar")));
+    EXPECT_TRUE(archive.Entries().empty());
+}
+
 TEST_F(UnrarArchiveTest, ExistingFilesAreReplacedAndExecutableBitsKept)
 {
     const QString rar = Path("package.rar");
