@@ -27,7 +27,6 @@ bool CFile64::Open(const QString& path)
     if (m_hFile >= 0) {
         ::close(m_hFile);
         m_hFile = -1;
-        m_bOpen = 0;
         m_strPath.clear();
     }
     const QByteArray native = QFile::encodeName(path);
@@ -45,7 +44,6 @@ bool CFile64::Open(const QString& path)
         return false;
     }
     m_hFile = fd;
-    m_bOpen = 1;
     m_strPath = path;
     return true;
 }
@@ -58,7 +56,6 @@ void CFile64::Close()
     const int error = errno;
     const QString path = m_strPath;
     m_hFile = -1;
-    m_bOpen = 0;
     m_strPath.clear();
     // EINTR leaves the descriptor closed on Linux, so it is not retried and not an error.
     if (result != 0 && error != EINTR)

@@ -26,7 +26,7 @@ public:
 
     // Opens an existing file (not a folder) for reading; true on success. An open file is closed first.
     bool Open(const QString& path);
-    // Closes an open handle, then resets handle, flag and path. Throws FileCloseError when the
+    // Closes an open handle, then resets handle and path. Throws FileCloseError when the
     // system reports a failure (the state is reset all the same).
     void Close();
 
@@ -35,13 +35,12 @@ public:
     // The file's size in bytes, -1 when not open or on error.
     qint64 GetLength() const;
 
-    bool IsOpen() const { return m_bOpen != 0; }
+    bool IsOpen() const { return m_hFile >= 0; }
     QString GetFilePath() const { return m_strPath; }
     int Handle() const { return m_hFile; }
 
 private:
     int m_hFile = -1;
-    int m_bOpen = 0;
     QString m_strPath;
 };
 
