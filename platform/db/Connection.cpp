@@ -218,6 +218,20 @@ Status Connection::BackupInto(const QString& targetPath)
     return st;
 }
 
+Status EndSavepoint(Connection& db, const QString& name, Status result)
+{
+    if (result) {
+        result = db.Execute(QStringLiteral("RELEASE ") + name);
+        if (result) {
+            return result;
+        }
+    }
+    // ROLLBACK TO keeps the savepoint open; the RELEASE after it then ends it with nothing in it.
+    db.Execute(QStringLiteral("ROLLBACK TO ") + name);
+    db.Execute(QStringLiteral("RELEASE ") + name);
+    return result;
+}
+
 Status CreateDatabaseFile(const QString& path, const QString& script)
 {
     const QString temp = TempSibling(path);

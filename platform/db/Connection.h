@@ -97,6 +97,12 @@ private:
     FileId m_idleId;
 };
 
+// Ends the savepoint `name` that the caller opened with "SAVEPOINT <name>": its changes are
+// kept (RELEASE) when `result` is a success and undone otherwise. When the RELEASE itself
+// fails (for an outermost savepoint that is the commit), the changes are undone as well and
+// that failure is returned, so a caller never reports a change that did not reach the file.
+Status EndSavepoint(Connection& db, const QString& name, Status result);
+
 // Creates a new database file at `path` from a schema script: built in a temporary file
 // beside it with mode 0600, then renamed over `path`. For the build tool and for tests.
 Status CreateDatabaseFile(const QString& path, const QString& script);

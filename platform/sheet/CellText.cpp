@@ -21,8 +21,10 @@ QString NumberText(double value)
 
 namespace {
 
-// Last day a serial can name: 9999-12-31.
-constexpr double kMaxSerial = 2958466.0;
+// Last day a serial can name, 9999-12-31, in the 1900 system; the 1904 system counts from
+// 1462 days later.
+constexpr qint64 kLastDay1900 = 2958465;
+constexpr qint64 kDays1900To1904 = 1462;
 
 // Digits written by hand: this runs once per date cell of a large sheet.
 void AppendDigits(QString& out, int value, int width)
@@ -74,7 +76,8 @@ QString DatePart(qint64 days, bool date1904)
 
 QString SerialDateText(double serial, bool date1904, bool timeOnlyFormat)
 {
-    if (!std::isfinite(serial) || serial < 0 || serial >= kMaxSerial)
+    const qint64 lastDay = date1904 ? kLastDay1900 - kDays1900To1904 : kLastDay1900;
+    if (!std::isfinite(serial) || serial < 0 || serial >= static_cast<double>(lastDay + 1))
         return NumberText(serial);
     qint64 days = static_cast<qint64>(std::floor(serial));
     qint64 seconds = std::llround((serial - static_cast<double>(days)) * 86400.0);
@@ -82,6 +85,8 @@ QString SerialDateText(double serial, bool date1904, bool timeOnlyFormat)
         ++days;
         seconds -= 86400;
     }
+    if (days > lastDay) // rounded up past the last day: no four-digit year can show it
+        return NumberText(serial);
     if (timeOnlyFormat && days == 0) {
         QString time;
         AppendTime(time, seconds);

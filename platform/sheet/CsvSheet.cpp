@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -82,7 +83,10 @@ bool ReadCsvFileRows(const QString& path, SheetRows& rows, QString* error)
     core::CsvFile csv;
     csv.SetFilePath(path);
     csv.SetText(DecodeCsvBytes(bytes));
-    rows.rows.reserve(static_cast<size_t>(bytes.count('\n')) + 1);
+    // Sized from the line count, but held to a bound: a file of bare newlines must not ask for
+    // gigabytes up front (the empty lines make no rows anyway).
+    constexpr qsizetype kMaxReservedRows = 1 << 20;
+    rows.rows.reserve(static_cast<size_t>(std::min(bytes.count('\n') + 1, kMaxReservedRows)));
     QStringList fields;
     bool first = true;
     while (csv.ReadCsvLine(fields)) {

@@ -190,11 +190,7 @@ Status DeleteRowsByIds(Connection& db, const QString& table, const QList<qint64>
         st = ExecuteLogged(db, QStringLiteral("DELETE From %1 where ID IN (%2)").arg(table, marks.join(u", ")),
                            params);
     }
-    if (!st) {
-        db.Execute(QStringLiteral("ROLLBACK TO delete_ids"));
-    }
-    db.Execute(QStringLiteral("RELEASE delete_ids"));
-    return st;
+    return platform::db::EndSavepoint(db, QStringLiteral("delete_ids"), st);
 }
 
 QueryResult SelectBirthdays(Connection& db)

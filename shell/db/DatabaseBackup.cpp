@@ -5,6 +5,7 @@
 #include "shell/db/SchemaUpgrade.h"
 
 #include "core/log/Logger.h"
+#include "core/util/FileOps.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,22 +49,6 @@ void RemoveWithJournal(const QString& path)
 bool Replace(const QString& from, const QString& to)
 {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-// Byte copy into a temporary sibling, renamed over `target` when complete.
-bool CopyInto(const QString& source, const QString& target)
-{
-    const QString temp = UniqueSibling(target, ".tmp-");
-    if (!QFile::copy(source, temp)) {
-        QFile::remove(temp);
-        return false;
-    }
-    QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!Replace(temp, target)) {
-        QFile::remove(temp);
-        return false;
-    }
-    return true;
 }
 
 const char16_t* CheckAndUpgrade(const QString& workCopy)
@@ -155,7 +140,7 @@ DatabaseCommandResult RestoreDatabase(const QString& chosenPath, const std::func
         return Result(false, refusal);
     }
     QFile::setPermissions(work, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (QFileInfo::exists(live) && !CopyInto(live, RestoreBackupPath())) {
+    if (QFileInfo::exists(live) && !core::CopyFileOver(live, RestoreBackupPath())) {
         QLOG_INFO("restore: the current file cannot be kept as .bak");
         RemoveWithJournal(work);
         return Result(false, kRestoreFailedText);

@@ -216,12 +216,10 @@ Status UpgradeRestoredDatabase(Connection& db)
     if (!st) {
         return st;
     }
-    st = RunSteps(db);
+    st = platform::db::EndSavepoint(db, QStringLiteral("upgrade"), RunSteps(db));
     if (!st) {
         QLOG_INFO("UpgradeRestoredDatabase failed: (%d) %s", st.code, qUtf8Printable(st.message));
-        db.Execute(QStringLiteral("ROLLBACK TO upgrade"));
     }
-    db.Execute(QStringLiteral("RELEASE upgrade"));
     return st;
 }
 

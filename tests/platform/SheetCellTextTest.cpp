@@ -41,6 +41,9 @@ TEST(SheetCellText, SerialDateText)
         {1.75, false, true, "1900-01-01 18:00:00"},
         {-1, false, false, "-1"},
         {2958466, false, false, "2958466"}, // past 9999-12-31
+        {2958465.9999999995, false, false, "2958465.9999999995"}, // rounds up past it
+        {2957003, true, false, "9999-12-31"},
+        {2957004, true, false, "2957004"}, // past 9999-12-31 in the 1904 system
     };
     for (const auto& c : cases)
         EXPECT_EQ(SerialDateText(c.serial, c.date1904, c.timeOnly), QString::fromLatin1(c.text)) << c.serial;

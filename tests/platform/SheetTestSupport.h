@@ -2,6 +2,7 @@
 // Shared by the spreadsheet reading tests: a scratch folder, the client's log caught in it,
 // and fixtures written by Debian's python.
 #include "core/log/Logger.h"
+#include "platform/sheet/SheetReader.h"
 #include "platform/sheet/SheetRows.h"
 #include "support/TestSupport.h"
 
@@ -41,6 +42,23 @@ protected:
         const QByteArray bytes = testsupport::ReadAll(dir.path() + QStringLiteral("/quillet.log"));
         const QByteArray body = bytes.startsWith("\xFF\xFE") ? bytes.mid(2) : bytes;
         return QString::fromUtf16(reinterpret_cast<const char16_t*>(body.constData()), body.size() / 2);
+    }
+
+    // A file that is no readable workbook: listing gives the message, empty lists and the
+    // ERROR line; reading a sheet of it fails with no rows.
+    void ExpectUnreadable(const QString& path)
+    {
+        using namespace platform::sheet;
+        QStringList sheets{"stale"}, columns{"A列"};
+        const SheetListResult result = SetXlsxVectorListInfo(sheets, columns, path);
+        EXPECT_FALSE(result.ok) << qPrintable(path);
+        EXPECT_EQ(result.message, UnreadableWorkbookMessage());
+        EXPECT_TRUE(sheets.isEmpty());
+        EXPECT_TRUE(columns.isEmpty());
+        EXPECT_TRUE(ClientLog().contains(QLatin1String(kListSheetsFailedLog)));
+        SheetRows rows;
+        EXPECT_FALSE(ReadSheetRows(path, "数据$", rows));
+        EXPECT_TRUE(rows.rows.empty());
     }
 
     QTemporaryDir dir;

@@ -52,22 +52,7 @@ ole.write_stream("Workbook", bytes(data))
 ole.close()
 )PY";
 
-class XlsReaderTest : public sheettest::SheetTest {
-protected:
-    void ExpectUnreadable(const QString& path)
-    {
-        QStringList sheets{"stale"}, columns{"A列"};
-        const SheetListResult result = SetXlsxVectorListInfo(sheets, columns, path);
-        EXPECT_FALSE(result.ok) << qPrintable(path);
-        EXPECT_EQ(result.message, UnreadableWorkbookMessage());
-        EXPECT_TRUE(sheets.isEmpty());
-        EXPECT_TRUE(columns.isEmpty());
-        EXPECT_TRUE(ClientLog().contains(QLatin1String(kListSheetsFailedLog)));
-        SheetRows rows;
-        EXPECT_FALSE(ReadSheetRows(path, "数据$", rows));
-        EXPECT_TRUE(rows.rows.empty());
-    }
-};
+using XlsReaderTest = sheettest::SheetTest;
 
 TEST_F(XlsReaderTest, XlwtWorkbookReadsExactly)
 {

@@ -105,18 +105,6 @@ protected:
         EXPECT_EQ(result.exitCode, 0) << result.err.constData();
         return path;
     }
-
-    // Lists the sheets and expects the refusal: message, empty list, ERROR line.
-    void ExpectUnreadable(const QString& path)
-    {
-        QStringList sheets{"stale"}, columns{"A列"};
-        const SheetListResult result = SetXlsxVectorListInfo(sheets, columns, path);
-        EXPECT_FALSE(result.ok) << qPrintable(path);
-        EXPECT_EQ(result.message, UnreadableWorkbookMessage());
-        EXPECT_TRUE(sheets.isEmpty());
-        EXPECT_TRUE(columns.isEmpty());
-        EXPECT_TRUE(ClientLog().contains(QLatin1String(kListSheetsFailedLog)));
-    }
 };
 
 TEST_F(XlsxReaderTest, OpenpyxlWorkbookReadsExactly)

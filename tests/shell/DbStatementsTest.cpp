@@ -273,6 +273,25 @@ TEST_F(DbStatementsTest, LongIdListsAreDeletedInOneTransaction)
     EXPECT_EQ(Column(QStringLiteral("SELECT COUNT(*) FROM BlackSim")), QStringLiteral("2"));
 }
 
+TEST_F(DbStatementsTest, DeleteWhoseCommitFailsIsReportedAndUndone)
+{
+    // A deferred foreign key lets every DELETE run and fails only the commit at the end.
+    ASSERT_TRUE(db.Execute(QStringLiteral("PRAGMA foreign_keys = ON")));
+    ASSERT_TRUE(db.Execute(QStringLiteral(
+        "CREATE TABLE Hold (BlackID INTEGER REFERENCES BlackSim(ID) DEFERRABLE INITIALLY DEFERRED)")));
+    ASSERT_TRUE(InsertBlacklistNumber(db, QStringLiteral("13600000001")));
+    const qint64 held = db.LastInsertId();
+    ASSERT_TRUE(InsertBlacklistNumber(db, QStringLiteral("13600000002")));
+    const qint64 free = db.LastInsertId();
+    ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO Hold VALUES (?)"), {held}));
+
+    EXPECT_FALSE(DeleteBlacklistByIds(db, {held, free}));
+    EXPECT_EQ(Column(QStringLiteral("SELECT COUNT(*) FROM BlackSim")), QStringLiteral("4"));
+    // No transaction is left open behind the failure: the next write stands on its own.
+    EXPECT_TRUE(DeleteBlacklistByIds(db, {free}));
+    EXPECT_EQ(Column(QStringLiteral("SELECT COUNT(*) FROM BlackSim")), QStringLiteral("3"));
+}
+
 TEST_F(DbStatementsTest, StatementsAreLoggedWithPlaceholdersOnly)
 {
     ASSERT_TRUE(InsertContact(db, Contact(QStringLiteral("Secretname"), QStringLiteral("13912345678"))));
