@@ -43,7 +43,16 @@ QString BuildOutputPath(const QString& relative)
 SkinStyle* LoadSkin(const QString& configPath)
 {
     EnsureApp();
+    // Each skin is loaded once per test binary and freed with the application.
     static QHash<QString, SkinStyle*> loaded;
+    static const bool cleanupRegistered = [] {
+        qAddPostRoutine([] {
+            qDeleteAll(loaded);
+            loaded.clear();
+        });
+        return true;
+    }();
+    Q_UNUSED(cleanupRegistered);
     const QString path = QFileInfo(configPath.isEmpty() ? RepoSkinConfig() : configPath).absoluteFilePath();
     SkinStyle* style = loaded.value(path, nullptr);
     if (!style) {
