@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <cstdarg>
+#include <cstdio>
 #include <mutex>
 
 namespace core {
@@ -48,9 +49,10 @@ void RotateLogIfLarge(const QString& path)
     QFile file(path);
     if (!file.exists() || file.size() <= kLogRotateSize)
         return;
+    // rename() replaces an older backup in one step, so a failed move never loses it.
+    // A failed move still resets the counter, like a successful one.
     const QString backup = path.left(path.size() - 4) + QStringLiteral(".0.log");
-    QFile::remove(backup);
-    QFile::rename(path, backup);
+    std::rename(QFile::encodeName(path).constData(), QFile::encodeName(backup).constData());
     g_lineCounter = 0;
 }
 
@@ -74,14 +76,17 @@ QByteArray Utf16Le(const QString& text)
 
 } // namespace
 
+QString BuildLogPathIn(const QString& folder, const QString& tag)
+{
+    // No program folder: the current directory takes its place.
+    const QString base = folder.isEmpty() ? QDir::currentPath() : folder;
+    return base + QLatin1Char('/') + tag + QStringLiteral(".log");
+}
+
 QString BuildLogPath(const QString& tag)
 {
-    QString folder = FolderOverride();
-    if (folder.isEmpty())
-        folder = ProgramFolder();
-    if (folder.isEmpty())
-        folder = QDir::currentPath();
-    return folder + QLatin1Char('/') + tag + QStringLiteral(".log");
+    const QString folder = FolderOverride();
+    return BuildLogPathIn(folder.isEmpty() ? ProgramFolder() : folder, tag);
 }
 
 QString GetLogPath(const QString& tag)
@@ -100,7 +105,8 @@ void WriteLogLine(const QString& message, const QString& path, const char* level
     std::lock_guard lock(LogMutex());
     RotateLogIfLarge(path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
+    // Append mode: each write lands at the end even when another process logs to the same file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
     QByteArray out;
     if (file.size() == 0)
@@ -111,7 +117,6 @@ void WriteLogLine(const QString& message, const QString& path, const char* level
     const QString header = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d [%s] - ", d.year(), d.month(),
                                              d.day(), t.hour(), t.minute(), t.second(), level);
     out += Utf16Le(header + message + QStringLiteral("\r\n"));
-    file.seek(file.size());
     file.write(out);
 }
 

@@ -16,6 +16,9 @@ inline constexpr qint64 kLogRotateSize = 0x200000;
 // The path of a tag's log file ("<program folder>/<tag>.log"), cached per tag.
 QString GetLogPath(const QString& tag);
 QString BuildLogPath(const QString& tag);
+// "<folder>/<tag>.log"; an empty folder (the program's folder could not be found) means the
+// current directory.
+QString BuildLogPathIn(const QString& folder, const QString& tag);
 
 // printf-style; "%s" takes UTF-8 (use qUtf8Printable for a QString).
 void LogDebug(const QString& path, const char* format, ...) Q_ATTRIBUTE_FORMAT_PRINTF(2, 3);

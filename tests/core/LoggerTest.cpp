@@ -1,5 +1,8 @@
 #include "core/log/Logger.h"
 
+#include "core/util/ProgramPaths.h"
+
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -79,6 +82,43 @@ TEST_F(LoggerTest, RotatesPastTwoMebibytesAndCountsLines)
     for (int i = 0; i < 100; ++i)
         core::LogInfo(core::GetLogPath(QStringLiteral("quillet")), "line %d", i);
     EXPECT_EQ(core::LogLineCounterForTesting(), 100);
+}
+
+// After a move the next 100 lines of any tag go unchecked; the 101st looks at the size again.
+TEST_F(LoggerTest, AfterAMoveHundredLinesOfEitherTagGoUnchecked)
+{
+    const QString tarnic = core::GetLogPath(QStringLiteral("tarnic"));
+    const QString quillet = core::GetLogPath(QStringLiteral("quillet"));
+    for (const QString& path : {tarnic, quillet}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(core::kLogRotateSize + 1, 'a'));
+    }
+    core::LogInfo(tarnic, "moves tarnic");
+    ASSERT_EQ(core::LogLineCounterForTesting(), 0);
+    ASSERT_TRUE(QFile::exists(dir.path() + "/tarnic.0.log"));
+    {
+        QFile f(tarnic); // over the limit again right away
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray(core::kLogRotateSize, 'b'));
+    }
+    for (int i = 0; i < 100; ++i)
+        core::LogInfo(i % 2 ? tarnic : quillet, "unchecked %d", i);
+    EXPECT_FALSE(QFile::exists(dir.path() + "/quillet.0.log"));
+    EXPECT_GT(QFile(tarnic).size(), core::kLogRotateSize);
+    EXPECT_LT(QFile(dir.path() + "/tarnic.0.log").size(), core::kLogRotateSize + 100);
+    core::LogInfo(quillet, "checked again");
+    EXPECT_TRUE(QFile::exists(dir.path() + "/quillet.0.log"));
+    EXPECT_EQ(core::LogLineCounterForTesting(), 0);
+}
+
+TEST(LoggerPathTest, ProgramFolderOrCurrentDirectory)
+{
+    core::SetLogFolderForTesting({});
+    EXPECT_EQ(core::GetLogPath(QStringLiteral("quillet")), core::ProgramFolder() + "/quillet.log");
+    EXPECT_EQ(core::BuildLogPathIn({}, QStringLiteral("tarnic")), QDir::currentPath() + "/tarnic.log");
+    EXPECT_EQ(core::BuildLogPathIn(QStringLiteral("/opt/q/lib"), QStringLiteral("quillet")),
+              QStringLiteral("/opt/q/lib/quillet.log"));
 }
 
 TEST_F(LoggerTest, ConcurrentWritersLoseNoLine)
