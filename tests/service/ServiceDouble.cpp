@@ -1,0 +1,221 @@
+#include "service/ServiceDouble.h"
+
+#include "support/TestSupport.h"
+
+#include <QJsonDocument>
+
+namespace testsupport {
+namespace {
+
+constexpr int kAnswerTimeoutMs = 60000;
+
+QList<QPair<QString, QString>> Pairs(const QJsonValue& value)
+{
+    QList<QPair<QString, QString>> out;
+    for (const QJsonValue& pair : value.toArray()) {
+        const QJsonArray a = pair.toArray();
+        out.append({a.at(0).toString(), a.at(1).toString()});
+    }
+    return out;
+}
+
+QJsonArray PairsToJson(const QList<QPair<QString, QString>>& pairs)
+{
+    QJsonArray out;
+    for (const auto& [name, value] : pairs)
+        out.append(QJsonArray{name, value});
+    return out;
+}
+
+QStringList Strings(const QJsonValue& value)
+{
+    QStringList out;
+    for (const QJsonValue& v : value.toArray())
+        out.append(v.toString());
+    return out;
+}
+
+RecordedRequest FromJson(const QJsonObject& o)
+{
+    RecordedRequest r;
+    r.method = o.value(QLatin1String("method")).toString();
+    r.requestLine = o.value(QLatin1String("request_line")).toString();
+    r.path = o.value(QLatin1String("path")).toString();
+    r.absoluteForm = o.value(QLatin1String("absolute_form")).toBool();
+    r.token = o.value(QLatin1String("token")).toString();
+    r.compressed = o.value(QLatin1String("query")).toObject().value(QLatin1String("compressed")).toString();
+    r.headers = Pairs(o.value(QLatin1String("headers")));
+    r.auth = Strings(o.value(QLatin1String("auth")));
+    r.proxyAuth = Strings(o.value(QLatin1String("proxy_auth")));
+    r.rawLength = o.value(QLatin1String("raw_len")).toInteger();
+    r.packedLength = o.value(QLatin1String("packed_len")).toInteger(-1);
+    r.rawSha256 = o.value(QLatin1String("raw_sha256")).toString();
+    r.key = o.value(QLatin1String("key")).toString();
+    r.text = o.value(QLatin1String("text")).toString();
+    r.apiType = o.value(QLatin1String("api_type")).toString();
+    r.fields = Pairs(o.value(QLatin1String("fields")));
+    r.gzipHeader = QByteArray::fromHex(o.value(QLatin1String("gzip_header")).toString().toLatin1());
+    r.gzipTrailing = QByteArray::fromHex(o.value(QLatin1String("gzip_trailing")).toString().toLatin1());
+    r.error = o.value(QLatin1String("error")).toString();
+    return r;
+}
+
+} // namespace
+
+bool RecordedRequest::HasHeader(const QString& name) const
+{
+    for (const auto& h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString RecordedRequest::Header(const QString& name) const
+{
+    for (const auto& h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    return QString();
+}
+
+QString RecordedRequest::Field(const QString& name) const
+{
+    for (const auto& f : fields)
+        if (f.first == name)
+            return f.second;
+    return QString();
+}
+
+QJsonObject ScriptedReply::ToJson() const
+{
+    if (!raw.isNull())
+        return QJsonObject{{QStringLiteral("raw"), raw}};
+    QJsonArray itemArray;
+    for (const Item& item : items)
+        itemArray.append(QJsonObject{{QStringLiteral("name"), item.name},
+                                     {QStringLiteral("fields"), PairsToJson(item.fields)}});
+    return QJsonObject{{QStringLiteral("code"), code},
+                       {QStringLiteral("desc"), desc},
+                       {QStringLiteral("fields"), PairsToJson(fields)},
+                       {QStringLiteral("items"), itemArray}};
+}
+
+QString ServiceDoubleScript()
+{
+    return SourceDir() + QStringLiteral("/tests/service/service_double.py");
+}
+
+ServiceDouble::ServiceDouble() = default;
+
+ServiceDouble::~ServiceDouble()
+{
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->closeWriteChannel();
+        if (!m_process->waitForFinished(3000)) {
+            m_process->kill();
+            m_process->waitForFinished(3000);
+        }
+    }
+}
+
+bool ServiceDouble::Start()
+{
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    m_process->setReadChannel(QProcess::StandardOutput);
+    m_process->start(QString::fromLatin1(kPython), {QStringLiteral("-u"), ServiceDoubleScript()});
+    if (!m_process->waitForStarted(10000)) {
+        m_error = m_process->errorString();
+        return false;
+    }
+    while (!m_process->canReadLine()) {
+        if (!m_process->waitForReadyRead(kAnswerTimeoutMs)) {
+            m_error = QString::fromUtf8(m_process->readAllStandardError());
+            return false;
+        }
+    }
+    const QJsonObject hello = QJsonDocument::fromJson(m_process->readLine()).object();
+    m_port = static_cast<quint16>(hello.value(QLatin1String("port")).toInt());
+    return m_port != 0;
+}
+
+QString ServiceDouble::Url(const QString& path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
+}
+
+QJsonObject ServiceDouble::Command(const QJsonObject& command)
+{
+    if (!m_process)
+        return {};
+    m_process->write(QJsonDocument(command).toJson(QJsonDocument::Compact) + "\n");
+    m_process->waitForBytesWritten(kAnswerTimeoutMs);
+    while (!m_process->canReadLine()) {
+        if (!m_process->waitForReadyRead(kAnswerTimeoutMs))
+            return {};
+    }
+    return QJsonDocument::fromJson(m_process->readLine()).object();
+}
+
+void ServiceDouble::SetKeys(const QStringList& keys)
+{
+    Command({{QStringLiteral("cmd"), QStringLiteral("keys")}, {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}});
+}
+
+void ServiceDouble::Script(const QString& apiType, const ScriptedReply& reply)
+{
+    Command({{QStringLiteral("cmd"), QStringLiteral("script")},
+             {QStringLiteral("api"), apiType},
+             {QStringLiteral("reply"), reply.ToJson()}});
+}
+
+void ServiceDouble::Fault(const QString& mode, int count, const QJsonObject& extra)
+{
+    QJsonObject command = extra;
+    command.insert(QStringLiteral("cmd"), QStringLiteral("fault"));
+    command.insert(QStringLiteral("mode"), mode);
+    command.insert(QStringLiteral("count"), count);
+    Command(command);
+}
+
+void ServiceDouble::ClearFaults()
+{
+    Command({{QStringLiteral("cmd"), QStringLiteral("clear_faults")}});
+}
+
+void ServiceDouble::SetDecode(bool on)
+{
+    Command({{QStringLiteral("cmd"), QStringLiteral("decode")}, {QStringLiteral("on"), on}});
+}
+
+void ServiceDouble::ServeFile(const QString& path, const QByteArray& body, int status,
+                              const QList<QPair<QString, QString>>& headers, bool dropMidBody)
+{
+    Command({{QStringLiteral("cmd"), QStringLiteral("file")},
+             {QStringLiteral("path"), path},
+             {QStringLiteral("body_b64"), QString::fromLatin1(body.toBase64())},
+             {QStringLiteral("status"), status},
+             {QStringLiteral("headers"), PairsToJson(headers)},
+             {QStringLiteral("drop"), dropMidBody}});
+}
+
+int ServiceDouble::RequestCount()
+{
+    return Command({{QStringLiteral("cmd"), QStringLiteral("count")}}).value(QLatin1String("count")).toInt(-1);
+}
+
+QList<RecordedRequest> ServiceDouble::Requests()
+{
+    QList<RecordedRequest> out;
+    const QJsonObject answer = Command({{QStringLiteral("cmd"), QStringLiteral("requests")}});
+    for (const QJsonValue& v : answer.value(QLatin1String("requests")).toArray())
+        out.append(FromJson(v.toObject()));
+    return out;
+}
+
+void ServiceDouble::ClearRequests()
+{
+    Command({{QStringLiteral("cmd"), QStringLiteral("clear")}});
+}
+
+} // namespace testsupport

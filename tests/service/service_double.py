@@ -1,0 +1,372 @@
+#!/usr/bin/python3
+"""A double of the messaging web service, for tests over loopback.
+
+It listens on 127.0.0.1 on a free port and prints {"port": N} as its first line on stdout.
+The test drives it with one JSON command per line on stdin and reads one JSON answer per
+line on stdout (see COMMANDS below).
+
+POST /handle/<token>?compressed=true|false: the body is base64 text of RC4(key, data), where
+data is UTF-8 XML, or a gzip member of it followed by ten zero bytes when compressed. Every
+request is recorded (request line, headers, credentials, token, APIType, fields in order,
+the text) and answered from the script for its APIType: base64 of RC4(key, UTF-8 reply),
+with the key that decoded the request. Absolute-form request lines (the double acting as a
+proxy) are handled the same way. GET serves the files the test registered.
+
+RC4 is written here; base64 and gzip come from Python's standard library: nothing of the
+client's code is used.
+"""
+import base64
+import binascii
+import hashlib
+import json
+import re
+import socket
+import struct
+import sys
+import threading
+import time
+import urllib.parse
+import zlib
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+DEFAULT_KEY = "c4e1a97b2d05f386"
+
+
+def rc4(key: bytes, data: bytes) -> bytes:
+    s = list(range(256))
+    j = 0
+    klen = len(key)
+    for i in range(256):
+        j = (j + s[i] + key[i % klen]) & 0xFF
+        s[i], s[j] = s[j], s[i]
+    out = bytearray(len(data))
+    i = j = 0
+    for n in range(len(data)):
+        i = (i + 1) & 0xFF
+        si = s[i]
+        j = (j + si) & 0xFF
+        sj = s[j]
+        s[i] = sj
+        s[j] = si
+        out[n] = s[(si + sj) & 0xFF]
+    # XOR the keystream in one go.
+    return (int.from_bytes(out, "big") ^ int.from_bytes(data, "big")).to_bytes(len(data), "big")
+
+
+BASE64_RE = re.compile(rb"[A-Za-z0-9+/]*={0,2}")
+FIELD_RE = re.compile(r"<([A-Za-z_][\w.-]*)>(.*?)</\1>", re.S)
+
+
+def parse_fields(text: str):
+    """Top-level elements inside <Request>, in order, values as they stand (no unescaping)."""
+    start = text.find("<Request>")
+    end = text.rfind("</Request>")
+    if start < 0 or end < 0:
+        return None
+    inner = text[start + len("<Request>"):end]
+    return [[m.group(1), m.group(2)] for m in FIELD_RE.finditer(inner)]
+
+
+class State:
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.keys = [DEFAULT_KEY]
+        self.default_key = DEFAULT_KEY
+        self.scripts = {}
+        self.faults = []      # [{"mode", "count", ...}], the first live one applies
+        self.records = []
+        self.files = {}
+        self.decode = True
+
+    def take_fault(self):
+        with self.lock:
+            for fault in self.faults:
+                if fault.get("count", -1) != 0:
+                    if fault.get("count", -1) > 0:
+                        fault["count"] -= 1
+                    return dict(fault)
+        return None
+
+
+STATE = State()
+
+
+def build_reply_text(script):
+    if "raw" in script:
+        return script["raw"]
+    parts = ["<Response>", "<Code>%s</Code>" % script.get("code", "0"),
+             "<errorDesc>%s</errorDesc>" % script.get("desc", "")]
+    for name, value in script.get("fields", []):
+        parts.append("<%s>%s</%s>" % (name, value, name))
+    for item in script.get("items", []):
+        parts.append("<%s>" % item["name"])
+        for name, value in item.get("fields", []):
+            parts.append("<%s>%s</%s>" % (name, value, name))
+        parts.append("</%s>" % item["name"])
+    parts.append("</Response>")
+    return "".join(parts)
+
+
+def decode_request_body(raw: bytes, compressed: bool, record: dict):
+    """Fills the record with what the body says; returns the key that decoded it or None."""
+    if not BASE64_RE.fullmatch(raw) or len(raw) % 4 != 0:
+        record["error"] = "body is not base64"
+        return None
+    try:
+        packed = base64.b64decode(raw, validate=True)
+    except binascii.Error as e:
+        record["error"] = "base64: %s" % e
+        return None
+    record["packed_len"] = len(packed)
+    with STATE.lock:
+        keys = list(STATE.keys)
+    for key in keys:
+        data = rc4(key.encode("utf-8"), packed)
+        if compressed:
+            if data[:2] != b"\x1f\x8b":
+                continue
+            d = zlib.decompressobj(16 + 15)
+            try:
+                plain = d.decompress(data)
+            except zlib.error:
+                continue
+            if not d.eof:
+                continue
+            record["gzip_header"] = data[:10].hex()
+            record["gzip_trailing"] = d.unused_data.hex()
+        else:
+            plain = data
+        try:
+            text = plain.decode("utf-8")
+        except UnicodeDecodeError:
+            continue
+        if "<Request>" not in text:
+            continue
+        record["text"] = text
+        record["key"] = key
+        fields = parse_fields(text) or []
+        record["fields"] = fields
+        record["api_type"] = next((v for n, v in fields if n == "APIType"), None)
+        record.pop("error", None)
+        return key
+    record["error"] = "no key decodes the body"
+    return None
+
+
+def basic_credentials(value):
+    if not value or not value.startswith("Basic "):
+        return None
+    try:
+        user, _, password = base64.b64decode(value[6:]).decode("utf-8").partition(":")
+    except Exception:
+        return None
+    return [user, password]
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def handle(self):
+        fault = STATE.take_fault()
+        if fault and fault["mode"] == "refuse":
+            self.reset_connection()
+            return
+        self.fault = fault
+        self.close_connection = True
+        self.handle_one_request()
+
+    def reset_connection(self):
+        try:
+            self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        except OSError:
+            pass
+        self.connection.close()
+
+    def target(self):
+        split = urllib.parse.urlsplit(self.path)
+        absolute = bool(split.scheme)
+        return split.path, urllib.parse.parse_qs(split.query), absolute
+
+    def read_body(self, record):
+        if self.headers.get("Transfer-Encoding", "").lower() == "chunked":
+            record["chunked"] = True
+            body = bytearray()
+            while True:
+                size = int(self.rfile.readline().strip().split(b";")[0], 16)
+                if size == 0:
+                    self.rfile.readline()
+                    return bytes(body)
+                body += self.rfile.read(size)
+                self.rfile.readline()
+        length = int(self.headers.get("Content-Length", "0"))
+        if self.fault and self.fault["mode"] == "drop_request":
+            self.rfile.read(length // 2)
+            return None
+        return self.rfile.read(length)
+
+    def new_record(self):
+        path, query, absolute = self.target()
+        return {
+            "method": self.command,
+            "request_line": self.requestline,
+            "path": path,
+            "absolute_form": absolute,
+            "query": {k: v[0] for k, v in query.items()},
+            "headers": [[k, v] for k, v in self.headers.items()],
+            "auth": basic_credentials(self.headers.get("Authorization")),
+            "proxy_auth": basic_credentials(self.headers.get("Proxy-Authorization")),
+            "time": time.time(),
+        }
+
+    def do_POST(self):
+        record = self.new_record()
+        raw = self.read_body(record)
+        if raw is None:
+            record["error"] = "dropped mid-body"
+            self.save(record)
+            self.reset_connection()
+            return
+        record["raw_len"] = len(raw)
+        record["raw_sha256"] = hashlib.sha256(raw).hexdigest()
+        m = re.fullmatch(r"/handle/([^/]*)", record["path"])
+        record["token"] = urllib.parse.unquote(m.group(1)) if m else None
+        compressed = record["query"].get("compressed") == "true"
+        key = None
+        if STATE.decode:
+            key = decode_request_body(raw, compressed, record)
+        self.save(record)
+        with STATE.lock:
+            script = STATE.scripts.get(record.get("api_type")) or STATE.scripts.get("*") or {}
+            reply_key = key or STATE.keys[0]
+            default_key = STATE.default_key
+        self.answer(script, reply_key, default_key)
+
+    def do_GET(self):
+        record = self.new_record()
+        self.save(record)
+        with STATE.lock:
+            entry = STATE.files.get(self.target()[0])
+        if entry is None:
+            self.send_bytes(404, b"<html>not found</html>", [["Content-Type", "text/html"]])
+            return
+        body = base64.b64decode(entry.get("body_b64", ""))
+        if self.fault and self.fault["mode"] == "delay":
+            time.sleep(self.fault.get("seconds", 1))
+        if entry.get("drop"):
+            self.send_response(entry.get("status", 200))
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body[: len(body) // 2])
+            self.wfile.flush()
+            self.reset_connection()
+            return
+        self.send_bytes(entry.get("status", 200), body, entry.get("headers", []))
+
+    def save(self, record):
+        with STATE.lock:
+            record["index"] = len(STATE.records)
+            STATE.records.append(record)
+
+    def send_bytes(self, status, body, headers=()):
+        self.send_response(status)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.wfile.write(body)
+
+    def answer(self, script, key, default_key):
+        mode = self.fault["mode"] if self.fault else None
+        if mode == "delay":
+            time.sleep(self.fault.get("seconds", 1))
+        text = build_reply_text(script)
+        if mode == "trailing":
+            text += self.fault.get("text", "<Extra>after the end</Extra>")
+        if mode == "no_end":
+            text = text.replace("</Response>", "")
+        if mode == "default_key":
+            key = default_key
+        body = base64.b64encode(rc4(key.encode("utf-8"), text.encode("utf-8")))
+        if mode == "broken":
+            # Blanks, CR and LF at every few characters, and around the text.
+            pieces = [body[i:i + 7] for i in range(0, len(body), 7)]
+            body = b"\r\n " + b" \r\n".join(pieces) + b"\n \r\n"
+        elif mode == "garbage":
+            body = b"%%this is not a reply%%\x01\x02\xff"
+        elif mode == "empty":
+            body = b""
+        status = 200
+        if mode == "status500":
+            status = 500
+        elif mode == "status501":
+            status = 501
+        elif mode == "status":
+            status = self.fault.get("status", 200)
+        if mode == "drop_reply":
+            self.send_response(status)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body[: len(body) // 2])
+            self.wfile.flush()
+            self.reset_connection()
+            return
+        self.send_bytes(status, body)
+
+
+# COMMANDS: each answers {"ok": true, ...} or {"ok": false, "error": ...}.
+def run_command(cmd):
+    name = cmd.get("cmd")
+    with STATE.lock:
+        if name == "keys":
+            STATE.keys = list(cmd["keys"])
+        elif name == "default_key":
+            STATE.default_key = cmd["key"]
+        elif name == "script":
+            STATE.scripts[cmd["api"]] = cmd["reply"]
+        elif name == "fault":
+            STATE.faults.append({k: v for k, v in cmd.items() if k != "cmd"})
+        elif name == "clear_faults":
+            STATE.faults = []
+        elif name == "decode":
+            STATE.decode = bool(cmd["on"])
+        elif name == "file":
+            STATE.files[cmd["path"]] = {k: v for k, v in cmd.items() if k not in ("cmd", "path")}
+        elif name == "count":
+            return {"ok": True, "count": len(STATE.records)}
+        elif name == "requests":
+            return {"ok": True, "requests": STATE.records[cmd.get("since", 0):]}
+        elif name == "clear":
+            STATE.records = []
+        elif name == "rc4":  # lets a test check this RC4 against published vectors
+            out = rc4(cmd["key"].encode("latin-1"), bytes.fromhex(cmd["hex"]))
+            return {"ok": True, "hex": out.hex()}
+        else:
+            return {"ok": False, "error": "unknown command %r" % name}
+    return {"ok": True}
+
+
+def main():
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    server.request_queue_size = 128
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    print(json.dumps({"port": server.server_address[1]}), flush=True)
+    for line in sys.stdin:
+        line = line.strip()
+        if not line:
+            continue
+        try:
+            answer = run_command(json.loads(line))
+        except Exception as e:  # a bad command must not stop the double
+            answer = {"ok": False, "error": repr(e)}
+        sys.stdout.write(json.dumps(answer) + "\n")
+        sys.stdout.flush()
+    server.shutdown()
+
+
+if __name__ == "__main__":
+    main()
