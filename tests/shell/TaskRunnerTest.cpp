@@ -277,7 +277,10 @@ TEST_F(TaskRunnerTest, BusyDialogClosesOnEveryPath)
     for (const Case& c : cases) {
         tasktest::LoopBusyDialog busy;
         bool timedOut = false;
-        QTimer::singleShot(5000, [&] { timedOut = true; busy.CloseBusy(); });
+        QTimer guard; // ends a hung dialog; dies with this iteration
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] { timedOut = true; busy.CloseBusy(); });
+        guard.start(5000);
         shell::SetTaskBody(shell::kTaskGetAccoutInfo, c.body);
         EXPECT_EQ(shell::RunTaskStarter(m_current, Request(QStringLiteral("GetAccoutInfo"), &busy)),
                   TaskStartOutcome::BusyClosed) << c.what;
@@ -301,7 +304,10 @@ TEST_F(TaskRunnerTest, TaskEndingBeforeTheBusyLoopStartsStillClosesIt)
         WaitUntil([&] { return busy.closeCalls > 0; });
     };
     bool timedOut = false;
-    QTimer::singleShot(5000, [&] { timedOut = true; busy.CloseBusy(); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] { timedOut = true; busy.CloseBusy(); });
+    guard.start(5000);
     EXPECT_EQ(shell::RunTaskStarter(m_current, Request(QStringLiteral("GetSendSmsToServer"), &busy)),
               TaskStartOutcome::BusyClosed);
     EXPECT_FALSE(timedOut);
