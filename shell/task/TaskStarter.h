@@ -38,6 +38,8 @@ enum class TaskStartOutcome {
 TaskStartOutcome RunTaskStarter(CTaskThread*& current, const TaskStartRequest& request);
 
 // An owner's end: stops a running current task, releases the record, clears the pointer.
+// Called first in the owner's destructor: the task's last UI work (its busy close among it) may
+// be served during the stop, so the busy dialog and the page must still exist.
 void ReleaseCurrentTask(CTaskThread*& current);
 
 } // namespace shell

@@ -86,6 +86,8 @@ protected:
 
     QTemporaryDir m_logDir;
     tasktest::QueueUiPort m_port;
+    // Outlives the task, as an owner's busy dialog does: the owner releases its task first.
+    tasktest::LoopBusyDialog m_busy;
     shell::CTaskThread* m_current = nullptr;
     int m_ownerWindow = 0; // stands for the owner window's address
 };
@@ -295,7 +297,7 @@ TEST_F(TaskRunnerTest, TaskEndingBeforeTheBusyLoopStartsStillClosesIt)
 {
     std::atomic<bool> ended{false};
     shell::SetTaskBody(shell::kTaskGetSendSmsToServer, [&](TaskContext&) { ended = true; return 0; });
-    tasktest::LoopBusyDialog busy;
+    tasktest::LoopBusyDialog& busy = m_busy;
     // The dialog is slow to come up: by the time its loop would start, the task has ended and
     // its close has been delivered.
     busy.beforeLoop = [&] {
@@ -317,7 +319,7 @@ TEST_F(TaskRunnerTest, TaskEndingBeforeTheBusyLoopStartsStillClosesIt)
 
 TEST_F(TaskRunnerTest, CloseOfAnEarlierRunDoesNotEndTheNextOne)
 {
-    tasktest::LoopBusyDialog busy;
+    tasktest::LoopBusyDialog& busy = m_busy;
     std::atomic<bool> secondClosing{false};
     shell::SetTaskBody(shell::kTaskGetMonthSendAmount, [](TaskContext& ctx) { ctx.CloseBusy(); return 0; });
     shell::SetTaskBody(shell::kTaskGetDaySendAmount, [&](TaskContext& ctx) {
@@ -336,7 +338,7 @@ TEST_F(TaskRunnerTest, CloseOfAnEarlierRunDoesNotEndTheNextOne)
 
 TEST_F(TaskRunnerTest, FailedThreadCreationShowsNoBusyDialog)
 {
-    tasktest::LoopBusyDialog busy;
+    tasktest::LoopBusyDialog& busy = m_busy;
     bool pageSteps = false;
     TaskStartRequest request = Request(QStringLiteral("GetSendSuccRate"), &busy);
     request.pageSteps = [&] { pageSteps = true; };
@@ -390,7 +392,7 @@ TEST_F(TaskRunnerTest, EveryTaskNameDispatchesToItsOwnBody)
 
 TEST_F(TaskRunnerTest, AddressBookProgressEndsThroughTheStopFlag)
 {
-    tasktest::LoopBusyDialog busy;
+    tasktest::LoopBusyDialog& busy = m_busy;
     bool shown = false;
     shell::SetTaskBody(shell::kTaskGetLocalAddrBook, [&](TaskContext& ctx) {
         while (!ctx.WaitForStopRequest(50ms)) {
