@@ -26,7 +26,7 @@ public:
     bool IsAbandoned() const { return m_state->cancel.IsFired(); }
 
     // Runs `apply` on the UI thread and waits. False when it did not run: the task was
-    // abandoned (before or during the wait) or no UI port is set.
+    // abandoned (before or during the wait).
     bool RunOnUi(std::function<void()> apply) const;
     // Queues `apply` for the UI thread; it is dropped when the task is abandoned by then.
     void PostToUi(std::function<void()> apply) const;

@@ -1,5 +1,7 @@
 #include "shell/task/TaskUiPort.h"
 
+#include "shell/task/PlatformTaskUiPort.h"
+
 #include <atomic>
 
 namespace shell {
@@ -14,7 +16,9 @@ void SetTaskUiPort(TaskUiPort* port)
 
 TaskUiPort* CurrentTaskUiPort()
 {
-    return g_port.load();
+    static PlatformTaskUiPort platformPort;
+    TaskUiPort* port = g_port.load();
+    return port ? port : &platformPort;
 }
 
 } // namespace shell

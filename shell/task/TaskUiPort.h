@@ -20,7 +20,8 @@ public:
     virtual void ServePending() = 0;
 };
 
-// The process's port (null until the window layer sets one; task UI work is then refused).
+// The process's port: the window layer's marshalling (PlatformTaskUiPort) unless another was set;
+// null restores it.
 void SetTaskUiPort(TaskUiPort* port);
 TaskUiPort* CurrentTaskUiPort();
 

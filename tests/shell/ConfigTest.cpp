@@ -14,8 +14,12 @@
 #include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
+#include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -54,13 +58,44 @@ protected:
     // The stored text of a key as xmllint reads it from the saved file.
     static QString XmllintValue(const QString& path, const QString& key)
     {
-        const testsupport::ProcessResult r = testsupport::RunProcess(
-            QStringLiteral("xmllint"), {QStringLiteral("--xpath"), QStringLiteral("string(/*/%1)").arg(key), path});
-        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
-        QString text = QString::fromUtf8(r.out);
+        int status = -1;
+        QString text = QString::fromUtf8(
+            RunXmllint({"--xpath", QStringLiteral("string(/*/%1)").arg(key).toStdString(), path.toStdString()}, &status));
+        EXPECT_EQ(status, 0);
         if (text.endsWith(u'\n'))
             text.chop(1);
         return text;
+    }
+
+    // Runs xmllint through fork and exec (a plain fork keeps ThreadSanitizer's view of the
+    // process exact, which a vfork-style spawn does not); gives its output and exit status.
+    static QByteArray RunXmllint(const std::vector<std::string>& args, int* status)
+    {
+        int out[2];
+        if (::pipe(out) != 0)
+            return {};
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(out[0]);
+            ::close(out[1]);
+            std::vector<char*> argv{const_cast<char*>("xmllint")};
+            for (const std::string& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execvp("xmllint", argv.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        QByteArray bytes;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, n);
+        ::close(out[0]);
+        int wstatus = 0;
+        ::waitpid(pid, &wstatus, 0);
+        *status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+        return bytes;
     }
 
     QTemporaryDir m_dir;
@@ -115,7 +150,9 @@ TEST_F(ConfigFileTest, EveryKeyIsWrittenInItsFormAndReadBack)
 
     // The saved file is UTF-16 with a byte-order mark and parses as a whole.
     EXPECT_TRUE(testsupport::ReadAll(path).startsWith("\xFF\xFE"));
-    EXPECT_EQ(testsupport::RunProcess(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path}).exitCode, 0);
+    int status = -1;
+    RunXmllint({"--noout", path.toStdString()}, &status);
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(ConfigFileTest, FlagsReadTrueIgnoringCaseAndAnythingElseAsFalse)

@@ -54,7 +54,6 @@ protected:
     void SetUp() override
     {
         core::SetLogFolderForTesting(m_logDir.path());
-        shell::SetTaskUiPort(&m_port);
     }
 
     void TearDown() override
@@ -63,7 +62,6 @@ protected:
         shell::JoinAbandonedTaskThreads();
         for (const shell::TaskInfo& info : shell::TaskCatalogue())
             shell::SetTaskBody(QStringView(info.name), {});
-        shell::SetTaskUiPort(nullptr);
         core::SetLogFolderForTesting(QString());
     }
 
@@ -85,7 +83,6 @@ protected:
     }
 
     QTemporaryDir m_logDir;
-    tasktest::QueueUiPort m_port;
     // Outlives the task, as an owner's busy dialog does: the owner releases its task first.
     tasktest::LoopBusyDialog m_busy;
     shell::CTaskThread* m_current = nullptr;
@@ -168,10 +165,12 @@ TEST_F(TaskRunnerTest, TaskHonouringTheStopFlagIsJoinedAndItsUiWorkApplied)
 {
     bool applied = false;
     bool hidden = false;
+    bool posted = false;
     std::atomic<bool> ranOnUi{false};
     shell::SetTaskBody(shell::kTaskGetAfterSendSms, [&](TaskContext& ctx) {
         ctx.WaitForStopRequest(10s);
         std::this_thread::sleep_for(300ms); // the request it was doing still finishes
+        ctx.PostToUi([&] { posted = true; });
         ranOnUi = ctx.RunOnUi([&] { applied = true; });
         ctx.StopCheck([&] { hidden = true; });
         return 0;
@@ -187,6 +186,7 @@ TEST_F(TaskRunnerTest, TaskHonouringTheStopFlagIsJoinedAndItsUiWorkApplied)
     EXPECT_TRUE(ranOnUi);
     EXPECT_TRUE(applied);
     EXPECT_TRUE(hidden);
+    EXPECT_TRUE(WaitUntil([&] { return posted; }));
     EXPECT_EQ(m_current->ExitCode(), 0);
     EXPECT_EQ(shell::AbandonedTaskThreadCount(), 0);
     EXPECT_TRUE(Log().contains(QStringLiteral("The AfterSendSms thread had execute the stop thread fun.")));
