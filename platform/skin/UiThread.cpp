@@ -1,0 +1,207 @@
+#include "platform/skin/UiThread.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QThread>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+namespace platform::skin {
+
+struct CancelToken::State {
+    std::mutex mutex;
+    bool cancelled = false;
+    int nextWaker = 0;
+    std::vector<std::pair<int, std::function<void()>>> wakers;
+};
+
+CancelToken::CancelToken() : m_state(std::make_shared<State>()) {}
+
+void CancelToken::Cancel() const
+{
+    std::vector<std::pair<int, std::function<void()>>> wakers;
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        if (m_state->cancelled)
+            return;
+        m_state->cancelled = true;
+        wakers = m_state->wakers;
+    }
+    // Called without the token's lock: a waker takes its task's lock.
+    for (auto& waker : wakers)
+        waker.second();
+}
+
+bool CancelToken::IsCancelled() const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->cancelled;
+}
+
+namespace {
+
+// One queued closure and the state its waiter (if any) watches.
+struct Task {
+    enum class Phase { Queued, Running, Done, Abandoned };
+    std::function<void()> fn;
+    std::mutex mutex;
+    std::condition_variable cv;
+    Phase phase = Phase::Queued;
+};
+
+std::mutex g_queueMutex;
+std::deque<std::shared_ptr<Task>> g_queue;
+
+const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::User + 0x188);
+
+// Lives on the UI thread; its only job is to run the queue when woken.
+class Dispatcher : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == kWakeEvent) {
+            DrainUiThreadQueue();
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+Dispatcher* TheDispatcher()
+{
+    static std::once_flag once;
+    static Dispatcher* dispatcher = nullptr;
+    std::call_once(once, [] {
+        dispatcher = new Dispatcher;
+        if (auto* app = QCoreApplication::instance())
+            dispatcher->moveToThread(app->thread());
+    });
+    return dispatcher;
+}
+
+void Enqueue(const std::shared_ptr<Task>& task)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_queueMutex);
+        g_queue.push_back(task);
+    }
+    // One wake per closure: a wake that finds the queue empty costs nothing, and a closure
+    // that runs a nested event loop (a modal dialog) never keeps later closures waiting.
+    QCoreApplication::postEvent(TheDispatcher(), new QEvent(kWakeEvent));
+}
+
+std::shared_ptr<Task> PopTask()
+{
+    std::lock_guard<std::mutex> lock(g_queueMutex);
+    if (g_queue.empty())
+        return nullptr;
+    auto task = g_queue.front();
+    g_queue.pop_front();
+    return task;
+}
+
+} // namespace
+
+bool IsUiThread()
+{
+    auto* app = QCoreApplication::instance();
+    if (!app)
+        return true;
+    return QThread::currentThread() == app->thread();
+}
+
+void DrainUiThreadQueue()
+{
+    while (auto task = PopTask()) {
+        {
+            std::lock_guard<std::mutex> lock(task->mutex);
+            if (task->phase == Task::Phase::Abandoned)
+                continue;
+            task->phase = Task::Phase::Running;
+        }
+        task->fn();
+        {
+            std::lock_guard<std::mutex> lock(task->mutex);
+            task->phase = Task::Phase::Done;
+            // The closure's captures go with the closure, on this thread.
+            task->fn = nullptr;
+        }
+        task->cv.notify_all();
+    }
+}
+
+bool InvokeOnUiThread(std::function<void()> fn)
+{
+    if (IsUiThread()) {
+        fn();
+        return true;
+    }
+    auto task = std::make_shared<Task>();
+    task->fn = std::move(fn);
+    Enqueue(task);
+    std::unique_lock<std::mutex> lock(task->mutex);
+    task->cv.wait(lock, [&] { return task->phase == Task::Phase::Done; });
+    return true;
+}
+
+bool InvokeOnUiThread(std::function<void()> fn, const CancelToken& token)
+{
+    auto state = token.state();
+    if (IsUiThread()) {
+        if (token.IsCancelled())
+            return false;
+        fn();
+        return true;
+    }
+    auto task = std::make_shared<Task>();
+    task->fn = std::move(fn);
+
+    int wakerId = 0;
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        if (state->cancelled)
+            return false;
+        wakerId = ++state->nextWaker;
+        std::weak_ptr<Task> weak = task;
+        state->wakers.emplace_back(wakerId, [weak] {
+            if (auto t = weak.lock()) {
+                { std::lock_guard<std::mutex> taskLock(t->mutex); }
+                t->cv.notify_all();
+            }
+        });
+    }
+    Enqueue(task);
+
+    bool ran = false;
+    {
+        std::unique_lock<std::mutex> lock(task->mutex);
+        task->cv.wait(lock, [&] { return task->phase == Task::Phase::Done || token.IsCancelled(); });
+        ran = task->phase == Task::Phase::Done;
+        if (task->phase == Task::Phase::Queued)
+            task->phase = Task::Phase::Abandoned;
+    }
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        auto& wakers = state->wakers;
+        for (auto it = wakers.begin(); it != wakers.end(); ++it) {
+            if (it->first == wakerId) {
+                wakers.erase(it);
+                break;
+            }
+        }
+    }
+    return ran;
+}
+
+void PostToUiThread(std::function<void()> fn)
+{
+    auto task = std::make_shared<Task>();
+    task->fn = std::move(fn);
+    Enqueue(task);
+}
+
+} // namespace platform::skin

@@ -1,0 +1,153 @@
+#include "platform/ui/SkinFrame.h"
+
+#include "platform/ui/CurrentSkin.h"
+#include "platform/ui/Marshal.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace platform::ui {
+
+using platform::skin::SkinControl;
+using platform::skin::SkinEventRecord;
+using platform::skin::SkinStyle;
+using platform::skin::SkinWindow;
+
+SkinFrame::SkinFrame() = default;
+
+SkinFrame::~SkinFrame()
+{
+    if (m_window) {
+        RunOnUi([&] {
+            if (SkinStyle* style = Skin())
+                style->DetachSkinWindow(m_window);
+            m_window->Disown();
+            delete m_window.data();
+        });
+    }
+}
+
+SkinStyle* SkinFrame::Skin() const
+{
+    return m_style ? m_style : CurrentSkin();
+}
+
+bool SkinFrame::Create()
+{
+    return RunOnUi([&] {
+        if (m_window)
+            return true;
+        m_window = new SkinFrameWindow(this);
+        if (OnCreate() == -1) {
+            if (SkinStyle* style = Skin())
+                style->DetachSkinWindow(m_window);
+            m_window->Disown();
+            delete m_window.data();
+            return false;
+        }
+        return true;
+    });
+}
+
+QWidget* SkinFrame::GetHwnd() const
+{
+    return m_window.data();
+}
+
+SkinWindow* SkinFrame::GetSkinWindow() const
+{
+    SkinStyle* style = Skin();
+    return (style && m_window) ? style->GetSkinWindow(m_window) : nullptr;
+}
+
+SkinControl* SkinFrame::FindControl(const QString& name) const
+{
+    SkinWindow* window = GetSkinWindow();
+    return window ? window->FindControl(name) : nullptr;
+}
+
+bool SkinFrame::AttachSkin(const QString& layout)
+{
+    SkinStyle* style = Skin();
+    if (!style || !m_window)
+        return false;
+    style->AttachSkinWindow(m_window, layout);
+    return style->GetSkinWindow(m_window) != nullptr;
+}
+
+void SkinFrame::CentreWindow()
+{
+    RunOnUi([&] {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (!m_window || !screen)
+            return;
+        const QRect area = screen->availableGeometry();
+        m_window->move(area.center() - QPoint(m_window->width() / 2, m_window->height() / 2));
+    });
+}
+
+void SkinFrame::ShowWindow()
+{
+    RunOnUi([&] {
+        if (m_window)
+            m_window->show();
+    });
+}
+
+void SkinFrame::CloseSkinWindow()
+{
+    RunOnUi([&] {
+        if (SkinStyle* style = Skin(); style && m_window)
+            style->CloseSkinWindow(m_window);
+    });
+}
+
+void SkinFrame::DestroyWindow()
+{
+    RunOnUi([&] {
+        if (!m_window)
+            return;
+        OnDestroy();
+        SkinFrameWindow* window = m_window;
+        m_window = nullptr;
+        window->Disown();
+        window->hide();
+        // Possibly inside one of its own events: the widget goes once they are over.
+        window->deleteLater();
+        OnWindowDestroyed();
+    });
+}
+
+void SkinFrame::OnDestroy()
+{
+    if (SkinStyle* style = Skin())
+        style->DetachSkinWindow(m_window);
+}
+
+SkinFrameWindow::SkinFrameWindow(SkinFrame* frame) : QWidget(nullptr), m_frame(frame) {}
+
+int SkinFrameWindow::OnSkinEvent(SkinControl* control, const SkinEventRecord& record)
+{
+    return m_frame ? m_frame->OnSkinEvent(control, record) : 0;
+}
+
+void SkinFrameWindow::OnSkinCommand(int id)
+{
+    if (m_frame)
+        m_frame->OnSkinCommand(id);
+}
+
+bool SkinFrameWindow::OnSkinSystemCommand(quint32 command)
+{
+    return m_frame && m_frame->OnSkinSystemCommand(command);
+}
+
+void SkinFrameWindow::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    if (m_frame)
+        m_frame->OnClose();
+}
+
+} // namespace platform::ui

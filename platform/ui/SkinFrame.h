@@ -1,0 +1,72 @@
+#pragma once
+// Base of the main window: a top-level window whose whole surface is a skin layout. The object
+// is built without a window; Create makes the window and runs OnCreate (attach the layout, build
+// the pages); the window then lives until it is closed (CloseSkinWindow or the system close),
+// which destroys it: OnDestroy detaches the skin and OnWindowDestroyed follows.
+#include "platform/skin/SkinEvent.h"
+#include "platform/skin/SkinStyle.h"
+#include "platform/ui/SkinEventMap.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace platform::ui {
+
+class SkinFrameWindow;
+
+class SkinFrame : public platform::skin::SkinEventSink {
+public:
+    SkinFrame();
+    ~SkinFrame() override;
+    SkinFrame(const SkinFrame&) = delete;
+    SkinFrame& operator=(const SkinFrame&) = delete;
+
+    // Makes the window (UI thread) and runs OnCreate; false (no window) when it returns -1.
+    bool Create();
+    QWidget* GetHwnd() const;
+    platform::skin::SkinWindow* GetSkinWindow() const;
+    platform::skin::SkinControl* FindControl(const QString& name) const;
+    platform::skin::SkinStyle* Skin() const;
+    void SetSkin(platform::skin::SkinStyle* style) { m_style = style; }
+
+    void CentreWindow();
+    void ShowWindow();
+    // Closes the window through the skin library (as the program's exit does).
+    void CloseSkinWindow();
+    // Takes the window down now: OnDestroy, then the window goes, then OnWindowDestroyed.
+    void DestroyWindow();
+
+    virtual QString RuntimeClassName() const { return QStringLiteral("SkinFrame"); }
+    int OnSkinEvent(platform::skin::SkinControl*, const platform::skin::SkinEventRecord&) override { return 0; }
+
+protected:
+    virtual int OnCreate() { return -1; }
+    virtual void OnDestroy();
+    // The system close: destroys the window unless the class does something else.
+    virtual void OnClose() { DestroyWindow(); }
+    // After the window is gone (the main window may end the program here).
+    virtual void OnWindowDestroyed() {}
+    bool AttachSkin(const QString& layout);
+
+private:
+    friend class SkinFrameWindow;
+    platform::skin::SkinStyle* m_style = nullptr;
+    QPointer<SkinFrameWindow> m_window;
+};
+
+class SkinFrameWindow : public QWidget, public platform::skin::SkinEventSink {
+public:
+    explicit SkinFrameWindow(SkinFrame* frame);
+    void Disown() { m_frame = nullptr; }
+    int OnSkinEvent(platform::skin::SkinControl* control, const platform::skin::SkinEventRecord& record) override;
+    void OnSkinCommand(int id) override;
+    bool OnSkinSystemCommand(quint32 command) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    SkinFrame* m_frame;
+};
+
+} // namespace platform::ui

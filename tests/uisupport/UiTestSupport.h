@@ -1,0 +1,68 @@
+#pragma once
+// Driving skinned windows in tests the way a user does: load a skin on the offscreen platform,
+// find controls by name, click, pick, type and read them, and raise skin events through the
+// window's real dispatch. Dialogs are answered through the scripted modal runner (ModalScript.h).
+#include "platform/skin/SkinStyle.h"
+#include "platform/ui/SkinEventMap.h"
+
+#include <QApplication>
+#include <QString>
+
+#include <ostream>
+
+// Readable QStrings in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace uitest {
+
+using platform::skin::SkinControl;
+using platform::skin::SkinStyle;
+
+// The one QApplication of the binary (made on the offscreen platform when none exists yet).
+QApplication* EnsureApp();
+
+// The repository's skin: <source>/skin/blue/config.xml, and its folder.
+QString RepoSkinConfig();
+// A path under the build folder for test output (screenshots ...), folders made as needed.
+QString BuildOutputPath(const QString& relative);
+
+// Loads the skin at `configPath` (default: the repository's) once per path and makes it the
+// current skin the window bases attach to. Fails the test (and returns null) when it cannot load.
+SkinStyle* LoadSkin(const QString& configPath = {});
+
+// A control of the layout attached to `hwnd`; fails the test when it is missing.
+SkinControl* Control(QWidget* hwnd, const QString& name);
+// The same without failing.
+SkinControl* FindControl(QWidget* hwnd, const QString& name);
+
+QString Text(QWidget* hwnd, const QString& name);
+void SetText(QWidget* hwnd, const QString& name, const QString& text);
+bool IsVisible(QWidget* hwnd, const QString& name);
+bool IsEnabled(QWidget* hwnd, const QString& name);
+bool IsChecked(QWidget* hwnd, const QString& name);
+
+// What the user does: a click on the control (button, link, check box, tab, navigation item,
+// combobox arrow), a pick of row `index` in a list box, opening menu `index` of a menu bar.
+void Click(QWidget* hwnd, const QString& name);
+void Pick(QWidget* hwnd, const QString& name, int index);
+void OpenMenu(QWidget* hwnd, const QString& menuBarName, int index);
+// Typed keys into the control's native edit (limits and validators apply as for a user).
+void Type(QWidget* hwnd, const QString& name, const QString& text);
+// A key pressed in the window (Esc, Enter ...), delivered to what has the focus.
+void PressKey(QWidget* hwnd, Qt::Key key);
+// The system close (Alt+F4, the window manager's close button).
+void SystemClose(QWidget* hwnd);
+
+// Raises an event on a named control through the window's real dispatch.
+void Raise(QWidget* hwnd, const QString& name, quint32 code, intptr_t first = 0, intptr_t second = 0);
+
+// Runs the UI thread's pending events (and queued closures) for about `ms` milliseconds.
+void ProcessEvents(int ms = 0);
+
+// Renders a window offscreen to a PNG file; returns the path written (empty on failure).
+QString SaveScreenshot(QWidget* hwnd, const QString& fileName);
+
+} // namespace uitest
