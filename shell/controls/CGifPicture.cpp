@@ -1,7 +1,7 @@
 #include "shell/controls/CGifPicture.h"
 
 #include "shell/controls/GifDataParser.h"
-#include "shell/controls/UiThreadCall.h"
+#include "platform/skin/UiThread.h"
 
 #include <QFile>
 #include <QPainter>
@@ -184,7 +184,7 @@ int CGifPicture::PendingDelayMs() const
 
 void CGifPicture::StopGifAnimation()
 {
-    RunOnObjectThread(this, [this] { StopOnUiThread(); });
+    platform::skin::RunOnUi([this] { StopOnUiThread(); });
 }
 
 void CGifPicture::StopOnUiThread()
@@ -195,7 +195,7 @@ void CGifPicture::StopOnUiThread()
 
 void CGifPicture::ResetGifPicture()
 {
-    RunOnObjectThread(this, [this] { ResetOnUiThread(); });
+    platform::skin::RunOnUi([this] { ResetOnUiThread(); });
 }
 
 void CGifPicture::ResetOnUiThread()
