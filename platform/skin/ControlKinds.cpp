@@ -857,6 +857,9 @@ protected:
         if (!button)
             return;
         const QPoint at = button->mapToGlobal(QPoint(0, button->height()));
+        // Menus are top-level windows: give them the window's look unless they have their own.
+        if (sub->styleSheet().isEmpty() && window && window->GetHwnd())
+            sub->setStyleSheet(window->GetHwnd()->styleSheet());
         QAction* picked = RunMenu(sub, at, window ? window->GetHwnd() : nullptr);
         if (picked && window) {
             bool ok = false;

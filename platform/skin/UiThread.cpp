@@ -3,7 +3,13 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QThread>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
 
 #include <condition_variable>
 #include <deque>
@@ -56,10 +62,56 @@ struct Task {
 std::mutex g_queueMutex;
 std::deque<std::shared_ptr<Task>> g_queue;
 
+// Lives on the UI thread. Workers wake it by writing to an eventfd: nothing of Qt's crosses
+// threads, so every hand-over stays visible to a thread sanitizer. The notifier only posts a
+// drain to its own thread; the drain then runs from whatever loop the UI thread is in, nested
+// modal loops included.
+class Dispatcher : public QObject {
+public:
+    Dispatcher()
+    {
+        m_fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (m_fd < 0)
+            return;
+        auto* notifier = new QSocketNotifier(static_cast<qintptr>(m_fd), QSocketNotifier::Read, this);
+        QObject::connect(notifier, &QSocketNotifier::activated, this, [this] {
+            uint64_t count = 0;
+            while (::read(m_fd, &count, sizeof count) == static_cast<ssize_t>(sizeof count)) {
+            }
+            QMetaObject::invokeMethod(this, [] { DrainUiThreadQueue(); }, Qt::QueuedConnection);
+        });
+    }
+    ~Dispatcher() override
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool Wake()
+    {
+        if (m_fd < 0)
+            return false;
+        const uint64_t one = 1;
+        return ::write(m_fd, &one, sizeof one) == static_cast<ssize_t>(sizeof one);
+    }
+
+private:
+    int m_fd = -1;
+};
+
+std::atomic<Dispatcher*> g_dispatcher{nullptr};
+
+// Made on the UI thread as the application starts.
+void CreateDispatcher()
+{
+    if (!g_dispatcher.load())
+        g_dispatcher.store(new Dispatcher);
+}
+Q_COREAPP_STARTUP_FUNCTION(CreateDispatcher)
+
 const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::User + 0x188);
 
-// Lives on the UI thread; its only job is to run the queue when woken.
-class Dispatcher : public QObject {
+// Used only when the eventfd is not available: a posted event.
+class FallbackWaker : public QObject {
 public:
     bool event(QEvent* e) override
     {
@@ -71,27 +123,22 @@ public:
     }
 };
 
-Dispatcher* TheDispatcher()
-{
-    static std::once_flag once;
-    static Dispatcher* dispatcher = nullptr;
-    std::call_once(once, [] {
-        dispatcher = new Dispatcher;
-        if (auto* app = QCoreApplication::instance())
-            dispatcher->moveToThread(app->thread());
-    });
-    return dispatcher;
-}
-
 void Enqueue(const std::shared_ptr<Task>& task)
 {
     {
         std::lock_guard<std::mutex> lock(g_queueMutex);
         g_queue.push_back(task);
     }
-    // One wake per closure: a wake that finds the queue empty costs nothing, and a closure
-    // that runs a nested event loop (a modal dialog) never keeps later closures waiting.
-    QCoreApplication::postEvent(TheDispatcher(), new QEvent(kWakeEvent));
+    Dispatcher* dispatcher = g_dispatcher.load();
+    if (dispatcher && dispatcher->Wake())
+        return;
+    static FallbackWaker* fallback = [] {
+        auto* w = new FallbackWaker;
+        if (auto* app = QCoreApplication::instance())
+            w->moveToThread(app->thread());
+        return w;
+    }();
+    QCoreApplication::postEvent(fallback, new QEvent(kWakeEvent));
 }
 
 std::shared_ptr<Task> PopTask()

@@ -113,7 +113,8 @@ TEST(Marshal, InvokeIsServedInsideANestedEventLoop)
 
 TEST(Marshal, WorkerSettingControlTextsWhileTheUiThreadReadsThem)
 {
-    AttachedHost w(QStringLiteral("controls_win"));
+    // Not shown: painting would bring in Qt's own rasterizer threads, which are not ours to check.
+    AttachedHost w(QStringLiteral("controls_win"), false);
     SkinControl* note = w[QStringLiteral("static_note")];
     SkinControl* edit = w[QStringLiteral("edit_name")];
     ASSERT_NE(note, nullptr);

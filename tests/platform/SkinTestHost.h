@@ -43,11 +43,13 @@ inline QString FixtureSkin()
 // A host with `layout` of the fixture skin attached, shown offscreen; detached when it goes.
 class AttachedHost {
 public:
-    explicit AttachedHost(const QString& layout)
+    // `show` false keeps the window off screen (nothing is painted).
+    explicit AttachedHost(const QString& layout, bool show = true)
     {
         style = uitest::LoadSkin(FixtureSkin());
         attached = style && style->AttachSkinWindow(&host, layout);
-        host.show();
+        if (show)
+            host.show();
     }
     ~AttachedHost()
     {

@@ -1,0 +1,133 @@
+// The small services behind interfaces: clock, shell (links and processes), tray icon, and the
+// frame's system boxes.
+#include "SkinTestHost.h"
+
+#include "platform/ui/Clock.h"
+#include "platform/ui/Shell.h"
+#include "platform/ui/SkinFrame.h"
+#include "platform/ui/TrayIcon.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace skintest {
+namespace {
+
+namespace ui = platform::ui;
+
+TEST(UiServices, ClockCanBeSetAndPutBack)
+{
+    const QDateTime when(QDate(2024, 3, 2), QTime(9, 5));
+    ui::FixedClock fixed(when);
+    ui::SetClock(&fixed);
+    EXPECT_EQ(ui::CurrentClock().Now(), when);
+    fixed.Advance(60);
+    EXPECT_EQ(ui::CurrentClock().Now().time(), QTime(9, 6));
+    ui::SetClock(nullptr);
+    EXPECT_LE(qAbs(ui::CurrentClock().Now().secsTo(QDateTime::currentDateTime())), 2);
+}
+
+TEST(UiServices, OnlyHttpAndHttpsLinksGoToTheBrowser)
+{
+    struct Case {
+        const char* url;
+        bool browser;
+    };
+    const Case cases[] = {
+        {"http://example.com/help.html", true},
+        {"https://example.com/a?b=c", true},
+        {"HTTPS://EXAMPLE.COM", true},
+        {"  https://example.com  ", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"ftp://example.com/x", false},
+        {"mailto:a@example.com", false},
+        {"/usr/bin/xterm", false},
+        {"example.com", false},
+        {"http://", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::IsBrowserUrl(QString::fromLatin1(c.url)), c.browser) << c.url;
+    ui::DesktopShell shell;
+    EXPECT_FALSE(shell.OpenUrl(QStringLiteral("file:///etc/passwd")));
+    EXPECT_FALSE(shell.OpenUrl(QStringLiteral("smb://server/share")));
+}
+
+TEST(UiServices, ProcessesStartWithAnArgumentListAndNoShell)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.txt"));
+    const QString tricky = QStringLiteral("a b; touch %1/injected").arg(dir.path());
+    ui::DesktopShell shell;
+    ASSERT_TRUE(shell.StartProcess(QStringLiteral("/bin/sh"),
+                                   {QStringLiteral("-c"), QStringLiteral("printf '%s' \"$1\" > \"$2\""), QStringLiteral("sh"), tricky, out},
+                                   dir.path()));
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFile::exists(out) && timer.elapsed() < 5000)
+        QThread::msleep(10);
+    QThread::msleep(50);
+    EXPECT_EQ(QString::fromUtf8(testsupport::ReadAll(out)), tricky);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("injected"))));
+    EXPECT_FALSE(shell.StartProcess(dir.filePath(QStringLiteral("no-such-program")), {}));
+    EXPECT_FALSE(shell.StartProcess(QString(), {}));
+}
+
+TEST(UiServices, TrayIconKeepsItsStateAndReportsClicks)
+{
+    std::unique_ptr<ui::TrayIcon> tray = ui::CreateTrayIcon(); // the offscreen desktop has no tray
+    ASSERT_NE(tray, nullptr);
+    std::vector<ui::TrayActivation> seen;
+    tray->onActivated = [&](ui::TrayActivation how) { seen.push_back(how); };
+    EXPECT_FALSE(tray->IsShown());
+    tray->Show(QIcon(), QStringLiteral("岚雀讯达"));
+    EXPECT_TRUE(tray->IsShown());
+    EXPECT_EQ(tray->ToolTip(), QStringLiteral("岚雀讯达"));
+    tray->SetToolTip(QStringLiteral("新提示"));
+    EXPECT_EQ(tray->ToolTip(), QStringLiteral("新提示"));
+    tray->Activate(ui::TrayActivation::LeftClick);
+    tray->Activate(ui::TrayActivation::DoubleClick);
+    EXPECT_EQ(seen, (std::vector<ui::TrayActivation>{ui::TrayActivation::LeftClick, ui::TrayActivation::DoubleClick}));
+    tray->Hide();
+    EXPECT_FALSE(tray->IsShown());
+}
+
+// A frame that takes the minimise command itself (as the main window hides into the tray).
+class TrayFrame : public ui::SkinFrame {
+    QUILLET_RUNTIME_CLASS(TrayFrame)
+public:
+    std::vector<quint32> commands;
+    bool takeMinimise = true;
+    bool OnSkinSystemCommand(quint32 command) override
+    {
+        commands.push_back(command);
+        if (takeMinimise && GetHwnd())
+            GetHwnd()->hide();
+        return takeMinimise;
+    }
+
+protected:
+    int OnCreate() override { return AttachSkin(QStringLiteral("mainframe")) ? 0 : -1; }
+};
+
+TEST(UiServices, FrameSeesTheMinimiseBoxFirst)
+{
+    uitest::LoadSkin();
+    TrayFrame frame;
+    ASSERT_TRUE(frame.Create());
+    frame.ShowWindow();
+    uitest::Click(frame.GetHwnd(), QStringLiteral("sysMin"));
+    EXPECT_EQ(frame.commands, std::vector<quint32>{platform::skin::SC_MINIMIZE});
+    EXPECT_FALSE(frame.GetHwnd()->isVisible());
+    frame.takeMinimise = false;
+    frame.ShowWindow();
+    uitest::Click(frame.GetHwnd(), QStringLiteral("sysMin"));
+    EXPECT_TRUE(frame.GetHwnd()->isMinimized());
+    frame.DestroyWindow();
+}
+
+} // namespace
+} // namespace skintest
