@@ -37,7 +37,7 @@ public:
     CMainFrame* Frame() const { return m_state->frame; }
     CUserLoginDlg* LoginOwner() const { return m_state->loginOwner; }
     // The busy dialog the task closes; set by the starter before the start.
-    void SetBusyDialog(TaskBusyDialog* busy) { m_state->busy = busy; }
+    void SetBusyDialog(std::shared_ptr<TaskBusyDialog> busy) { m_state->busy = std::move(busy); }
     // kTaskStillActive while the thread runs, then the procedure's result.
     int ExitCode() const { return m_state->exitCode.load(); }
 

@@ -48,7 +48,7 @@ void TaskContext::PostToUi(std::function<void()> apply) const
 
 bool TaskContext::CloseBusy() const
 {
-    TaskBusyDialog* busy = m_state->busy;
+    std::shared_ptr<TaskBusyDialog> busy = m_state->busy;
     if (!busy)
         return false;
     return RunOnUi([busy] { busy->CloseBusy(); });

@@ -20,7 +20,7 @@ class TaskBusyDialog;
 struct TaskStartRequest {
     QString name;
     void* owner = nullptr;           // CMainFrame*, or CUserLoginDlg* for the update package
-    TaskBusyDialog* busy = nullptr;  // the owner's busy dialog
+    std::shared_ptr<TaskBusyDialog> busy; // the owner's busy dialog (BusyDialogPort)
     QString repeatWord;              // replaces the task's own word in the repeat-click line
     std::function<bool()> hasSkinWindow; // step 2; unset means there is one
     std::function<void()> pageSteps;     // step 4

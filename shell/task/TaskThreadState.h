@@ -27,7 +27,7 @@ struct TaskThreadState {
     const TaskInfo* info = nullptr; // null for a name outside the catalogue
     CMainFrame* frame = nullptr;
     CUserLoginDlg* loginOwner = nullptr;
-    TaskBusyDialog* busy = nullptr; // the owner's busy dialog when the task shows it
+    std::shared_ptr<TaskBusyDialog> busy; // the owner's busy dialog when the task shows it
 
     std::atomic<int> exitCode{kTaskStillActive};
     TaskCancelToken cancel;

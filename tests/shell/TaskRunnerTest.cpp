@@ -1,13 +1,16 @@
 // The task runner: the starter protocol, cooperative stop with the 1000 ms bound, abandoning with
 // refused UI work and an aborted transfer, the busy dialog closed on every path, the dispatch.
+#include "shell/dialogs/CProgressGifDlg.h"
+#include "shell/task/BusyDialogPort.h"
 #include "shell/task/CTaskThread.h"
 #include "shell/task/TaskBodies.h"
 #include "shell/task/TaskStarter.h"
 
-#include "TaskTestSupport.h"
 #include "core/download/DownloadUrlToFile.h"
 #include "core/log/Logger.h"
+#include "platform/skin/UiThread.h"
 #include "support/TestSupport.h"
+#include "uisupport/ModalScript.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -49,12 +52,26 @@ bool WaitUntil(Pred done, int timeoutMs = 5000)
     return true;
 }
 
+// The responder of the busy dialog: a user who waits until the task closes it. Records whether
+// it closed by itself.
+uitest::ModalScript::Responder WaitForTheTask(std::vector<bool>* closedByTask)
+{
+    return [closedByTask](uitest::ModalContext& m) {
+        QWidget* window = m.Window();
+        closedByTask->push_back(WaitUntil([window] { return !window->isVisible(); }, 5000));
+    };
+}
+
 class TaskRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         core::SetLogFolderForTesting(m_logDir.path());
+        m_dialog.SetSkinFolder(testsupport::SourceDir() + QStringLiteral("/skin/blue/"));
+        m_script.Always(WaitForTheTask(&m_closedByTask));
     }
+
+    std::shared_ptr<shell::TaskBusyDialog> Busy() { return shell::BusyDialogPort(&m_dialog); }
 
     void TearDown() override
     {
@@ -73,7 +90,7 @@ protected:
         return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     }
 
-    TaskStartRequest Request(const QString& name, shell::TaskBusyDialog* busy = nullptr)
+    TaskStartRequest Request(const QString& name, std::shared_ptr<shell::TaskBusyDialog> busy = {})
     {
         TaskStartRequest request;
         request.name = name;
@@ -83,8 +100,10 @@ protected:
     }
 
     QTemporaryDir m_logDir;
-    // Outlives the task, as an owner's busy dialog does: the owner releases its task first.
-    tasktest::LoopBusyDialog m_busy;
+    // The owner's busy dialog outlives its task: the owner releases the task first.
+    shell::CProgressGifDlg m_dialog;
+    std::vector<bool> m_closedByTask;
+    uitest::ModalScript m_script;
     shell::CTaskThread* m_current = nullptr;
     int m_ownerWindow = 0; // stands for the owner window's address
 };
@@ -274,52 +293,71 @@ TEST_F(TaskRunnerTest, BusyDialogClosesOnEveryPath)
         {"standard exception", [](TaskContext&) -> int { throw std::runtime_error("request failed"); }},
         {"other exception", [](TaskContext&) -> int { throw 42; }},
         {"early return", [](TaskContext&) { return -1; }},
+        {"slow request", [](TaskContext&) { std::this_thread::sleep_for(100ms); return 0; }},
         {"closes itself", [](TaskContext& ctx) { ctx.CloseBusy(); return 0; }},
     };
     for (const Case& c : cases) {
-        tasktest::LoopBusyDialog busy;
-        bool timedOut = false;
-        QTimer guard; // ends a hung dialog; dies with this iteration
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [&] { timedOut = true; busy.CloseBusy(); });
-        guard.start(5000);
         shell::SetTaskBody(shell::kTaskGetAccoutInfo, c.body);
-        EXPECT_EQ(shell::RunTaskStarter(m_current, Request(QStringLiteral("GetAccoutInfo"), &busy)),
+        EXPECT_EQ(shell::RunTaskStarter(m_current, Request(QStringLiteral("GetAccoutInfo"), Busy())),
                   TaskStartOutcome::BusyClosed) << c.what;
-        EXPECT_FALSE(timedOut) << c.what;
-        EXPECT_EQ(busy.runs, 1) << c.what;
-        EXPECT_EQ(busy.lastGif, QStringLiteral("loading.gif")) << c.what;
+        EXPECT_FALSE(m_dialog.isVisible()) << c.what;
+        EXPECT_EQ(m_dialog.m_strGifName, QStringLiteral("loading.gif")) << c.what;
         shell::ReleaseCurrentTask(m_current);
     }
+    // Each run showed the dialog until the task closed it, or the close came first and the
+    // dialog was never shown; the slow request was surely shown.
+    ASSERT_GE(m_script.Shown().size(), 1u);
+    EXPECT_LE(m_script.Shown().size(), cases.size());
+    EXPECT_EQ(m_script.Shown().front().className, QStringLiteral("CProgressGifDlg"));
+    for (size_t i = 0; i < m_closedByTask.size(); ++i)
+        EXPECT_TRUE(m_closedByTask[i]) << i;
 }
 
-TEST_F(TaskRunnerTest, TaskEndingBeforeTheBusyLoopStartsStillClosesIt)
-{
-    std::atomic<bool> ended{false};
-    shell::SetTaskBody(shell::kTaskGetSendSmsToServer, [&](TaskContext&) { ended = true; return 0; });
-    tasktest::LoopBusyDialog& busy = m_busy;
-    // The dialog is slow to come up: by the time its loop would start, the task has ended and
-    // its close has been delivered.
-    busy.beforeLoop = [&] {
-        while (!ended)
+// Stands for a busy dialog slow to come up: by the time it would show, the task has ended and
+// its close has been delivered.
+class SlowToShow : public shell::TaskBusyDialog {
+public:
+    SlowToShow(std::shared_ptr<shell::TaskBusyDialog> inner, shell::CTaskThread** task)
+        : m_inner(std::move(inner)), m_task(task)
+    {
+    }
+    void ArmClose() override { m_inner->ArmClose(); }
+    void RunModal(const QString& gifName) override
+    {
+        // Serves the task's UI work (its close among it) while it runs, as a dialog's creation
+        // would, but shows nothing until the task has ended.
+        while (!shell::IsTaskThreadFinished(*m_task)) {
+            platform::skin::DrainUiThreadQueue();
             std::this_thread::sleep_for(1ms);
-        WaitUntil([&] { return busy.closeCalls > 0; });
-    };
-    bool timedOut = false;
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&] { timedOut = true; busy.CloseBusy(); });
-    guard.start(5000);
-    EXPECT_EQ(shell::RunTaskStarter(m_current, Request(QStringLiteral("GetSendSmsToServer"), &busy)),
-              TaskStartOutcome::BusyClosed);
-    EXPECT_FALSE(timedOut);
-    EXPECT_EQ(busy.closedBeforeLoop, 1);
-    EXPECT_EQ(busy.lastGif, QStringLiteral("sending.gif"));
+        }
+        m_inner->RunModal(gifName);
+    }
+    void CloseBusy() override { m_inner->CloseBusy(); }
+
+private:
+    std::shared_ptr<shell::TaskBusyDialog> m_inner;
+    shell::CTaskThread** m_task;
+};
+
+TEST_F(TaskRunnerTest, TaskEndingBeforeTheBusyDialogShowsStillClosesIt)
+{
+    for (bool throws : {false, true}) {
+        shell::SetTaskBody(shell::kTaskGetSendColorSmsToServer, [throws](TaskContext&) {
+            if (throws)
+                throw std::runtime_error("send failed");
+            return 0;
+        });
+        auto busy = std::make_shared<SlowToShow>(Busy(), &m_current);
+        EXPECT_EQ(shell::RunTaskStarter(m_current, Request(QStringLiteral("GetSendColorSmsToServer"), busy)),
+                  TaskStartOutcome::BusyClosed);
+        EXPECT_FALSE(m_dialog.isVisible());
+        EXPECT_EQ(m_dialog.m_strGifName, QStringLiteral("sending.gif"));
+    }
+    EXPECT_TRUE(m_script.Shown().empty()); // returned at once both times, never shown
 }
 
 TEST_F(TaskRunnerTest, CloseOfAnEarlierRunDoesNotEndTheNextOne)
 {
-    tasktest::LoopBusyDialog& busy = m_busy;
     std::atomic<bool> secondClosing{false};
     shell::SetTaskBody(shell::kTaskGetMonthSendAmount, [](TaskContext& ctx) { ctx.CloseBusy(); return 0; });
     shell::SetTaskBody(shell::kTaskGetDaySendAmount, [&](TaskContext& ctx) {
@@ -328,24 +366,23 @@ TEST_F(TaskRunnerTest, CloseOfAnEarlierRunDoesNotEndTheNextOne)
         ctx.CloseBusy();
         return 0;
     });
-    ASSERT_EQ(shell::RunTaskStarter(m_current, Request(QStringLiteral("GetMonthSendAmount"), &busy)),
+    ASSERT_EQ(shell::RunTaskStarter(m_current, Request(QStringLiteral("GetMonthSendAmount"), Busy())),
               TaskStartOutcome::BusyClosed);
-    ASSERT_EQ(shell::RunTaskStarter(m_current, Request(QStringLiteral("GetDaySendAmount"), &busy)),
+    // The first task's second close (after its body) is still on its way.
+    ASSERT_EQ(shell::RunTaskStarter(m_current, Request(QStringLiteral("GetDaySendAmount"), Busy())),
               TaskStartOutcome::BusyClosed);
     EXPECT_TRUE(secondClosing);
-    EXPECT_EQ(busy.runs, 2);
 }
 
 TEST_F(TaskRunnerTest, FailedThreadCreationShowsNoBusyDialog)
 {
-    tasktest::LoopBusyDialog& busy = m_busy;
     bool pageSteps = false;
-    TaskStartRequest request = Request(QStringLiteral("GetSendSuccRate"), &busy);
+    TaskStartRequest request = Request(QStringLiteral("GetSendSuccRate"), Busy());
     request.pageSteps = [&] { pageSteps = true; };
     shell::FailNextTaskThreadCreationForTesting();
     EXPECT_EQ(shell::RunTaskStarter(m_current, request), TaskStartOutcome::StartFailed);
     EXPECT_TRUE(pageSteps);
-    EXPECT_EQ(busy.runs, 0);
+    EXPECT_TRUE(m_script.Shown().empty());
     ASSERT_NE(m_current, nullptr);
     EXPECT_FALSE(m_current->HasThread());
     EXPECT_TRUE(shell::IsTaskThreadFinished(m_current));
@@ -392,7 +429,6 @@ TEST_F(TaskRunnerTest, EveryTaskNameDispatchesToItsOwnBody)
 
 TEST_F(TaskRunnerTest, AddressBookProgressEndsThroughTheStopFlag)
 {
-    tasktest::LoopBusyDialog& busy = m_busy;
     bool shown = false;
     shell::SetTaskBody(shell::kTaskGetLocalAddrBook, [&](TaskContext& ctx) {
         while (!ctx.WaitForStopRequest(50ms)) {
@@ -401,9 +437,9 @@ TEST_F(TaskRunnerTest, AddressBookProgressEndsThroughTheStopFlag)
         return 0;
     });
     // No busy dialog for this task even when the owner has one.
-    ASSERT_EQ(shell::RunTaskStarter(m_current, Request(QStringLiteral("GetLocalAddrBook"), &busy)),
+    ASSERT_EQ(shell::RunTaskStarter(m_current, Request(QStringLiteral("GetLocalAddrBook"), Busy())),
               TaskStartOutcome::Started);
-    EXPECT_EQ(busy.runs, 0);
+    EXPECT_TRUE(m_script.Shown().empty());
     std::this_thread::sleep_for(50ms);
     EXPECT_FALSE(shown);
     m_current->SetStopRequested(); // the address book has loaded
