@@ -22,7 +22,9 @@ void PlatformTaskUiPort::Post(std::function<void()> fn)
 
 void PlatformTaskUiPort::ServePending()
 {
-    platform::skin::DrainUiThreadQueue();
+    // A stop made away from the UI thread only waits.
+    if (platform::skin::IsUiThread())
+        platform::skin::DrainUiThreadQueue();
 }
 
 } // namespace shell

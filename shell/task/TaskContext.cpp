@@ -60,7 +60,9 @@ bool TaskContext::StopCheck(std::function<void()> hideResult) const
         return false;
     if (hideResult)
         RunOnUi(std::move(hideResult));
-    const QString word = m_state->info ? QString::fromUtf16(m_state->info->stopWord) : m_state->name;
+    QString word = m_state->info ? QString::fromUtf16(m_state->info->stopWord) : QString();
+    if (word.isEmpty())
+        word = m_state->name;
     QLOG_INFO("The %s thread had execute the stop thread fun.", qUtf8Printable(word));
     return true;
 }
