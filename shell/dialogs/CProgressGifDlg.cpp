@@ -1,0 +1,141 @@
+#include "shell/dialogs/CProgressGifDlg.h"
+
+#include "platform/skin/SkinControl.h"
+#include "platform/ui/CurrentSkin.h"
+#include "platform/ui/Marshal.h"
+#include "platform/ui/ModalRunner.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+namespace shell {
+
+CProgressGifDlg::CProgressGifDlg(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_gif(this)
+{
+    setModal(true);
+    platform::skin::SetControlId(&m_gif, kControlId);
+}
+
+CProgressGifDlg::~CProgressGifDlg() = default;
+
+QString CProgressGifDlg::SkinFolder() const
+{
+    if (!m_skinFolder.isEmpty())
+        return m_skinFolder;
+    platform::skin::SkinStyle* style = platform::ui::CurrentSkin();
+    return style ? style->GetSkinFolder() : QString();
+}
+
+void CProgressGifDlg::ArmClose()
+{
+    std::lock_guard lock(m_mutex);
+    ++m_run;
+    m_closeRequested = false;
+}
+
+quint64 CProgressGifDlg::CurrentRun() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_run;
+}
+
+bool CProgressGifDlg::CloseLatched(quint64 run) const
+{
+    std::lock_guard lock(m_mutex);
+    return run == m_run && m_closeRequested;
+}
+
+bool CProgressGifDlg::IsLooping() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_looping;
+}
+
+void CProgressGifDlg::RunModal(const QString& gifName)
+{
+    m_strGifName = gifName;
+    DoModal();
+}
+
+int CProgressGifDlg::DoModal()
+{
+    const quint64 run = CurrentRun();
+    if (CloseLatched(run))
+        return platform::ui::IDCANCEL;  // the task was done before the dialog could show
+
+    // What the window's creation does: place it, then load and start the animation.
+    setGeometry(QRect(QPoint(100, 100), kSize));
+    QRect area;
+    if (parentWidget())
+        area = parentWidget()->window()->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (!area.isEmpty())
+        move(area.center() - QPoint(kSize.width() / 2, kSize.height() / 2));
+    if (m_gif.OpenGifFile(SkinFolder() + m_strGifName))
+        m_gif.StartGifAnimation();
+
+    {
+        std::lock_guard lock(m_mutex);
+        m_looping = true;
+    }
+    // A close that came in meanwhile ends the loop as soon as it runs.
+    QMetaObject::invokeMethod(this, [this, run] { EndIfLatched(run); }, Qt::QueuedConnection);
+    platform::ui::ModalRequest request;
+    request.className = QStringLiteral("CProgressGifDlg");
+    request.text = m_strGifName;
+    request.askingThread = std::this_thread::get_id();
+    const int code = platform::ui::RunModalDialog(this, request);
+    {
+        std::lock_guard lock(m_mutex);
+        m_looping = false;
+    }
+    m_gif.StopGifAnimation();
+    return code;
+}
+
+void CProgressGifDlg::EndIfLatched(quint64 run)
+{
+    if (CloseLatched(run) && IsLooping() && isVisible())
+        done(platform::ui::IDCANCEL);
+}
+
+void CProgressGifDlg::CloseBusy()
+{
+    CloseBusy(CurrentRun());
+}
+
+void CProgressGifDlg::CloseBusy(quint64 run)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (run != m_run)
+            return;  // a late close from an earlier task
+        m_closeRequested = true;
+    }
+    // The animation is stopped and reset on the UI thread (the caller waits), then the dialog's
+    // loop is ended there.
+    m_gif.StopGifAnimation();
+    m_gif.ResetGifPicture();
+    if (platform::ui::IsUiThread())
+        EndIfLatched(run);
+    else
+        QMetaObject::invokeMethod(this, [this, run] { EndIfLatched(run); }, Qt::QueuedConnection);
+}
+
+void CProgressGifDlg::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();  // Enter and Esc do nothing
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+} // namespace shell

@@ -1,0 +1,24 @@
+#include "shell/task/TaskUiPort.h"
+
+#include "shell/task/PlatformTaskUiPort.h"
+
+#include <atomic>
+
+namespace shell {
+namespace {
+std::atomic<TaskUiPort*> g_port{nullptr};
+}
+
+void SetTaskUiPort(TaskUiPort* port)
+{
+    g_port.store(port);
+}
+
+TaskUiPort* CurrentTaskUiPort()
+{
+    static PlatformTaskUiPort platformPort;
+    TaskUiPort* port = g_port.load();
+    return port ? port : &platformPort;
+}
+
+} // namespace shell
