@@ -106,6 +106,8 @@ protected:
     uitest::ModalScript m_script;
     shell::CTaskThread* m_current = nullptr;
     int m_ownerWindow = 0; // stands for the owner window's address
+    // Counted by the test bodies; a member, so it outlives a task that TearDown stops.
+    std::atomic<int> m_starts{0};
 };
 
 // A body that runs until it is asked to stop.
@@ -120,12 +122,11 @@ shell::TaskBody UntilStopped(std::atomic<int>* starts)
 
 TEST_F(TaskRunnerTest, RepeatedStartOfRunningTaskOnlyWritesItsLine)
 {
-    std::atomic<int> starts{0};
-    shell::SetTaskBody(shell::kTaskGetAfterSendSms, UntilStopped(&starts));
-    shell::SetTaskBody(shell::kTaskGetChildAccout, UntilStopped(&starts));
+    shell::SetTaskBody(shell::kTaskGetAfterSendSms, UntilStopped(&m_starts));
+    shell::SetTaskBody(shell::kTaskGetChildAccout, UntilStopped(&m_starts));
     ASSERT_EQ(shell::RunTaskStarter(m_current, Request(QStringLiteral("GetAfterSendSms"))), TaskStartOutcome::Started);
     shell::CTaskThread* first = m_current;
-    ASSERT_TRUE(WaitUntil([&] { return starts == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return m_starts == 1; }));
 
     EXPECT_EQ(shell::RunTaskStarter(m_current, Request(QStringLiteral("getAfterSendSMS"))),
               TaskStartOutcome::RepeatClick);
@@ -138,14 +139,14 @@ TEST_F(TaskRunnerTest, RepeatedStartOfRunningTaskOnlyWritesItsLine)
     ASSERT_EQ(shell::RunTaskStarter(m_current, Request(QStringLiteral("GetChildAccout"))), TaskStartOutcome::Started);
     EXPECT_TRUE(firstState->IsFinished());
     EXPECT_FALSE(firstState->cancel.IsFired());
-    ASSERT_TRUE(WaitUntil([&] { return starts == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return m_starts == 2; }));
 
     // A starter may log with its own word.
     TaskStartRequest refresh = Request(QStringLiteral("GetChildAccout"));
     refresh.repeatWord = QString::fromUtf16(shell::kRepeatWordChildAccoutRefresh);
     EXPECT_EQ(shell::RunTaskStarter(m_current, refresh), TaskStartOutcome::RepeatClick);
     EXPECT_EQ(Log().count(QStringLiteral("Repeat Click Button Of ChildAccoutMgr Refresh Before Over The Thread.")), 1);
-    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(m_starts, 2);
     EXPECT_EQ(shell::AbandonedTaskThreadCount(), 0);
 }
 
@@ -153,14 +154,14 @@ TEST_F(TaskRunnerTest, ExemptTasksRestartInsteadOfRepeatTest)
 {
     for (const char16_t* name : {shell::kTaskGetCurLoginUserInfo, shell::kTaskGetSendSmsToServer,
                                  shell::kTaskGetSendColorSmsToServer, shell::kTaskGetClientUpdatePack}) {
-        std::atomic<int> starts{0};
-        shell::SetTaskBody(name, UntilStopped(&starts));
+        m_starts = 0;
+        shell::SetTaskBody(name, UntilStopped(&m_starts));
         // No busy dialog given, so the starter does not wait in one.
         ASSERT_NE(shell::RunTaskStarter(m_current, Request(QString::fromUtf16(name))), TaskStartOutcome::RepeatClick);
-        ASSERT_TRUE(WaitUntil([&] { return starts == 1; }));
+        ASSERT_TRUE(WaitUntil([&] { return m_starts == 1; }));
         EXPECT_NE(shell::RunTaskStarter(m_current, Request(QString::fromUtf16(name))), TaskStartOutcome::RepeatClick)
             << qPrintable(QString::fromUtf16(name));
-        EXPECT_TRUE(WaitUntil([&] { return starts == 2; })) << qPrintable(QString::fromUtf16(name));
+        EXPECT_TRUE(WaitUntil([&] { return m_starts == 2; })) << qPrintable(QString::fromUtf16(name));
         shell::ReleaseCurrentTask(m_current);
     }
     EXPECT_FALSE(Log().contains(QStringLiteral("Repeat Click")));
@@ -168,8 +169,7 @@ TEST_F(TaskRunnerTest, ExemptTasksRestartInsteadOfRepeatTest)
 
 TEST_F(TaskRunnerTest, NoSkinWindowLeavesTheRunningTaskAlone)
 {
-    std::atomic<int> starts{0};
-    shell::SetTaskBody(shell::kTaskGetTimingSms, UntilStopped(&starts));
+    shell::SetTaskBody(shell::kTaskGetTimingSms, UntilStopped(&m_starts));
     ASSERT_EQ(shell::RunTaskStarter(m_current, Request(QStringLiteral("GetTimingSms"))), TaskStartOutcome::Started);
     TaskStartRequest other = Request(QStringLiteral("GetReceiveSms"));
     bool pageSteps = false;
