@@ -1,16 +1,12 @@
 #include "shell/controls/CRSHeaderCtrl.h"
 
+#include "platform/ui/CurrentSkin.h"
+
 #include <QPainter>
 #include <QPaintEvent>
 
 namespace shell {
 namespace {
-
-QString& DefaultFolder()
-{
-    static QString folder;
-    return folder;
-}
 
 const QColor kHeaderText(70, 70, 70);
 
@@ -29,16 +25,6 @@ CRSHeaderCtrl::CRSHeaderCtrl(QWidget* parent) : QHeaderView(Qt::Horizontal, pare
     setFixedHeight(kHeight);
 }
 
-void CRSHeaderCtrl::SetDefaultSkinFolder(const QString& folder)
-{
-    DefaultFolder() = folder;
-}
-
-QString CRSHeaderCtrl::DefaultSkinFolder()
-{
-    return DefaultFolder();
-}
-
 void CRSHeaderCtrl::SetSkinFolder(const QString& folder)
 {
     m_skinFolder = folder;
@@ -51,7 +37,11 @@ void CRSHeaderCtrl::LoadHeaderSkin()
 {
     if (!m_hHeaderBitmap.isNull())
         return;
-    const QString folder = m_skinFolder.isEmpty() ? DefaultSkinFolder() : m_skinFolder;
+    QString folder = m_skinFolder;
+    if (folder.isEmpty()) {
+        if (platform::skin::SkinStyle* style = platform::ui::CurrentSkin())
+            folder = style->GetSkinFolder();
+    }
     if (folder.isEmpty())
         return;
     m_hHeaderBitmap = QImage(folder + QLatin1String(kBitmapName));

@@ -17,9 +17,7 @@ public:
 
     explicit CRSHeaderCtrl(QWidget* parent = nullptr);
 
-    // The skin folder every header loads its bitmap from unless told otherwise; ends in '/'.
-    static void SetDefaultSkinFolder(const QString& folder);
-    static QString DefaultSkinFolder();
+    // The skin folder the bitmap is loaded from (ends in '/'); the current skin's unless set.
     void SetSkinFolder(const QString& folder);
 
     // Loads the bitmap when none is loaded yet; a missing file leaves it null (text only).

@@ -109,20 +109,19 @@ void CProgressGifDlg::CloseBusy()
 
 void CProgressGifDlg::CloseBusy(quint64 run)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        if (run != m_run)
-            return;  // a late close from an earlier task
-        m_closeRequested = true;
-    }
-    // The animation is stopped and reset on the UI thread (the caller waits), then the dialog's
-    // loop is ended there.
-    m_gif.StopGifAnimation();
-    m_gif.ResetGifPicture();
-    if (platform::ui::IsUiThread())
+    // All of it happens on the UI thread while a calling task waits: the latch is only ever seen
+    // together with a stopped and reset animation, and the task's wait ends with the close.
+    platform::ui::RunOnUi([this, run] {
+        {
+            std::lock_guard lock(m_mutex);
+            if (run != m_run)
+                return;  // a late close from an earlier task
+            m_closeRequested = true;
+        }
+        m_gif.StopGifAnimation();
+        m_gif.ResetGifPicture();
         EndIfLatched(run);
-    else
-        QMetaObject::invokeMethod(this, [this, run] { EndIfLatched(run); }, Qt::QueuedConnection);
+    });
 }
 
 void CProgressGifDlg::keyPressEvent(QKeyEvent* event)

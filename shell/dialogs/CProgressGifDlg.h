@@ -38,7 +38,8 @@ public:
 
     // The task's close: stops and resets the animation and ends the dialog, or latches the close
     // when the dialog's loop has not started. The first form closes the current run (UI thread);
-    // the second may be called from any thread and does nothing for a run other than the current.
+    // the second may be called from any thread (it waits for the UI thread) and does nothing for a
+    // run other than the current.
     void CloseBusy();
     void CloseBusy(quint64 run);
 

@@ -1,8 +1,9 @@
 // The skin's own pictures: the script in the repository makes exactly the committed files, and the
 // busy animations play frame by frame as an independent reader (Pillow) composes them.
 #include "shell/controls/CGifPicture.h"
-#include "shell/controls/CRSHeaderCtrl.h"
+#include "shell/controls/CRSListCtrl.h"
 #include "support/TestSupport.h"
+#include "uisupport/UiTestSupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -77,8 +78,10 @@ TEST(GifAssets, BusyAnimationsPlayAsPillowComposesThem)
 
 TEST(GifAssets, HeaderAndTreeBitmapsLoad)
 {
-    shell::CRSHeaderCtrl header;
-    header.SetSkinFolder(SkinFolder());
-    EXPECT_EQ(header.HeaderBitmap().size(), QSize(40, 26));
+    // A list takes its header bitmap from the current skin's folder.
+    ASSERT_NE(uitest::LoadSkin(), nullptr);
+    shell::CRSListCtrl list;
+    list.InsertColumn(0, "号码");
+    EXPECT_EQ(list.GetHeaderCtrl()->HeaderBitmap().size(), QSize(40, 26));
     EXPECT_EQ(QImage(SkinFolder() + "treectrl/treestate.bmp").size(), QSize(64, 16));
 }
