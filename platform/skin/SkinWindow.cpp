@@ -73,7 +73,11 @@ void SkinWindow::Detach()
             ReturnHostedChildren(m_root.get(), m_host);
         if (QWidget* w = m_root->Widget()) {
             w->hide();
-            delete w; // children go with it; controls only keep guarded pointers
+            // Children go with it; controls only keep guarded pointers. Inside one of the
+            // window's own events the widget that raised it is still on the stack: the widgets
+            // then go with the window, which is freed once the dispatch is over.
+            if (!InDispatch())
+                delete w;
         }
     }
 }
@@ -237,7 +241,7 @@ void SkinWindow::Notify(SkinControl* control, const SkinEventRecord& record)
         return;
     ++m_dispatchDepth;
     sink->OnSkinEvent(control, record);
-    --m_dispatchDepth;
+    EndDispatch();
 }
 
 void SkinWindow::NotifyCommand(int id)
@@ -249,7 +253,25 @@ void SkinWindow::NotifyCommand(int id)
         return;
     ++m_dispatchDepth;
     sink->OnSkinCommand(id);
-    --m_dispatchDepth;
+    EndDispatch();
+}
+
+void SkinWindow::DeleteWhenIdle()
+{
+    if (InDispatch()) {
+        m_deleteWhenIdle = true;
+        return;
+    }
+    PostToUiThread([this] { delete this; });
+}
+
+void SkinWindow::EndDispatch()
+{
+    if (--m_dispatchDepth > 0 || !m_deleteWhenIdle)
+        return;
+    // Posted, not done here: the control that raised the event is still on the stack.
+    m_deleteWhenIdle = false;
+    PostToUiThread([this] { delete this; });
 }
 
 void SkinWindow::SystemCommand(quint32 command)
@@ -259,8 +281,8 @@ void SkinWindow::SystemCommand(quint32 command)
     ++m_dispatchDepth;
     auto* sink = dynamic_cast<SkinEventSink*>(m_host.data());
     const bool handled = sink && sink->OnSkinSystemCommand(command);
-    --m_dispatchDepth;
-    if (handled || !m_host)
+    EndDispatch();
+    if (handled || m_detached || !m_host)
         return;
     switch (command) {
     case SC_MINIMIZE:
