@@ -232,28 +232,33 @@ void SkinWindow::ForEachControl(const std::function<void(SkinControl*)>& fn) con
         Walk(m_root.get(), fn);
 }
 
-void SkinWindow::Notify(SkinControl* control, const SkinEventRecord& record)
+bool SkinWindow::Deliver(const std::function<bool(SkinEventSink*)>& call)
 {
     if (m_detached || !m_host)
-        return;
+        return false;
     auto* sink = dynamic_cast<SkinEventSink*>(m_host.data());
     if (!sink)
-        return;
+        return false;
     ++m_dispatchDepth;
-    sink->OnSkinEvent(control, record);
+    const bool handled = call(sink);
     EndDispatch();
+    return handled;
+}
+
+void SkinWindow::Notify(SkinControl* control, const SkinEventRecord& record)
+{
+    Deliver([&](SkinEventSink* sink) {
+        sink->OnSkinEvent(control, record);
+        return true;
+    });
 }
 
 void SkinWindow::NotifyCommand(int id)
 {
-    if (m_detached || !m_host)
-        return;
-    auto* sink = dynamic_cast<SkinEventSink*>(m_host.data());
-    if (!sink)
-        return;
-    ++m_dispatchDepth;
-    sink->OnSkinCommand(id);
-    EndDispatch();
+    Deliver([&](SkinEventSink* sink) {
+        sink->OnSkinCommand(id);
+        return true;
+    });
 }
 
 void SkinWindow::DeleteWhenIdle()
@@ -278,10 +283,7 @@ void SkinWindow::SystemCommand(quint32 command)
 {
     if (m_detached || !m_host)
         return;
-    ++m_dispatchDepth;
-    auto* sink = dynamic_cast<SkinEventSink*>(m_host.data());
-    const bool handled = sink && sink->OnSkinSystemCommand(command);
-    EndDispatch();
+    const bool handled = Deliver([&](SkinEventSink* sink) { return sink->OnSkinSystemCommand(command); });
     if (handled || m_detached || !m_host)
         return;
     switch (command) {

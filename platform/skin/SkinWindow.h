@@ -57,6 +57,8 @@ private:
     void Detach();
     // Frees the window from the event loop, once no event of it is being delivered.
     void DeleteWhenIdle();
+    // Calls the host's sink (when the window is attached and has one) and tells what it said.
+    bool Deliver(const std::function<bool(SkinEventSink*)>& call);
     void EndDispatch();
 
     SkinStyle* m_style;
