@@ -165,6 +165,15 @@ private:
 
     bool IncludeTopLevel(const QString& relative, int depth)
     {
+        return ReadIncluded(relative, depth, [&](QXmlStreamReader& xml, const QString& path) {
+            return ReadTopLevel(xml, path, depth);
+        });
+    }
+
+    // Opens an included file of the skin at its first element and hands it to `read`.
+    template <class Read>
+    bool ReadIncluded(const QString& relative, int depth, Read&& read)
+    {
         if (depth > kMaxIncludeDepth) {
             *m_error = QStringLiteral("includes nested too deep at %1").arg(relative);
             return false;
@@ -176,7 +185,7 @@ private:
         QXmlStreamReader xml(data);
         if (!NextElement(xml, path))
             return false;
-        return ReadTopLevel(xml, path, depth);
+        return read(xml, path);
     }
 
     bool ReadResources(QXmlStreamReader& xml, const QString& path)
@@ -244,18 +253,9 @@ private:
 
     bool IncludeChildren(const QString& relative, int depth, LayoutNode* parent)
     {
-        if (depth > kMaxIncludeDepth) {
-            *m_error = QStringLiteral("includes nested too deep at %1").arg(relative);
-            return false;
-        }
-        QString path;
-        QByteArray data;
-        if (!ResolveInSkin(relative, &path) || !Open(path, &data))
-            return false;
-        QXmlStreamReader xml(data);
-        if (!NextElement(xml, path))
-            return false;
-        return ReadChildren(xml, path, depth, parent);
+        return ReadIncluded(relative, depth, [&](QXmlStreamReader& xml, const QString& path) {
+            return ReadChildren(xml, path, depth, parent);
+        });
     }
 
     SkinDocument* m_doc;

@@ -20,17 +20,6 @@ void SetLastError(const QString& error)
     g_lastError = error;
 }
 
-// Deletes a window once no event of it is being delivered.
-void DeleteWhenIdle(SkinWindow* window)
-{
-    PostToUiThread([window] {
-        if (window->InDispatch())
-            DeleteWhenIdle(window);
-        else
-            delete window;
-    });
-}
-
 } // namespace
 
 QString LastSkinLoadError()
@@ -119,7 +108,7 @@ bool SkinStyle::AttachSkinWindow(QWidget* hwnd, const QString& layoutName)
             if (!gone)
                 return;
             gone->Detach();
-            DeleteWhenIdle(gone);
+            gone->DeleteWhenIdle();
         });
         return true;
     });
@@ -143,7 +132,7 @@ void SkinStyle::DetachSkinWindow(QWidget* hwnd)
         // Detached from inside one of its own events: the controls that raised it are still on
         // the stack. The window stops delivering now and goes once the dispatch is over.
         window->Detach();
-        DeleteWhenIdle(window);
+        window->DeleteWhenIdle();
     });
 }
 

@@ -73,7 +73,11 @@ void SkinWindow::Detach()
             ReturnHostedChildren(m_root.get(), m_host);
         if (QWidget* w = m_root->Widget()) {
             w->hide();
-            delete w; // children go with it; controls only keep guarded pointers
+            // Children go with it; controls only keep guarded pointers. Inside one of the
+            // window's own events the widget that raised it is still on the stack: the widgets
+            // then go with the window, which is freed once the dispatch is over.
+            if (!InDispatch())
+                delete w;
         }
     }
 }
@@ -228,39 +232,59 @@ void SkinWindow::ForEachControl(const std::function<void(SkinControl*)>& fn) con
         Walk(m_root.get(), fn);
 }
 
-void SkinWindow::Notify(SkinControl* control, const SkinEventRecord& record)
+bool SkinWindow::Deliver(const std::function<bool(SkinEventSink*)>& call)
 {
     if (m_detached || !m_host)
-        return;
+        return false;
     auto* sink = dynamic_cast<SkinEventSink*>(m_host.data());
     if (!sink)
-        return;
+        return false;
     ++m_dispatchDepth;
-    sink->OnSkinEvent(control, record);
-    --m_dispatchDepth;
+    const bool handled = call(sink);
+    EndDispatch();
+    return handled;
+}
+
+void SkinWindow::Notify(SkinControl* control, const SkinEventRecord& record)
+{
+    Deliver([&](SkinEventSink* sink) {
+        sink->OnSkinEvent(control, record);
+        return true;
+    });
 }
 
 void SkinWindow::NotifyCommand(int id)
 {
-    if (m_detached || !m_host)
+    Deliver([&](SkinEventSink* sink) {
+        sink->OnSkinCommand(id);
+        return true;
+    });
+}
+
+void SkinWindow::DeleteWhenIdle()
+{
+    if (InDispatch()) {
+        m_deleteWhenIdle = true;
         return;
-    auto* sink = dynamic_cast<SkinEventSink*>(m_host.data());
-    if (!sink)
+    }
+    PostToUiThread([this] { delete this; });
+}
+
+void SkinWindow::EndDispatch()
+{
+    if (--m_dispatchDepth > 0 || !m_deleteWhenIdle)
         return;
-    ++m_dispatchDepth;
-    sink->OnSkinCommand(id);
-    --m_dispatchDepth;
+    // Posted, not done here: the control that raised the event is still on the stack.
+    m_deleteWhenIdle = false;
+    PostToUiThread([this] { delete this; });
 }
 
 void SkinWindow::SystemCommand(quint32 command)
 {
     if (m_detached || !m_host)
         return;
-    ++m_dispatchDepth;
-    auto* sink = dynamic_cast<SkinEventSink*>(m_host.data());
-    const bool handled = sink && sink->OnSkinSystemCommand(command);
-    --m_dispatchDepth;
-    if (handled || !m_host)
+    const bool handled = Deliver([&](SkinEventSink* sink) { return sink->OnSkinSystemCommand(command); });
+    if (handled || m_detached || !m_host)
         return;
     switch (command) {
     case SC_MINIMIZE:

@@ -55,6 +55,11 @@ private:
     SkinWindow(SkinStyle* style, QWidget* host, const QString& layoutName);
     bool Create(const LayoutNode& windowNode);
     void Detach();
+    // Frees the window from the event loop, once no event of it is being delivered.
+    void DeleteWhenIdle();
+    // Calls the host's sink (when the window is attached and has one) and tells what it said.
+    bool Deliver(const std::function<bool(SkinEventSink*)>& call);
+    void EndDispatch();
 
     SkinStyle* m_style;
     QPointer<QWidget> m_host;
@@ -63,6 +68,7 @@ private:
     std::unique_ptr<QObject> m_watcher;
     SkinControl* m_focus = nullptr;
     int m_dispatchDepth = 0;
+    bool m_deleteWhenIdle = false; // the last dispatch to end frees the window
     bool m_detached = false;
 };
 

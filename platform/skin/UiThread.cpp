@@ -68,7 +68,7 @@ std::deque<std::shared_ptr<Task>> g_queue;
 // modal loops included.
 class Dispatcher : public QObject {
 public:
-    Dispatcher()
+    explicit Dispatcher(QObject* app) : QObject(app)
     {
         m_fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         if (m_fd < 0)
@@ -81,11 +81,7 @@ public:
             QMetaObject::invokeMethod(this, [] { DrainUiThreadQueue(); }, Qt::QueuedConnection);
         });
     }
-    ~Dispatcher() override
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
+    ~Dispatcher() override;
     bool Wake()
     {
         if (m_fd < 0)
@@ -99,14 +95,55 @@ private:
 };
 
 std::atomic<Dispatcher*> g_dispatcher{nullptr};
+// Set while no event loop can run queued work any more (the application is gone): workers are
+// turned away instead of waiting for a loop that never comes.
+bool g_closed = false; // guarded by g_queueMutex
+// The thread of the last application made (null before the first).
+std::atomic<Qt::HANDLE> g_lastUiThread{nullptr};
 
-// Made on the UI thread as the application starts.
+// Marks a queued task as never to run and wakes its waiter.
+void Abandon(const std::shared_ptr<Task>& task)
+{
+    {
+        std::lock_guard<std::mutex> lock(task->mutex);
+        if (task->phase != Task::Phase::Queued)
+            return;
+        task->phase = Task::Phase::Abandoned;
+    }
+    task->cv.notify_all();
+}
+
+// Made on the UI thread as the application starts, and freed with it.
 void CreateDispatcher()
 {
+    auto* app = QCoreApplication::instance();
+    g_lastUiThread.store(QThread::currentThreadId());
+    {
+        std::lock_guard<std::mutex> lock(g_queueMutex);
+        g_closed = false;
+    }
     if (!g_dispatcher.load())
-        g_dispatcher.store(new Dispatcher);
+        g_dispatcher.store(new Dispatcher(app));
 }
 Q_COREAPP_STARTUP_FUNCTION(CreateDispatcher)
+
+Dispatcher::~Dispatcher()
+{
+    // The application is going: what is still queued will never run. Its waiters (workers
+    // blocked in an invoke) are woken with "did not run" rather than left hanging. Workers wake
+    // the dispatcher under the queue's lock, so none is still using it once this lock is held.
+    std::deque<std::shared_ptr<Task>> pending;
+    {
+        std::lock_guard<std::mutex> lock(g_queueMutex);
+        g_dispatcher.store(nullptr);
+        g_closed = true;
+        pending.swap(g_queue);
+    }
+    for (const auto& task : pending)
+        Abandon(task);
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
 
 const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::User + 0x188);
 
@@ -127,11 +164,16 @@ void Enqueue(const std::shared_ptr<Task>& task)
 {
     {
         std::lock_guard<std::mutex> lock(g_queueMutex);
+        if (g_closed) {
+            std::lock_guard<std::mutex> taskLock(task->mutex);
+            task->phase = Task::Phase::Abandoned;
+            return;
+        }
         g_queue.push_back(task);
+        Dispatcher* dispatcher = g_dispatcher.load();
+        if (dispatcher && dispatcher->Wake())
+            return;
     }
-    Dispatcher* dispatcher = g_dispatcher.load();
-    if (dispatcher && dispatcher->Wake())
-        return;
     static FallbackWaker* fallback = [] {
         auto* w = new FallbackWaker;
         if (auto* app = QCoreApplication::instance())
@@ -155,10 +197,12 @@ std::shared_ptr<Task> PopTask()
 
 bool IsUiThread()
 {
-    auto* app = QCoreApplication::instance();
-    if (!app)
-        return true;
-    return QThread::currentThread() == app->thread();
+    if (auto* app = QCoreApplication::instance())
+        return QThread::currentThread() == app->thread();
+    // No application: before the first one any caller counts (nothing else runs a loop yet);
+    // after one has gone only its thread does, so a late worker is turned away, not run inline.
+    const Qt::HANDLE last = g_lastUiThread.load();
+    return !last || QThread::currentThreadId() == last;
 }
 
 void DrainUiThreadQueue()
@@ -191,8 +235,8 @@ bool InvokeOnUiThread(std::function<void()> fn)
     task->fn = std::move(fn);
     Enqueue(task);
     std::unique_lock<std::mutex> lock(task->mutex);
-    task->cv.wait(lock, [&] { return task->phase == Task::Phase::Done; });
-    return true;
+    task->cv.wait(lock, [&] { return task->phase == Task::Phase::Done || task->phase == Task::Phase::Abandoned; });
+    return task->phase == Task::Phase::Done;
 }
 
 bool InvokeOnUiThread(std::function<void()> fn, const CancelToken& token)
@@ -226,7 +270,9 @@ bool InvokeOnUiThread(std::function<void()> fn, const CancelToken& token)
     bool ran = false;
     {
         std::unique_lock<std::mutex> lock(task->mutex);
-        task->cv.wait(lock, [&] { return task->phase == Task::Phase::Done || token.IsCancelled(); });
+        task->cv.wait(lock, [&] {
+            return task->phase == Task::Phase::Done || task->phase == Task::Phase::Abandoned || token.IsCancelled();
+        });
         ran = task->phase == Task::Phase::Done;
         if (task->phase == Task::Phase::Queued)
             task->phase = Task::Phase::Abandoned;

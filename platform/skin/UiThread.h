@@ -23,13 +23,14 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-// True on the thread that runs the application's event loop (or when no application exists
-// yet and the caller is the process's first Qt thread).
+// True on the thread that runs the application's event loop. Without an application: true for
+// any caller before the first one exists, afterwards only on the thread the last one ran on.
 bool IsUiThread();
 
 // Runs `fn` on the UI thread and waits until it ran. On the UI thread it runs at once.
 // With a token: the wait also ends when the token is cancelled; a closure that has not started
-// by then never runs. Returns true when the closure ran to its end before the wait ended.
+// by then never runs. Returns true when the closure ran to its end before the wait ended; false
+// also when the application has gone (or goes while waiting): queued work is then dropped.
 // A closure that may outlive a cancelled wait must own its data (capture by value).
 bool InvokeOnUiThread(std::function<void()> fn);
 bool InvokeOnUiThread(std::function<void()> fn, const CancelToken& token);

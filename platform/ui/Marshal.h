@@ -10,7 +10,8 @@ using platform::skin::CancelToken;
 using platform::skin::IsUiThread;
 using platform::skin::RunOnUi;
 
-// Runs `fn` on the UI thread and waits; true when it ran (always, without a token).
+// Runs `fn` on the UI thread and waits; true when it ran (false only when the application has
+// gone or goes meanwhile, and the closure was dropped).
 inline bool Invoke(std::function<void()> fn)
 {
     return platform::skin::InvokeOnUiThread(std::move(fn));

@@ -20,10 +20,19 @@ SkinFrame::~SkinFrame()
 {
     if (m_window) {
         RunOnUi([&] {
+            SkinWindow* skinWindow = GetSkinWindow();
+            const bool inOwnEvent = skinWindow && skinWindow->InDispatch();
             if (SkinStyle* style = Skin())
                 style->DetachSkinWindow(m_window);
             m_window->Disown();
-            delete m_window.data();
+            // Freed from inside one of its own events (a handler that deletes the frame): the
+            // widget that raised the event is still on the stack.
+            if (inOwnEvent) {
+                m_window->hide();
+                m_window->deleteLater();
+            } else {
+                delete m_window.data();
+            }
         });
     }
 }

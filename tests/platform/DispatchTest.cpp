@@ -19,9 +19,13 @@ public:
     int received = 0, sent = 0, nothing = 0, first = 0, second = 0, destroyed = 0;
     intptr_t lastSecond = -1;
 
+    std::function<void()> onReceive;
+
     int OnReceive(SkinControl*, intptr_t, intptr_t)
     {
         ++received;
+        if (auto hook = onReceive) // a copy: the hook may delete this frame
+            hook();
         return 0;
     }
     int OnSent(SkinControl*, intptr_t, intptr_t second)
@@ -154,6 +158,24 @@ TEST(Dispatch, FrameCreationFailsWithoutItsLayoutAndClosesThroughTheSkin)
     EXPECT_EQ(frame.destroyed, 1);
     EXPECT_EQ(frame.GetHwnd(), nullptr);
     EXPECT_EQ(uitest::LoadSkin(FixtureSkin())->GetSkinWindow(hwnd), nullptr);
+    uitest::ProcessEvents();
+    EXPECT_TRUE(hwnd.isNull());
+}
+
+TEST(Dispatch, AFrameDeletedByItsOwnHandlerKeepsItsWindowUntilTheEventIsOver)
+{
+    uitest::LoadSkin(FixtureSkin());
+    auto* frame = new NavFrame;
+    ASSERT_TRUE(frame->Create());
+    QPointer<QWidget> hwnd = frame->GetHwnd();
+    QPointer<QWidget> item = uitest::Control(hwnd, QStringLiteral("impane_item_template_user_name_5"))->Widget();
+    bool windowAliveAfterDelete = false;
+    frame->onReceive = [&] {
+        delete frame;
+        windowAliveAfterDelete = !hwnd.isNull() && !item.isNull();
+    };
+    uitest::Raise(hwnd, QStringLiteral("impane_item_template_user_name_5"), SKIN_EVENT_ITEMCLICK);
+    EXPECT_TRUE(windowAliveAfterDelete);
     uitest::ProcessEvents();
     EXPECT_TRUE(hwnd.isNull());
 }

@@ -111,6 +111,14 @@ TEST(Marshal, InvokeIsServedInsideANestedEventLoop)
     EXPECT_TRUE(served);
 }
 
+TEST(Marshal, AWorkerWaitingWhenTheApplicationGoesIsWokenAndLaterOnesAreTurnedAway)
+{
+    // Before, the worker waited for ever for a loop that would never run again.
+    const auto run = testsupport::RunProcess(QStringLiteral(QUILLET_MARSHAL_QUIT_PROBE), {}, {}, 20000);
+    EXPECT_EQ(run.exitCode, 0) << run.out.constData() << run.err.constData();
+    EXPECT_EQ(run.out.trimmed(), QByteArray("result=0 ran=0 late=0 lateRan=0"));
+}
+
 TEST(Marshal, WorkerSettingControlTextsWhileTheUiThreadReadsThem)
 {
     // Not shown: painting would bring in Qt's own rasterizer threads, which are not ours to check.

@@ -1,7 +1,12 @@
 // Loading a skin: the layout file, its includes, resources, and the errors that refuse a skin.
 #include "SkinTestHost.h"
 
+#include "platform/skin/UiThread.h"
+
+#include <QEventLoop>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace skintest {
@@ -88,6 +93,27 @@ TEST(SkinLoad, DetachAndHostDestructionTakeTheLayoutDown)
     EXPECT_EQ(style->GetSkinWindow(&second), nullptr);
     uitest::ProcessEvents(); // the layout goes once the dispatch is over
     EXPECT_EQ(second.events.size(), 1u);
+
+    // A handler that detaches its window and then runs a nested loop (a message box, say):
+    // the window must wait for the handler without keeping that loop busy for ever.
+    RecordingHost third;
+    ASSERT_TRUE(style->AttachSkinWindow(&third, QStringLiteral("dialog_win")));
+    QPointer<QWidget> button = uitest::Control(&third, QStringLiteral("btn_yes"))->Widget();
+    bool nestedLoopEnded = false;
+    third.onEvent = [&](SkinControl*, const SkinEventRecord&) {
+        style->DetachSkinWindow(&third);
+        QEventLoop nested;
+        QTimer::singleShot(30, &nested, &QEventLoop::quit);
+        PostToUiThread([] {}); // the UI thread's queue is served inside the nested loop too
+        nested.exec();
+        nestedLoopEnded = true;
+        EXPECT_TRUE(button) << "the widget that raised the event outlives the handler";
+    };
+    uitest::Click(&third, QStringLiteral("btn_yes"));
+    EXPECT_TRUE(nestedLoopEnded);
+    uitest::ProcessEvents();
+    EXPECT_FALSE(button) << "the layout's widgets go once the handler is over";
+    EXPECT_EQ(style->GetSkinWindow(&third), nullptr);
 }
 
 } // namespace
