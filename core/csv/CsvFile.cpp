@@ -1,5 +1,7 @@
 #include "core/csv/CsvFile.h"
 
+#include <algorithm>
+
 namespace core {
 
 namespace {
@@ -83,6 +85,21 @@ bool CsvFile::ReadLine(QString& line)
 
 bool CsvFile::ReadCsvLine(QStringList& fields)
 {
+    if (m_hasText) {
+        // Split straight from the text: no copy of the line.
+        if (m_textPos >= m_text.size())
+            return false;
+        const QStringView text(m_text);
+        qsizetype end = text.indexOf(QLatin1Char('\n'), m_textPos);
+        if (end < 0)
+            end = text.size();
+        QStringView line = text.sliced(m_textPos, end - m_textPos);
+        m_textPos = end + 1;
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        SplitCsvLine(line, fields);
+        return true;
+    }
     QString line;
     if (!ReadLine(line))
         return false;
@@ -90,42 +107,83 @@ bool CsvFile::ReadCsvLine(QStringList& fields)
     return true;
 }
 
+namespace {
+
+// Puts `count` characters from `text` into field `index`: into the string already there when
+// no one else shares it and it has room, else into a new string; appended past the list's end.
+void SetField(QStringList& fields, qsizetype index, const QChar* text, qsizetype count)
+{
+    if (index >= fields.size()) {
+        fields.emplaceBack(text, count);
+        return;
+    }
+    QString& field = fields[index];
+    if (field.isDetached() && count <= field.capacity()) {
+        field.resize(count);
+        std::copy_n(text, count, field.data());
+    } else {
+        field = QString(text, count);
+    }
+}
+
+// The text between a field's quotes with each doubled '""' made one '"'.
+void SetUnquotedField(QStringList& fields, qsizetype index, const QChar* begin, const QChar* end)
+{
+    QString text(end - begin, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const QChar* in = begin; in < end; ++in) {
+        *out++ = *in;
+        if (*in == QLatin1Char('"'))
+            ++in; // the second quote of the pair
+    }
+    text.truncate(out - text.constData());
+    if (index < fields.size())
+        fields[index] = std::move(text);
+    else
+        fields.append(std::move(text));
+}
+
+} // namespace
+
 void CsvFile::SplitCsvLine(QStringView line, QStringList& fields)
 {
-    const QChar quote = QLatin1Char('"');
-    const QChar comma = QLatin1Char(',');
-    const qsizetype length = line.size();
-    qsizetype pos = 0;
+    const char16_t quote = u'"';
+    const char16_t comma = u',';
+    const QChar* const begin = line.data();
+    const QChar* const end = begin + line.size();
+    const QChar* p = begin;
     qsizetype index = 0;
-    QString field;
-    while (pos < length) {
-        field.clear();
-        if (line[pos] == quote) {
-            ++pos;
-            while (pos < length) {
-                if (line[pos] == quote) {
-                    if (pos + 1 < length && line[pos + 1] == quote) {
-                        field += quote;
-                        pos += 2;
-                        continue;
-                    }
-                    ++pos; // the closing quote
-                    if (pos < length)
-                        ++pos; // the character after it, normally the separating comma
-                    break;
+    while (p < end) {
+        if (*p == quote) {
+            const QChar* const start = ++p;
+            const QChar* close = end; // no closing quote: the field runs to the line's end
+            bool doubled = false;
+            for (; p < end; ++p) {
+                if (*p != quote)
+                    continue;
+                if (p + 1 < end && p[1] == quote) {
+                    doubled = true;
+                    ++p;
+                    continue;
                 }
-                field += line[pos++];
+                close = p;
+                break;
             }
+            if (doubled)
+                SetUnquotedField(fields, index, start, close);
+            else
+                SetField(fields, index, start, close - start);
+            p = close;
+            if (p < end)
+                ++p; // the closing quote
+            if (p < end)
+                ++p; // the character after it, normally the separating comma
         } else {
-            const qsizetype next = line.indexOf(comma, pos);
-            const qsizetype end = next < 0 ? length : next;
-            field = line.mid(pos, end - pos).toString();
-            pos = next < 0 ? length : next + 1;
+            const qsizetype next = QStringView(p, end).indexOf(QLatin1Char(comma));
+            const QChar* const stop = next < 0 ? end : p + next;
+            SetField(fields, index, p, stop - p);
+            p = next < 0 ? end : stop + 1;
         }
-        if (index < fields.size())
-            fields[index] = field;
-        else
-            fields.append(field);
         ++index;
     }
     if (fields.size() > index)
