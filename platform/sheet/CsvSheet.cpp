@@ -75,7 +75,7 @@ bool ReadCsvFileRows(const QString& path, SheetRows& rows, QString* error)
         *error = QStringLiteral("file too large");
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         *error = file.errorString();
         return false;
@@ -83,10 +83,9 @@ bool ReadCsvFileRows(const QString& path, SheetRows& rows, QString* error)
     core::CsvFile csv;
     csv.SetFilePath(path);
     csv.SetText(DecodeCsvBytes(bytes));
-    // Sized from the line count, but held to a bound: a file of bare newlines must not ask for
-    // gigabytes up front (the empty lines make no rows anyway).
-    constexpr qsizetype kMaxReservedRows = 1 << 20;
-    rows.rows.reserve(static_cast<size_t>(std::min(bytes.count('\n') + 1, kMaxReservedRows)));
+    bytes = QByteArray(); // only the text is needed from here: not both held beside the cells
+    // No reservation from a count of the lines: counting costs a pass over the bytes that
+    // the vector's own growth (a move of each row list, a few times over) does not.
     QStringList fields;
     bool first = true;
     while (csv.ReadCsvLine(fields)) {
