@@ -22,7 +22,8 @@
 //   - an empty line gives no field, a line ending with ',' gives no empty last field, and fields
 //     are never trimmed.
 // The field list is reused: existing elements are overwritten, missing ones appended and surplus
-// ones removed, so a shorter line after a longer one leaves no stale fields.
+// ones removed, so a shorter line after a longer one leaves no stale fields; a field string that
+// no one else shares is refilled in place when it has room, one a caller kept a copy of is not.
 #include <QByteArray>
 #include <QFile>
 #include <QIODevice>

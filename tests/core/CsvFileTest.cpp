@@ -89,6 +89,18 @@ TEST(CsvFileTest, FieldListIsReusedInPlace)
     EXPECT_EQ(fields, QStringList{QStringLiteral("d")}); // untouched at the end
 }
 
+TEST(CsvFileTest, FieldKeptByTheCallerIsNotOverwrittenByTheNextLine)
+{
+    core::CsvFile csv;
+    csv.SetText(QStringLiteral("long first field,b\nx,y\n"));
+    QStringList fields;
+    ASSERT_TRUE(csv.ReadCsvLine(fields));
+    const QString kept = fields.at(0); // shares the list's string, which has room for "x"
+    ASSERT_TRUE(csv.ReadCsvLine(fields));
+    EXPECT_EQ(kept, QStringLiteral("long first field"));
+    EXPECT_EQ(fields, QStringList({QStringLiteral("x"), QStringLiteral("y")}));
+}
+
 TEST(CsvFileTest, OpensFileByPathWithBomAndCrlf)
 {
     QTemporaryDir dir;
