@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace core {
 
 namespace {
@@ -83,18 +87,38 @@ bool CsvFile::ReadLine(QString& line)
     return true;
 }
 
+namespace {
+
+// The first `c` in [p, end), or end. Inline: fields and lines are short, so a call into the
+// library's search costs more than the search itself.
+inline const QChar* FindChar(const QChar* p, const QChar* end, char16_t c)
+{
+#if defined(__SSE2__)
+    const __m128i needle = _mm_set1_epi16(static_cast<short>(c));
+    for (; end - p >= 8; p += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(chunk, needle));
+        if (mask != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+    }
+#endif
+    while (p < end && *p != c)
+        ++p;
+    return p;
+}
+
+} // namespace
+
 bool CsvFile::ReadCsvLine(QStringList& fields)
 {
     if (m_hasText) {
         // Split straight from the text: no copy of the line.
         if (m_textPos >= m_text.size())
             return false;
-        const QStringView text(m_text);
-        qsizetype end = text.indexOf(QLatin1Char('\n'), m_textPos);
-        if (end < 0)
-            end = text.size();
-        QStringView line = text.sliced(m_textPos, end - m_textPos);
-        m_textPos = end + 1;
+        const QChar* const text = m_text.constData();
+        const QChar* const lineEnd = FindChar(text + m_textPos, text + m_text.size(), u'\n');
+        QStringView line(text + m_textPos, lineEnd);
+        m_textPos = lineEnd - text + 1;
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         SplitCsvLine(line, fields);
@@ -127,7 +151,7 @@ void SetField(QStringList& fields, qsizetype index, const QChar* text, qsizetype
 }
 
 // The text between a field's quotes with each doubled '""' made one '"'.
-void SetUnquotedField(QStringList& fields, qsizetype index, const QChar* begin, const QChar* end)
+void SetUnescapedField(QStringList& fields, qsizetype index, const QChar* begin, const QChar* end)
 {
     QString text(end - begin, Qt::Uninitialized);
     QChar* out = text.data();
@@ -158,19 +182,17 @@ void CsvFile::SplitCsvLine(QStringView line, QStringList& fields)
             const QChar* const start = ++p;
             const QChar* close = end; // no closing quote: the field runs to the line's end
             bool doubled = false;
-            for (; p < end; ++p) {
-                if (*p != quote)
-                    continue;
+            while ((p = FindChar(p, end, quote)) < end) {
                 if (p + 1 < end && p[1] == quote) {
                     doubled = true;
-                    ++p;
+                    p += 2;
                     continue;
                 }
                 close = p;
                 break;
             }
             if (doubled)
-                SetUnquotedField(fields, index, start, close);
+                SetUnescapedField(fields, index, start, close);
             else
                 SetField(fields, index, start, close - start);
             p = close;
@@ -179,10 +201,9 @@ void CsvFile::SplitCsvLine(QStringView line, QStringList& fields)
             if (p < end)
                 ++p; // the character after it, normally the separating comma
         } else {
-            const qsizetype next = QStringView(p, end).indexOf(QLatin1Char(comma));
-            const QChar* const stop = next < 0 ? end : p + next;
+            const QChar* const stop = FindChar(p, end, comma);
             SetField(fields, index, p, stop - p);
-            p = next < 0 ? end : stop + 1;
+            p = stop < end ? stop + 1 : end;
         }
         ++index;
     }
