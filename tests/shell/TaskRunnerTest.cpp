@@ -454,7 +454,8 @@ TEST_F(TaskRunnerTest, ProcessExitsCleanlyWithAnAbandonedTaskJoined)
     EXPECT_EXIT(
         {
             shell::SetTaskBody(shell::kTaskGetChildSendAmount, [](TaskContext& ctx) {
-                std::this_thread::sleep_for(1300ms);
+                // Well past the 1000 ms stop wait, even on a machine slow to schedule the stopper.
+                std::this_thread::sleep_for(2000ms);
                 const bool ran = ctx.RunOnUi([] {});
                 std::fputs(ran ? "ui work applied\n" : "ui work refused, task thread joined\n", stderr);
                 return 0;
