@@ -313,6 +313,30 @@ TEST_F(TaskRunnerTest, BusyDialogClosesOnEveryPath)
         EXPECT_TRUE(m_closedByTask[i]) << i;
 }
 
+TEST_F(TaskRunnerTest, AbandonedTaskStillHasItsBusyDialogClosed)
+{
+    std::atomic<bool> ended{false};
+    shell::SetTaskBody(shell::kTaskGetChildAccout, [&](TaskContext&) {
+        std::this_thread::sleep_for(2000ms); // ignores the stop flag
+        ended = true;
+        return 0;
+    });
+    // While the busy dialog runs, the owner stops the task (as its end does).
+    bool stopped = false;
+    QTimer::singleShot(20, [&] {
+        shell::StopTaskThread(m_current);
+        stopped = true;
+    });
+    EXPECT_EQ(shell::RunTaskStarter(m_current, Request(QStringLiteral("GetChildAccout"), Busy())),
+              TaskStartOutcome::BusyClosed);
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(m_current->State()->cancel.IsFired());
+    ASSERT_EQ(m_closedByTask.size(), 1u);
+    EXPECT_TRUE(m_closedByTask[0]); // closed for the abandoned task, not left to the user
+    EXPECT_FALSE(m_dialog.isVisible());
+}
+
 // Stands for a busy dialog slow to come up: by the time it would show, the task has ended and
 // its close has been delivered.
 class SlowToShow : public shell::TaskBusyDialog {
