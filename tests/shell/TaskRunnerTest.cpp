@@ -315,10 +315,11 @@ TEST_F(TaskRunnerTest, BusyDialogClosesOnEveryPath)
 
 TEST_F(TaskRunnerTest, AbandonedTaskStillHasItsBusyDialogClosed)
 {
-    std::atomic<bool> ended{false};
-    shell::SetTaskBody(shell::kTaskGetChildAccout, [&](TaskContext&) {
+    // Shared with the body, which runs on after the test body until TearDown joins it.
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    shell::SetTaskBody(shell::kTaskGetChildAccout, [ended](TaskContext&) {
         std::this_thread::sleep_for(2000ms); // ignores the stop flag
-        ended = true;
+        *ended = true;
         return 0;
     });
     // While the busy dialog runs, the owner stops the task (as its end does).
@@ -330,7 +331,7 @@ TEST_F(TaskRunnerTest, AbandonedTaskStillHasItsBusyDialogClosed)
     EXPECT_EQ(shell::RunTaskStarter(m_current, Request(QStringLiteral("GetChildAccout"), Busy())),
               TaskStartOutcome::BusyClosed);
     EXPECT_TRUE(stopped);
-    EXPECT_FALSE(ended);
+    EXPECT_FALSE(*ended);
     EXPECT_TRUE(m_current->State()->cancel.IsFired());
     ASSERT_EQ(m_closedByTask.size(), 1u);
     EXPECT_TRUE(m_closedByTask[0]); // closed for the abandoned task, not left to the user
