@@ -147,7 +147,7 @@ QString CRSListCtrl::GetItemText(int item, int subItem) const
     return cell ? cell->text() : QString();
 }
 
-QStandardItem* CRSListCtrl::FirstCell(int item) const
+QStandardItem* CRSListCtrl::FirstCell(int item)
 {
     QStandardItem* cell = m_model.item(item, 0);
     if (!cell) {  // a column was inserted before the first one after the row
@@ -156,6 +156,13 @@ QStandardItem* CRSListCtrl::FirstCell(int item) const
         m_model.setItem(item, 0, cell);
     }
     return cell;
+}
+
+QVariant CRSListCtrl::FirstCellData(int item, int role) const
+{
+    // Reading never adds the missing cell: the delegate reads while the list paints.
+    const QStandardItem* cell = ValidRow(item) ? m_model.item(item, 0) : nullptr;
+    return cell ? cell->data(role) : QVariant();
 }
 
 bool CRSListCtrl::SetItemData(int item, quintptr data)
@@ -168,16 +175,12 @@ bool CRSListCtrl::SetItemData(int item, quintptr data)
 
 quintptr CRSListCtrl::GetItemData(int item) const
 {
-    if (!ValidRow(item))
-        return 0;
-    return quintptr(FirstCell(item)->data(kDataRole).toULongLong());
+    return quintptr(FirstCellData(item, kDataRole).toULongLong());
 }
 
 int CRSListCtrl::GetItemImage(int item) const
 {
-    if (!ValidRow(item))
-        return -1;
-    const QVariant image = FirstCell(item)->data(kImageRole);
+    const QVariant image = FirstCellData(item, kImageRole);
     return image.isValid() ? image.toInt() : -1;
 }
 

@@ -93,11 +93,12 @@ protected:
 
 private:
     void Notify(int code, const QPoint& pos);
-    QStandardItem* FirstCell(int item) const;
+    QStandardItem* FirstCell(int item);
+    QVariant FirstCellData(int item, int role) const;
     bool ValidRow(int item) const { return item >= 0 && item < m_model.rowCount(); }
     bool ValidColumn(int column) const { return column >= 0 && column < m_model.columnCount(); }
 
-    mutable QStandardItemModel m_model;  // mutable: a missing first cell is made on reading
+    QStandardItemModel m_model;
     CRSHeaderCtrl* m_header;
     QFont m_fontList;
     QList<QPixmap> m_images;

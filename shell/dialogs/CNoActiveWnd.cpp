@@ -184,13 +184,18 @@ int CNoActiveWnd::OnCreate()
 int CNoActiveWnd::OnPopupListSelect(SkinControl* control, intptr_t, intptr_t second)
 {
     const int index = int(second);
-    if (control && index >= 0 && index < control->GetItemCount() && m_pCombo) {
+    const bool picked = control && index >= 0 && index < control->GetItemCount() && m_pCombo;
+    if (picked) {
         m_pCombo->SetText(control->GetItemText(index));
         m_pCombo->Redraw();
+    }
+    // Closed before the owner hears of the pick: an open Qt popup would take the mouse and the
+    // keys from a dialog the owner's handler shows.
+    Finish();
+    if (picked) {
         if (PopupListPickSink* sink = SinkFor(m_pCombo->GetOwnerHwnd()))
             sink->OnPopupListPick(m_pCombo);
     }
-    Finish();
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/log/Logger.h"
 #include "shell/task/TaskBodies.h"
+#include "shell/task/TaskBusyDialog.h"
 #include "shell/task/TaskUiPort.h"
 
 #include <atomic>
@@ -140,6 +141,11 @@ bool StopTaskThread(CTaskThread* task)
             // Not stopped in time: refuse its later UI work, abort its transfer, join it at exit.
             s.cancel.Fire();
             Abandoned().Adopt(std::move(task->m_thread));
+            // Its own busy close is refused from now on, so the runner closes its run's dialog.
+            if (s.busy && s.info && TaskUsesBusyDialog(*s.info) && port) {
+                const TaskCancelToken never;
+                port->Invoke([busy = s.busy] { busy->CloseBusy(); }, never);
+            }
             return true;
         }
         if (port)

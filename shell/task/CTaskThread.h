@@ -4,8 +4,9 @@
 //
 // Stopping is cooperative: StopTaskThread sets the stop flag and waits up to 1000 ms, serving the
 // UI work the stopping task asks for meanwhile. A task still running then is abandoned: its
-// cancel token fires (its later UI work is refused, its transfer in flight is aborted) and its
-// thread is joined before the program ends (JoinAbandonedTaskThreads).
+// cancel token fires (its later UI work is refused, its transfer in flight is aborted), the busy
+// dialog of its run is closed for it, and its thread is joined before the program ends
+// (JoinAbandonedTaskThreads).
 #include "shell/task/TaskThreadState.h"
 
 #include <QString>

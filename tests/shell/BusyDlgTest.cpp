@@ -111,23 +111,37 @@ TEST_F(BusyDlgTest, LateCloseOfAnEarlierRunLeavesTheNextOneOpen)
     const quint64 second = dialog.CurrentRun();
     ASSERT_NE(first, second);
 
+    std::atomic<bool> lateDelivered{false};
     std::atomic<bool> secondClosed{false};
     bool openAfterLateClose = false;
-    std::thread abandoned([this, first] {
+    std::thread abandoned([this, first, &lateDelivered] {
         while (!dialog.IsLooping())
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        dialog.CloseBusy(first);
+        dialog.CloseBusy(first);  // returns once the UI thread has handled it
+        lateDelivered = true;
     });
+    // Only once the late close has been handled does the current task close its own run, so the
+    // check below sees the dialog after the late close, however slowly the threads get to run.
     std::thread current;
-    QTimer::singleShot(80, [&] {
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!lateDelivered || current.joinable())
+            return;
         openAfterLateClose = dialog.isVisible();
         current = std::thread([this, second, &secondClosed] {
             secondClosed = true;
             dialog.CloseBusy(second);
         });
     });
+    poll.start(5);
     dialog.RunModal("sending.gif");
+    poll.stop();
+    // Both threads have been served by now (the dialog ended on the second close, which came
+    // after the first); join them without blocking a UI thread they might still need.
+    while (!lateDelivered)
+        uitest::ProcessEvents(2);
     abandoned.join();
+    ASSERT_TRUE(current.joinable());
     current.join();
     EXPECT_TRUE(openAfterLateClose);
     EXPECT_TRUE(secondClosed);

@@ -142,6 +142,19 @@ TEST(ListCtrl, ColumnsRowsDataAndSelection)
     single.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
     EXPECT_EQ(single.GetSelectedCount(), 1);
     EXPECT_EQ(single.GetNextItem(-1, LVNI_SELECTED), 1);
+
+    // A column put in front of existing rows leaves them without a first cell: reading (as the
+    // painting delegate does) changes nothing, writing makes the cell.
+    single.InsertColumn(0, "new first");
+    int modelChanges = 0;
+    QObject::connect(single.model(), &QAbstractItemModel::dataChanged, [&] { ++modelChanges; });
+    EXPECT_EQ(single.GetItemData(0), quintptr(0));
+    EXPECT_EQ(single.GetItemImage(0), -1);
+    EXPECT_FALSE(single.grab().isNull());
+    EXPECT_EQ(modelChanges, 0);
+    EXPECT_TRUE(single.SetItemData(0, 7));
+    EXPECT_EQ(single.GetItemData(0), quintptr(7));
+    EXPECT_EQ(single.GetItemText(0, 1), "a");
 }
 
 TEST(ListCtrl, GrabShowsStripesSelectionGridFrameAndHeader)

@@ -31,9 +31,11 @@ public:
     {
         picks.push_back(combo);
         textAtPick = combo->GetText();
+        popupOpenAtPick = QApplication::activePopupWidget() != nullptr;
     }
     std::vector<SkinControl*> picks;
     QString textAtPick;
+    bool popupOpenAtPick = true;
     int keys = 0;
 
 protected:
@@ -193,6 +195,8 @@ TEST_F(PopupListTest, RealLoopPickAndOwnerDeactivation)
     EXPECT_EQ(Show(), 0);
     EXPECT_EQ(combo->GetText(), "会员短信");
     EXPECT_EQ(owner.picks.size(), 1u);
+    // The popup is gone when the owner hears of the pick, so a dialog it shows gets the input.
+    EXPECT_FALSE(owner.popupOpenAtPick);
 
     QTimer::singleShot(30, [&] {
         QEvent deactivate(QEvent::WindowDeactivate);

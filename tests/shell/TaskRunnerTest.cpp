@@ -313,6 +313,31 @@ TEST_F(TaskRunnerTest, BusyDialogClosesOnEveryPath)
         EXPECT_TRUE(m_closedByTask[i]) << i;
 }
 
+TEST_F(TaskRunnerTest, AbandonedTaskStillHasItsBusyDialogClosed)
+{
+    // Shared with the body, which runs on after the test body until TearDown joins it.
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    shell::SetTaskBody(shell::kTaskGetChildAccout, [ended](TaskContext&) {
+        std::this_thread::sleep_for(2000ms); // ignores the stop flag
+        *ended = true;
+        return 0;
+    });
+    // While the busy dialog runs, the owner stops the task (as its end does).
+    bool stopped = false;
+    QTimer::singleShot(20, [&] {
+        shell::StopTaskThread(m_current);
+        stopped = true;
+    });
+    EXPECT_EQ(shell::RunTaskStarter(m_current, Request(QStringLiteral("GetChildAccout"), Busy())),
+              TaskStartOutcome::BusyClosed);
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(*ended);
+    EXPECT_TRUE(m_current->State()->cancel.IsFired());
+    ASSERT_EQ(m_closedByTask.size(), 1u);
+    EXPECT_TRUE(m_closedByTask[0]); // closed for the abandoned task, not left to the user
+    EXPECT_FALSE(m_dialog.isVisible());
+}
+
 // Stands for a busy dialog slow to come up: by the time it would show, the task has ended and
 // its close has been delivered.
 class SlowToShow : public shell::TaskBusyDialog {
@@ -454,7 +479,8 @@ TEST_F(TaskRunnerTest, ProcessExitsCleanlyWithAnAbandonedTaskJoined)
     EXPECT_EXIT(
         {
             shell::SetTaskBody(shell::kTaskGetChildSendAmount, [](TaskContext& ctx) {
-                std::this_thread::sleep_for(1300ms);
+                // Well past the 1000 ms stop wait, even on a machine slow to schedule the stopper.
+                std::this_thread::sleep_for(2000ms);
                 const bool ran = ctx.RunOnUi([] {});
                 std::fputs(ran ? "ui work applied\n" : "ui work refused, task thread joined\n", stderr);
                 return 0;
