@@ -1,5 +1,6 @@
 #include "core/log/Logger.h"
 
+#include "core/util/AtomicFile.h"
 #include "core/util/ProgramPaths.h"
 
 #include <QDateTime>
@@ -8,7 +9,6 @@
 #include <QHash>
 
 #include <cstdarg>
-#include <cstdio>
 #include <mutex>
 
 namespace core {
@@ -52,7 +52,7 @@ void RotateLogIfLarge(const QString& path)
     // rename() replaces an older backup in one step, so a failed move never loses it.
     // A failed move still resets the counter, like a successful one.
     const QString backup = path.left(path.size() - 4) + QStringLiteral(".0.log");
-    std::rename(QFile::encodeName(path).constData(), QFile::encodeName(backup).constData());
+    RenameOver(path, backup);
     g_lineCounter = 0;
 }
 

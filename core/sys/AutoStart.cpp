@@ -1,10 +1,10 @@
 #include "core/sys/AutoStart.h"
 
 #include "core/log/Logger.h"
+#include "core/util/AtomicFile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace core {
 
@@ -65,15 +65,11 @@ bool SetAutoStart(bool enable, const QString& programPath)
     text += QStringLiteral("Terminal=false\n");
     text += QStringLiteral("X-GNOME-Autostart-enabled=true\n");
 
-    QSaveFile file(entry);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!WriteFileAtomically(entry, text.toUtf8())) {
         QLOG_ERROR("SetAutoStart: cannot write %s", qUtf8Printable(entry));
         return false;
     }
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return true;
 }
 
 } // namespace core

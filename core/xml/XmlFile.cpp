@@ -1,6 +1,6 @@
 #include "core/xml/XmlFile.h"
 
-#include "core/xml/AtomicFile.h"
+#include "core/util/AtomicFile.h"
 #include "core/xml/XmlNode.h"
 
 #include <QFile>

@@ -2,31 +2,20 @@
 
 #include "platform/db/SqliteHandle.h"
 
+#include "core/util/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <chrono>
-#include <cstdio>
 
 namespace platform::db {
 
 namespace {
-
-QString TempSibling(const QString& path)
-{
-    return path + QStringLiteral(".tmp-") + QUuid::createUuid().toString(QUuid::Id128);
-}
-
-// POSIX rename replaces the target in one step.
-bool ReplaceFile(const QString& from, const QString& to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
 
 void MakePrivate(const QString& path)
 {
@@ -190,7 +179,7 @@ Status Connection::BackupInto(const QString& targetPath)
     if (Status st = RequireOpen(); !st) {
         return st;
     }
-    const QString temp = TempSibling(targetPath);
+    const QString temp = core::UniqueSiblingPath(targetPath, QLatin1StringView(".tmp-"));
     sqlite3* dest = nullptr;
     const QByteArray tempName = QFile::encodeName(temp);
     int rc = sqlite3_open_v2(tempName.constData(), &dest,
@@ -208,7 +197,7 @@ Status Connection::BackupInto(const QString& targetPath)
         st = RunStatement(dest, QStringLiteral("PRAGMA journal_mode=DELETE"), {}, nullptr);
     }
     sqlite3_close_v2(dest);
-    if (st && !ReplaceFile(temp, targetPath)) {
+    if (st && !core::RenameOver(temp, targetPath)) {
         st = Status::Error(SQLITE_CANTOPEN, QStringLiteral("cannot move the backup into place"));
     }
     if (!st) {
@@ -234,7 +223,7 @@ Status EndSavepoint(Connection& db, const QString& name, Status result)
 
 Status CreateDatabaseFile(const QString& path, const QString& script)
 {
-    const QString temp = TempSibling(path);
+    const QString temp = core::UniqueSiblingPath(path, QLatin1StringView(".tmp-"));
     sqlite3* db = nullptr;
     const QByteArray name = QFile::encodeName(temp);
     int rc = sqlite3_open_v2(name.constData(), &db,
@@ -250,7 +239,7 @@ Status CreateDatabaseFile(const QString& path, const QString& script)
         st = RunScript(db, script);
     }
     sqlite3_close_v2(db);
-    if (st && !ReplaceFile(temp, path)) {
+    if (st && !core::RenameOver(temp, path)) {
         st = Status::Error(SQLITE_CANTOPEN, QStringLiteral("cannot move the new database into place"));
     }
     if (!st) {

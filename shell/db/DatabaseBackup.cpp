@@ -5,13 +5,11 @@
 #include "shell/db/SchemaUpgrade.h"
 
 #include "core/log/Logger.h"
+#include "core/util/AtomicFile.h"
 #include "core/util/FileOps.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
-
-#include <cstdio>
 
 namespace shell {
 
@@ -35,20 +33,10 @@ bool IsAccessFile(const QString& path)
     return head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB";
 }
 
-QString UniqueSibling(const QString& path, const char* tag)
-{
-    return path + QLatin1String(tag) + QUuid::createUuid().toString(QUuid::Id128);
-}
-
 void RemoveWithJournal(const QString& path)
 {
     QFile::remove(path);
     QFile::remove(path + QStringLiteral("-journal"));
-}
-
-bool Replace(const QString& from, const QString& to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 const char16_t* CheckAndUpgrade(const QString& workCopy)
@@ -130,7 +118,7 @@ DatabaseCommandResult RestoreDatabase(const QString& chosenPath, const std::func
     auto reserved = g_pConnection->Reserve();
 
     const QString live = g_strDbFilePath;
-    const QString work = UniqueSibling(live, ".restore-");
+    const QString work = core::UniqueSiblingPath(live, QLatin1StringView(".restore-"));
     if (!QFile::copy(chosenPath, work)) {
         QFile::remove(work);
         return Result(false, kRestoreFailedText);
@@ -145,7 +133,7 @@ DatabaseCommandResult RestoreDatabase(const QString& chosenPath, const std::func
         RemoveWithJournal(work);
         return Result(false, kRestoreFailedText);
     }
-    if (!Replace(work, live)) {
+    if (!core::RenameOver(work, live)) {
         RemoveWithJournal(work);
         return Result(false, kRestoreFailedText);
     }

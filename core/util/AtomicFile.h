@@ -1,5 +1,6 @@
 #pragma once
-// Replacing a whole file so that a crash or a failed write never leaves half of it.
+// Replacing a whole file so that a crash or a failed write never leaves half of it: the bytes go
+// to a sibling file first, which is then renamed over the target.
 #include <QByteArray>
 #include <QString>
 
@@ -10,5 +11,13 @@ namespace core {
 // new file, never a part. A symbolic link is followed and its target replaced. On failure the
 // old file is untouched, the temporary file is removed and `*error` (when given) holds errno.
 bool WriteFileAtomically(const QString& path, const QByteArray& data, int* error = nullptr);
+
+// A path beside `path` that no other writer uses: `path` + `tag` + a random suffix, for a
+// temporary file that will be renamed over `path`.
+QString UniqueSiblingPath(const QString& path, QLatin1StringView tag);
+
+// Moves `from` over `to` in one step (an existing `to` is replaced); false when it failed and
+// nothing moved.
+bool RenameOver(const QString& from, const QString& to);
 
 } // namespace core

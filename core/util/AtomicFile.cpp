@@ -1,7 +1,8 @@
-#include "core/xml/AtomicFile.h"
+#include "core/util/AtomicFile.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -73,6 +74,16 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data, int* error
     }
     SyncFolder(folder);
     return true;
+}
+
+QString UniqueSiblingPath(const QString& path, QLatin1StringView tag)
+{
+    return path + tag + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+bool RenameOver(const QString& from, const QString& to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 } // namespace core
