@@ -102,4 +102,11 @@ QString AnsiToWide(QByteArrayView ansi)
     return QString::fromUtf8(utf8);
 }
 
+QString Gb18030ToWide(QByteArrayView bytes)
+{
+    const QByteArray utf8 = Convert(
+        "UTF-8", "GB18030", bytes.toByteArray(), [](const char*, size_t) { return 1; }, "\xEF\xBF\xBD");
+    return QString::fromUtf8(utf8);
+}
+
 } // namespace core

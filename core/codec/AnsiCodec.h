@@ -14,4 +14,8 @@ QByteArray WideToAnsi(QStringView text);
 // GBK -> UTF-16. A byte sequence that is not GBK becomes U+FFFD. Stops at the first zero byte.
 QString AnsiToWide(QByteArrayView ansi);
 
+// GB18030 (the superset of GBK that Chinese text files are saved in) -> UTF-16, the whole input,
+// zero bytes included. Each byte iconv cannot take becomes one U+FFFD.
+QString Gb18030ToWide(QByteArrayView bytes);
+
 } // namespace core

@@ -1,5 +1,7 @@
 #include "core/codec/TextCodec.h"
 
+#include <QtEndian>
+
 namespace core {
 
 QString Utf8ToWide(QByteArrayView utf8)
@@ -49,6 +51,20 @@ QByteArray WideToUtf8(QStringView text)
         }
     }
     return repaired.toUtf8();
+}
+
+QByteArray WideToUtf16Le(QStringView text)
+{
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    qToLittleEndian<quint16>(text.utf16(), text.size(), bytes.data());
+    return bytes;
+}
+
+QString Utf16LeToWide(QByteArrayView bytes)
+{
+    QString text(bytes.size() / 2, Qt::Uninitialized);
+    qFromLittleEndian<quint16>(bytes.data(), text.size(), text.data());
+    return text;
 }
 
 } // namespace core

@@ -17,4 +17,9 @@ QString Utf8ToWide(QByteArrayView utf8);
 // Converts the units before the first zero unit. A lone surrogate becomes U+FFFD (EF BF BD).
 QByteArray WideToUtf8(QStringView text);
 
+// The files written as UTF-16 (logs, configuration): the text's units as little-endian bytes,
+// all of them, without a byte-order mark; and back, an odd last byte dropped.
+QByteArray WideToUtf16Le(QStringView text);
+QString Utf16LeToWide(QByteArrayView bytes);
+
 } // namespace core

@@ -1,5 +1,6 @@
 #include "core/log/Logger.h"
 
+#include "core/codec/TextCodec.h"
 #include "core/util/AtomicFile.h"
 #include "core/util/ProgramPaths.h"
 
@@ -68,16 +69,6 @@ void VLog(const QString& path, const char* level, const char* format, va_list ar
     WriteLogLine(message, path, level);
 }
 
-QByteArray Utf16Le(const QString& text)
-{
-    QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    if constexpr (Q_BYTE_ORDER == Q_BIG_ENDIAN) {
-        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
-            std::swap(bytes[i], bytes[i + 1]);
-    }
-    return bytes;
-}
-
 } // namespace
 
 QString BuildLogPathIn(const QString& folder, const QString& tag)
@@ -120,7 +111,7 @@ void WriteLogLine(const QString& message, const QString& path, const char* level
     const QTime t = now.time();
     const QString header = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d [%s] - ", d.year(), d.month(),
                                              d.day(), t.hour(), t.minute(), t.second(), level);
-    out += Utf16Le(header + message + QStringLiteral("\r\n"));
+    out += WideToUtf16Le(header + message + QStringLiteral("\r\n"));
     file.write(out);
 }
 

@@ -1,10 +1,10 @@
 #include "core/xml/XmlFile.h"
 
+#include "core/codec/TextCodec.h"
 #include "core/util/AtomicFile.h"
 #include "core/xml/XmlNode.h"
 
 #include <QFile>
-#include <QtEndian>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -32,13 +32,6 @@ bool ReadUpTo(int fd, QByteArray& bytes, qsizetype size)
     }
     bytes.resize(done);
     return true;
-}
-
-QByteArray Utf16Le(const QString& text)
-{
-    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
-    qToLittleEndian<quint16>(text.utf16(), text.size(), bytes.data());
-    return bytes;
 }
 
 } // namespace
@@ -69,9 +62,7 @@ bool Read(const QString& path, XmlNode& node)
         return false;
     }
     // An odd last byte is dropped: the text is whole UTF-16 units.
-    QString text(bytes.size() / 2, Qt::Uninitialized);
-    qFromLittleEndian<quint16>(bytes.constData(), text.size(), text.data());
-    return node.Load(text) != nullptr;
+    return node.Load(Utf16LeToWide(bytes)) != nullptr;
 }
 
 bool SaveXmlFile(const QString& text, const QString& path)
@@ -81,7 +72,7 @@ bool SaveXmlFile(const QString& text, const QString& path)
         return false;
     }
     QByteArray bytes("\xFF\xFE", 2);
-    bytes += Utf16Le(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>") + text);
+    bytes += WideToUtf16Le(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>") + text);
     int error = 0;
     if (!WriteFileAtomically(path, bytes, &error)) {
         SetXmlLastError(error);

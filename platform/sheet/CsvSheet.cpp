@@ -1,44 +1,15 @@
 #include "platform/sheet/CsvSheet.h"
 
+#include "core/codec/AnsiCodec.h"
 #include "core/csv/CsvFile.h"
 
 #include <QFile>
 #include <QStringDecoder>
 #include <algorithm>
-#include <cerrno>
-#include <iconv.h>
 
 namespace platform::sheet {
 
 namespace {
-
-// GB18030 through iconv; a byte sequence iconv cannot take becomes U+FFFD and is skipped.
-QString DecodeGb18030(const QByteArray& bytes)
-{
-    iconv_t cd = iconv_open("UTF-16LE", "GB18030");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return QString::fromLatin1(bytes);
-    QString text;
-    text.reserve(bytes.size());
-    char* in = const_cast<char*>(bytes.constData());
-    size_t inLeft = static_cast<size_t>(bytes.size());
-    char16_t buffer[8192];
-    while (inLeft > 0) {
-        char* out = reinterpret_cast<char*>(buffer);
-        size_t outLeft = sizeof buffer;
-        const size_t done = iconv(cd, &in, &inLeft, &out, &outLeft);
-        text.append(reinterpret_cast<const QChar*>(buffer),
-                    static_cast<qsizetype>((sizeof buffer - outLeft) / sizeof(char16_t)));
-        if (done == static_cast<size_t>(-1) && errno != E2BIG) {
-            // EILSEQ or a sequence cut off by the end of the file.
-            text.append(QChar(QChar::ReplacementCharacter));
-            ++in;
-            --inLeft;
-        }
-    }
-    iconv_close(cd);
-    return text;
-}
 
 QString Decode(QStringConverter::Encoding encoding, QByteArrayView bytes)
 {
@@ -60,7 +31,7 @@ QString DecodeCsvBytes(const QByteArray& bytes)
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
-    return DecodeGb18030(bytes);
+    return core::Gb18030ToWide(bytes);
 }
 
 bool ReadCsvFileRows(const QString& path, SheetRows& rows, QString* error)
