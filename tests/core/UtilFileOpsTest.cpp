@@ -27,11 +27,7 @@ protected:
         core::ResetLogStateForTesting();
     }
     QString Path(const QString& name) const { return dir.filePath(name); }
-    QString LogText() const
-    {
-        const QByteArray raw = ReadAll(QDir(logs.Path()).filePath("quillet.log"));
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData()), raw.size() / 2);
-    }
+    QString LogText() const { return logs.ClientLogText(); }
     QTemporaryDir dir;
     testsupport::ScopedLogFolder logs;
 };

@@ -2,6 +2,7 @@
 // Shared by the spreadsheet reading tests: a scratch folder, the client's log caught in it,
 // and fixtures written by Debian's python.
 #include "core/log/Logger.h"
+#include "support/LogFolder.h"
 #include "platform/sheet/SheetReader.h"
 #include "platform/sheet/SheetRows.h"
 #include "support/TestSupport.h"
@@ -17,13 +18,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        core::SetLogFolderForTesting(dir.path());
-        core::ResetLogStateForTesting();
-    }
-    void TearDown() override
-    {
-        core::SetLogFolderForTesting({});
-        core::ResetLogStateForTesting();
+        ASSERT_TRUE(logs.IsValid());
     }
 
     QString Path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
@@ -37,12 +32,7 @@ protected:
         return path;
     }
 
-    QString ClientLog() const
-    {
-        const QByteArray bytes = testsupport::ReadAll(dir.path() + QStringLiteral("/quillet.log"));
-        const QByteArray body = bytes.startsWith("\xFF\xFE") ? bytes.mid(2) : bytes;
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(body.constData()), body.size() / 2);
-    }
+    QString ClientLog() const { return logs.ClientLogText(); }
 
     // A file that is no readable workbook: listing gives the message, empty lists and the
     // ERROR line; reading a sheet of it fails with no rows.
@@ -62,6 +52,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    testsupport::ScopedLogFolder logs;
 };
 
 // The rows as one list of lists, missing trailing cells filled in, for whole-table comparisons.

@@ -6,6 +6,7 @@
 
 #include "core/log/Logger.h"
 #include "platform/db/Connection.h"
+#include "support/LogFolder.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -74,22 +75,17 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        core::SetLogFolderForTesting(m_dir.path());
         m_path = m_dir.filePath(QStringLiteral("sms.dll"));
         ASSERT_TRUE(shell::CreateLocalDatabase(m_path)) << "schema script failed";
         ASSERT_TRUE(shell::CreateDatabaseConnection());
         shell::g_strDbFilePath = m_path;
     }
-    void TearDown() override { core::SetLogFolderForTesting({}); }
 
     QString FilePath(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
-    QString LogText() const
-    {
-        const QByteArray bytes = testsupport::ReadAll(m_dir.filePath(QStringLiteral("quillet.log")));
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-    }
+    QString LogText() const { return m_logs.ClientLogText(); }
 
     QTemporaryDir m_dir{TempTemplate()};
+    testsupport::ScopedLogFolder m_logs;
     QString m_path;
 };
 

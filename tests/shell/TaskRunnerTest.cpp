@@ -9,6 +9,7 @@
 #include "core/download/DownloadUrlToFile.h"
 #include "core/log/Logger.h"
 #include "platform/skin/UiThread.h"
+#include "support/LogFolder.h"
 #include "support/TestSupport.h"
 #include "uisupport/ModalScript.h"
 
@@ -66,7 +67,6 @@ class TaskRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        core::SetLogFolderForTesting(m_logDir.path());
         m_dialog.SetSkinFolder(testsupport::SourceDir() + QStringLiteral("/skin/blue/"));
         m_script.Always(WaitForTheTask(&m_closedByTask));
     }
@@ -79,16 +79,9 @@ protected:
         shell::JoinAbandonedTaskThreads();
         for (const shell::TaskInfo& info : shell::TaskCatalogue())
             shell::SetTaskBody(QStringView(info.name), {});
-        core::SetLogFolderForTesting(QString());
     }
 
-    QString Log() const
-    {
-        const QByteArray bytes = testsupport::ReadAll(m_logDir.filePath(QStringLiteral("quillet.log")));
-        if (bytes.size() < 2)
-            return {};
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
-    }
+    QString Log() const { return m_logs.ClientLogText(); }
 
     TaskStartRequest Request(const QString& name, std::shared_ptr<shell::TaskBusyDialog> busy = {})
     {
@@ -99,7 +92,7 @@ protected:
         return request;
     }
 
-    QTemporaryDir m_logDir;
+    testsupport::ScopedLogFolder m_logs;
     // The owner's busy dialog outlives its task: the owner releases the task first.
     shell::CProgressGifDlg m_dialog;
     std::vector<bool> m_closedByTask;

@@ -1,6 +1,7 @@
 // The workbook interface: sheets and names, cell limits, saving and what a failed save leaves.
 #include "WorkbookTestUtil.h"
 #include "core/log/Logger.h"
+#include "support/LogFolder.h"
 #include "support/TestSupport.h"
 #include "workbook/XlsBook.h"
 
@@ -18,12 +19,10 @@ namespace {
 
 class XlsBookTest : public ::testing::Test {
 protected:
-    void SetUp() override { core::SetLogFolderForTesting(logDir.path()); }
-    void TearDown() override { core::SetLogFolderForTesting(QString()); }
     QString Path(const QString& name = QStringLiteral("out.xls")) const { return dir.filePath(name); }
     QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot); }
     QTemporaryDir dir;
-    QTemporaryDir logDir; // the writer logs its failures; keep them out of the export folder
+    testsupport::ScopedLogFolder logs; // the writer logs its failures; keep them out of the export folder
 };
 
 void Fill(XlsBook& book, XlsSheet* sheet, int rows, int columns)
