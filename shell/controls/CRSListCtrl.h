@@ -4,6 +4,7 @@
 // skinned CRSHeaderCtrl, and only rows that fit whole are painted. The pages fill it through the
 // usual list operations below (columns, rows, cell texts, item data, selection, an image list for
 // the first column) and hear about clicks through ListNotifySink or the listNotify signal.
+// Like every widget it lives on the UI thread: a task fills it through TaskContext::RunOnUi.
 #include "shell/controls/CRSHeaderCtrl.h"
 #include "shell/controls/ListCtrlTypes.h"
 
