@@ -2,6 +2,7 @@
 
 #include "core/log/Logger.h"
 #include "core/net/CurlTransfer.h"
+#include "core/net/TransferSizeLimits.h"
 
 #include <QSaveFile>
 #include <QUrl>
@@ -48,6 +49,7 @@ bool DownloadUrlToFile(const QString& url, const QString& path)
     limits.connectMs = timeouts.connectMs;
     limits.sendIdleMs = timeouts.idleMs;
     limits.receiveIdleMs = timeouts.idleMs;
+    limits.maxBodyBytes = CurrentTransferSizeLimits().downloadBytes;
     CurlTransfer transfer(limits);
     if (!transfer.IsValid())
         return false;
@@ -82,6 +84,12 @@ bool DownloadUrlToFile(const QString& url, const QString& path)
 
     const bool completed = transfer.Start() && transfer.Finish();
     const long status = transfer.ResponseCode();
+    if (transfer.BodyTooLarge()) {
+        file.cancelWriting();
+        QLOG_ERROR("Download too large: more than %lld bytes, the transfer is ended.",
+                   static_cast<long long>(limits.maxBodyBytes));
+        return false;
+    }
     if (!completed || status < 200 || status > 299) {
         file.cancelWriting();
         QLOG_ERROR("Download failed: curl code %d, status %ld.", static_cast<int>(transfer.Result()), status);
