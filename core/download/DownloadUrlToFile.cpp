@@ -2,6 +2,7 @@
 
 #include "core/log/Logger.h"
 #include "core/net/CurlTransfer.h"
+#include "core/net/TransferSizeLimits.h"
 
 #include <QSaveFile>
 #include <QUrl>
@@ -67,6 +68,7 @@ HopEnd FetchHop(CURLU* url, QSaveFile& file, QByteArray& next)
     limits.connectMs = timeouts.connectMs;
     limits.sendIdleMs = timeouts.idleMs;
     limits.receiveIdleMs = timeouts.idleMs;
+    limits.maxBodyBytes = CurrentTransferSizeLimits().downloadBytes;
     CurlTransfer transfer(limits);
     if (!transfer.IsValid())
         return HopEnd::Failed;
@@ -95,6 +97,11 @@ HopEnd FetchHop(CURLU* url, QSaveFile& file, QByteArray& next)
 
     const bool completed = transfer.Start() && transfer.Finish();
     const long status = transfer.ResponseCode();
+    if (transfer.BodyTooLarge()) {
+        QLOG_ERROR("Download too large: more than %lld bytes, the transfer is ended.",
+                   static_cast<long long>(limits.maxBodyBytes));
+        return HopEnd::Failed;
+    }
     if (completed && status >= 300 && status <= 399) {
         char* location = nullptr;
         curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
