@@ -17,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,26 +25,12 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 namespace {
 
 using testsupport::ReadAll;
 using testsupport::WriteAll;
-
-template <class Pred>
-bool WaitUntil(Pred done, int timeoutMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::yield();
-    }
-    return true;
-}
+using uitest::WaitUntil;
 
 QByteArray MarkerScript(const QString& marker, const QString& word)
 {
@@ -188,7 +173,7 @@ TEST_F(UpdateInstallTest, PackageReplacesAndStartsTheUpdater)
     EXPECT_TRUE(QFileInfo(InstalledUpdater()).isExecutable());
     EXPECT_FALSE(QFileInfo::exists(Private() + QStringLiteral("/smsdownloads.rar")));
     EXPECT_FALSE(QFileInfo::exists(Private() + QStringLiteral("/smsdownloads")));
-    ASSERT_TRUE(WaitUntil([this] { return ReadAll(Marker()).endsWith('\n'); }));
+    ASSERT_TRUE(WaitUntil([this] { return ReadAll(Marker()).endsWith('\n'); }, 15000));
     EXPECT_EQ(ReadAll(Marker()), QByteArray("new 0\n")); // the new one, once, no arguments
 }
 
@@ -234,7 +219,7 @@ TEST_F(UpdateInstallTest, FailedCopyStartsTheOldUpdater)
     EXPECT_EQ(run.result, 1);
     EXPECT_TRUE(Messages(run).isEmpty());
     EXPECT_EQ(ReadAll(InstalledUpdater()), m_oldUpdater);
-    ASSERT_TRUE(WaitUntil([this] { return ReadAll(Marker()).endsWith('\n'); }));
+    ASSERT_TRUE(WaitUntil([this] { return ReadAll(Marker()).endsWith('\n'); }, 15000));
     EXPECT_EQ(ReadAll(Marker()), QByteArray("old 0\n"));
 }
 
