@@ -151,13 +151,13 @@ TEST_F(LoginDlgTest, RepliesAndFailuresOfTheExchange)
     const Case cases[] = {
         {"wrong password", [] {}, QStringLiteral("nope"), QStringLiteral("登录失败，原因：用户名或密码错误"),
          QStringLiteral("确定")},
-        {"code 7", [] { s_demo->Script(QStringLiteral("Login"), ScriptedReply{.code = QStringLiteral("7"), .desc = QStringLiteral("账户已停用")}); },
+        {"code 7", [] { s_demo->Script(QStringLiteral("Login"), ScriptedReply::Failure(QStringLiteral("7"), QStringLiteral("账户已停用"))); },
          QStringLiteral("demo"), QStringLiteral("登录失败，原因：账户已停用"), QStringLiteral("确定")},
-        {"code 52 asks to quit", [] { s_demo->Script(QStringLiteral("Login"), ScriptedReply{.code = QStringLiteral(" 52"), .desc = QStringLiteral("已在别处登录")}); },
+        {"code 52 asks to quit", [] { s_demo->Script(QStringLiteral("Login"), ScriptedReply::Failure(QStringLiteral(" 52"), QStringLiteral("已在别处登录"))); },
          QStringLiteral("demo"), QStringLiteral("登录失败，原因：已在别处登录"), QStringLiteral("强制退出")},
         {"no reply", [] { s_demo->Fault(QStringLiteral("refuse")); }, QStringLiteral("demo"),
          QStringLiteral("登录请求失败，请重试！"), QStringLiteral("确定")},
-        {"unreadable reply", [] { s_demo->Script(QStringLiteral("Login"), ScriptedReply{.raw = QStringLiteral("<Response><Code>0</Cod></Response>")}); },
+        {"unreadable reply", [] { s_demo->Script(QStringLiteral("Login"), ScriptedReply::Raw(QStringLiteral("<Response><Code>0</Cod></Response>"))); },
          QStringLiteral("demo"), QString(), QString(), true},
     };
     for (const Case& c : cases) {
