@@ -4,6 +4,7 @@
 #include "core/net/ApiTypes.h"
 #include "core/net/ServiceSettings.h"
 #include "shell/dialogs/MsgDlgEnvironment.h"
+#include "shell/task/CTaskThread.h"
 #include "shell/login/CNetSetLogin.h"
 #include "shell/login/CUserLoginDlg.h"
 #include "tests/shell/LoginTestSupport.h"
@@ -29,6 +30,7 @@ struct LoginRun {
     QStringList boxes;       // texts of the message boxes, in order
     QStringList boxButtons;  // the text of each box's button (its mode)
     QStringList shownClasses;
+    QList<bool> downloadLinks; // whether each box offered the client download
 };
 
 class LoginDlgTest : public logintest::LoginFixture {
@@ -46,6 +48,7 @@ protected:
                 if (m.Request().className == QLatin1String("CShowMsgDlg")) {
                     run.boxes << m.Text(QStringLiteral("msgtext"));
                     run.boxButtons << m.Text(QStringLiteral("btn_no"));
+                    run.downloadLinks << uitest::IsVisible(m.Window(), QStringLiteral("btn_Client_Download"));
                     m.Click(QStringLiteral("btn_no"));
                 }
             });
@@ -235,6 +238,19 @@ TEST_F(LoginDlgTest, AnotherVersionInstallsTheUpdateAndStoresNothing)
     EXPECT_TRUE(Config().Stored(ConfigKey::CompanyName).isEmpty());
     EXPECT_TRUE(Config().Stored(ConfigKey::UserPwd).isEmpty());
     EXPECT_EQ(shell::MainWindow(), nullptr); // the login window stood in while it lived
+
+    // The install cannot start: said with the download link, and the window stays for another try.
+    shell::FailNextTaskThreadCreationForTesting();
+    bool stillOpen = false;
+    const LoginRun failed = Run([&](ModalContext& m) {
+        Login(kCompany, QStringLiteral("demo"), QStringLiteral("demo"))(m);
+        stillOpen = m.Window()->isVisible();
+    });
+    EXPECT_EQ(failed.loginOk, 0);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(failed.boxes, QStringList{QStringLiteral("自动升级过程出错，请自行下载安装！")});
+    EXPECT_EQ(failed.downloadLinks, QList<bool>{true});
+    EXPECT_FALSE(failed.shownClasses.contains(QStringLiteral("CProgressGifDlg")));
 }
 
 TEST_F(LoginDlgTest, TheCarrierChoosesItsServer)
