@@ -1,13 +1,12 @@
 // Start-up and end of the client on a staged installation in a temporary folder: the current
 // directory, the paths, the skin, the single-instance lock, the login and the main window; and
 // the staged program itself, and scripts/run without a display.
-#include "core/sys/SingleInstance.h"
+#include "LoginTestSupport.h"
 #include "platform/ui/CurrentSkin.h"
 #include "shell/app/ClientApp.h"
 #include "shell/db/LocalDatabase.h"
 #include "shell/dialogs/MsgDlgEnvironment.h"
 #include "shell/frame/CMainFrame.h"
-#include "tests/shell/LoginTestSupport.h"
 
 #include <QDirIterator>
 #include <QLockFile>

@@ -1,16 +1,14 @@
 // The login window against the demo service double: the Login exchange and what it leaves in the
 // globals and the configuration, the failures a user can meet, carriers and proxy, the keys, and
 // the proxy settings dialog.
-#include "core/net/ApiTypes.h"
+#include "LoginTestSupport.h"
 #include "core/net/ServiceSettings.h"
 #include "shell/dialogs/MsgDlgEnvironment.h"
 #include "shell/task/CTaskThread.h"
 #include "shell/login/CNetSetLogin.h"
 #include "shell/login/CUserLoginDlg.h"
-#include "tests/shell/LoginTestSupport.h"
 
 #include <QImage>
-#include <QLineEdit>
 
 #include "support/FileSizeLimit.h"
 
