@@ -211,15 +211,18 @@ bool WinHttpConnection::SetRequestCredentials(NetCommResult& result)
     CURL* easy = m_request->Easy();
     const QByteArray user = m_strUser.toUtf8();
     const QByteArray password = m_strPassword.toUtf8();
-    CURLcode rc;
+    CURLcode rc = CURLE_OK;
     if (m_bNeedProxy) {
-        // Credentials go to the proxy only; the server receives none.
-        TLOG_INFO("Need Proxy Server! Proxy User is %s;", qUtf8Printable(m_strUser));
-        rc = curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, user.constData());
-        if (rc == CURLE_OK)
-            rc = curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, password.constData());
-        if (rc == CURLE_OK)
-            rc = curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+        // Credentials go to the proxy only, and only when there is a user: a proxy without one
+        // gets no Proxy-Authorization at all. The server receives none.
+        if (!m_strUser.isEmpty()) {
+            TLOG_INFO("Need Proxy Server! Proxy User is %s;", qUtf8Printable(m_strUser));
+            rc = curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, user.constData());
+            if (rc == CURLE_OK && !password.isEmpty())
+                rc = curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, password.constData());
+            if (rc == CURLE_OK)
+                rc = curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+        }
     } else {
         TLOG_INFO("Not Need Proxy Server! ");
         // Basic alone makes libcurl send the credentials with the first request.

@@ -165,6 +165,24 @@ TEST_F(HttpLibraryTest, ProxyGetsItsOwnCredentialsAndTheServerNone)
     EXPECT_FALSE(r.HasHeader(QStringLiteral("Authorization")));
 }
 
+TEST_F(HttpLibraryTest, ProxyWithoutUserGetsNoCredentials)
+{
+    const QString proxy = QStringLiteral("127.0.0.1:%1").arg(s_double->Port());
+    ASSERT_TRUE(SetConnParam(QString(), QString(), QStringLiteral("api.example.invalid"), 8123, proxy));
+    std::unique_ptr<NetCommConnection> connection;
+    auto result = CreateConnection(connection);
+    AgentMgrRequest request(QStringLiteral("tok123"), false);
+    request.AppendData("abcd", 4);
+    DispatchRequest(result, request, *connection);
+    ASSERT_EQ(result->m_errorCode, 0u) << qPrintable(result->m_errorText);
+
+    const auto requests = s_double->Requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_TRUE(requests[0].absoluteForm);
+    EXPECT_FALSE(requests[0].HasHeader(QStringLiteral("Proxy-Authorization")));
+    EXPECT_FALSE(requests[0].HasHeader(QStringLiteral("Authorization")));
+}
+
 TEST_F(HttpLibraryTest, EnvironmentProxyIsIgnored)
 {
     // A proxy that would refuse everything; the request must still go direct.

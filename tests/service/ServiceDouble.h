@@ -64,7 +64,10 @@ public:
     ServiceDouble& operator=(const ServiceDouble&) = delete;
 
     // Starts the double; false (with the reason in LastError) when it does not come up.
-    bool Start();
+    bool Start(const QStringList& arguments = {});
+    // Starts it as the demo service (demo account, sessions, the demo answers of every area);
+    // scripts and faults set by the test still come first.
+    bool StartDemo(const QString& clientVersion);
     quint16 Port() const { return m_port; }
     QString Host() const { return QStringLiteral("127.0.0.1"); }
     QString Url(const QString& path) const;
