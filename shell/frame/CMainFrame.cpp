@@ -67,7 +67,8 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
-    // The task first: it may still read the pages, the busy dialog and the menus.
+    // The task first (when the window never existed or failed): it may still read the pages,
+    // the busy dialog and the menus.
     ReleaseCurrentTask(m_pTaskThread);
     m_hMainMenu.reset();
     CallHook(FrameHook::RemoveTrayIcon);
@@ -148,6 +149,8 @@ int CMainFrame::OnCreate()
 
 void CMainFrame::OnDestroy()
 {
+    // The task may still read the pages' controls: it stops before the layout goes.
+    ReleaseCurrentTask(m_pTaskThread);
     SetPopupListPickSink(GetHwnd(), nullptr);
     SkinFrame::OnDestroy();
 }
