@@ -76,8 +76,10 @@ public:
     // Keys it tries, in order, on a request; a reply goes out under the key that decoded it.
     void SetKeys(const QStringList& keys);
     void Script(const QString& apiType, const ScriptedReply& reply); // "*" = any APIType
+    void ClearScripts();
     // Faults: refuse, drop_request, drop_reply, delay (seconds), status500, status501,
-    // status (status), empty, garbage, no_end, trailing, broken, default_key.
+    // status (status), empty, garbage, no_end, trailing, broken, default_key; huge (bytes: a
+    // body that long) and endless (a chunked body that never ends), also for served files.
     // count = how many connections it applies to (-1 = all).
     void Fault(const QString& mode, int count = -1, const QJsonObject& extra = {});
     void ClearFaults();

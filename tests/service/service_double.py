@@ -294,6 +294,8 @@ class Handler(BaseHTTPRequestHandler):
         if entry.get("drop"):
             self.send_half_and_drop(entry.get("status", 200), body)
             return
+        if self.send_hostile_body(entry.get("status", 200)):
+            return
         self.send_bytes(entry.get("status", 200), body, entry.get("headers", []))
 
     def save(self, record):
@@ -309,6 +311,33 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Connection", "close")
         self.end_headers()
         self.wfile.write(body)
+
+    def send_hostile_body(self, status):
+        """The "huge" and "endless" faults: a body of fault["bytes"] bytes, or a chunked body
+        that never ends, streamed in blocks so the double holds none of it. True when sent."""
+        mode = self.fault["mode"] if self.fault else None
+        if mode not in ("huge", "endless"):
+            return False
+        block = b"A" * (1 << 20)  # base64 text, so a cut reply still decodes as far as it goes
+        self.send_response(status)
+        try:
+            if mode == "huge":
+                left = int(self.fault["bytes"])
+                self.send_header("Content-Length", str(left))
+                self.end_headers()
+                while left > 0:
+                    n = min(left, len(block))
+                    self.wfile.write(block[:n])
+                    left -= n
+            else:
+                self.send_header("Transfer-Encoding", "chunked")
+                self.end_headers()
+                chunk = b"%x\r\n" % len(block) + block + b"\r\n"
+                while True:
+                    self.wfile.write(chunk)
+        except OSError:
+            pass  # the client gave up, as it should
+        return True
 
     def send_half_and_drop(self, status, body):
         """Announces the whole body, sends half of it and resets the connection."""
@@ -349,6 +378,8 @@ class Handler(BaseHTTPRequestHandler):
         if mode == "drop_reply":
             self.send_half_and_drop(status, body)
             return
+        if self.send_hostile_body(status):
+            return
         self.send_bytes(status, body)
 
 
@@ -362,6 +393,8 @@ def run_command(cmd):
             STATE.default_key = cmd["key"]
         elif name == "script":
             STATE.scripts[cmd["api"]] = cmd["reply"]
+        elif name == "clear_scripts":
+            STATE.scripts = {}
         elif name == "fault":
             STATE.faults.append({k: v for k, v in cmd.items() if k != "cmd"})
         elif name == "clear_faults":
