@@ -5,14 +5,14 @@
 
 namespace platform::ui {
 
-void AcceptDigitsOnly(QWidget* edit, int maxDigits)
+void AcceptDigitsOnly(QWidget* edit)
 {
     auto* line = qobject_cast<QLineEdit*>(edit);
     if (!line)
         return;
     // A validator judges only what the user changes; setText bypasses it.
-    const QString pattern = maxDigits > 0 ? QStringLiteral("[0-9]{0,%1}").arg(maxDigits) : QStringLiteral("[0-9]*");
-    line->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), line));
+    static const QRegularExpression kDigits(QStringLiteral("[0-9]*"));
+    line->setValidator(new QRegularExpressionValidator(kDigits, line));
 }
 
 } // namespace platform::ui

@@ -3,6 +3,7 @@
 #include "core/log/Logger.h"
 #include "core/time/Clock.h"
 #include "platform/ui/DigitsOnly.h"
+#include "platform/ui/TypedTextLimit.h"
 #include "shell/frame/ContentFont.h"
 #include "shell/login/LoginGlobals.h"
 #include "shell/task/TaskNames.h"
@@ -44,8 +45,13 @@ QString Name(const char16_t* text)
 // The native edit of a skin edit takes digits only, at most `maxDigits` typed (0: any number).
 void DigitsOnly(SkinWindow* window, const QString& name, int maxDigits)
 {
-    if (SkinControl* control = window->FindControl(name))
-        platform::ui::AcceptDigitsOnly(control->GetEditHwnd(), maxDigits);
+    SkinControl* control = window->FindControl(name);
+    QWidget* edit = control ? control->GetEditHwnd() : nullptr;
+    if (!edit)
+        return;
+    platform::ui::AcceptDigitsOnly(edit);
+    if (maxDigits > 0)
+        platform::ui::LimitTypedText(edit, maxDigits);
 }
 
 } // namespace
