@@ -95,18 +95,18 @@ bool CMainFrame::PreCreateWindow(platform::ui::FrameCreateParams& params)
 int CMainFrame::OnCreate()
 {
     QWidget* hwnd = GetHwnd();
-    // 2. The program's icon (the application's, set at start-up) as the window's big icon.
+    // The program's icon (the application's, set at start-up) as the window's big icon.
     hwnd->setWindowIcon(QGuiApplication::windowIcon());
-    // 3-4. The layout.
+    // The layout; without it there is no window.
     AttachSkin(QStringLiteral("mainframe"));
     SkinWindow* window = GetSkinWindow();
     if (!window)
         return -1;
-    // 5.
+    // The web-address button shows only for a send type that takes one.
     if (SkinControl* netUrl = window->FindControl(QStringLiteral("btn_AddSMS_NetURL")))
         netUrl->Show(false);
 
-    // 6. The logged-in user's details and the send types, fetched while the window is built.
+    // The logged-in user's details and the send types, fetched while the window is built.
     ReleaseCurrentTask(m_pTaskThread);
     m_pTaskThread = InitTaskThread(new CTaskThread, Name(kTaskGetCurLoginUserInfo), this);
     if (!StartTaskThread(m_pTaskThread))
@@ -116,37 +116,37 @@ int CMainFrame::OnCreate()
     m_dlgBusy.setParent(hwnd, m_dlgBusy.windowFlags());
     SetPopupListPickSink(hwnd, this);
 
-    // 7-9.
+    // The message font, the menu bar and the navigation pane.
     CreateContentFont();
     SetupMenuBar();
     if (SkinControl* list = window->FindControl(QStringLiteral("listboxex_impane_qq2009")))
         BuildNavigationPane(list);
 
-    // 10. The pages' native controls, in their fixed order; a creator nobody set is skipped.
+    // The pages' native controls, in their fixed order; a creator nobody set is skipped.
     for (int i = 0; i < static_cast<int>(PageCreator::Count); ++i)
         if (const FrameCreatorFn& create = FindPageCreator(static_cast<PageCreator>(i)))
             create(*this);
 
-    // 11.
+    // The company's branding.
     CallHook(FrameHook::ApplyOemBranding);
 
-    // 12-13.
+    // Number edits, the send time, and the paging controls kept for the pages.
     PrepareNativeEdits(window);
     KeepPagingControls(window);
 
-    // 14.
+    // The search box's cue.
     if (SkinControl* search = window->FindControl(QStringLiteral("combobox_Search_Addr")))
         search->SetText(QStringLiteral("请输入要查询的信息"));
 
-    // 15. Before the window is first shown.
+    // A user who is no administrator sees no sub-account filters (before the window first shows).
     if (g_bIsAdmin.load() == 0)
         HideFiltersForUser(window);
 
-    // 16. Opens the ordinary SMS page through the tab's select event.
+    // Opens the ordinary SMS page through the tab's select event.
     if (SkinControl* tab = window->FindControl(QStringLiteral("SendBusiSms_btn")))
         tab->Select(1);
 
-    // 17-18.
+    // The tray icon, and the login notices where the layout has their view.
     CallHook(FrameHook::AddTrayIcon);
     if (window->FindControl(QStringLiteral("view_ProgressGif")))
         CallHook(FrameHook::StartLoginNotice);

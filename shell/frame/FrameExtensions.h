@@ -16,7 +16,7 @@
 //       shell::SetFrameNotify(3001, shell::FrameNotify::RClick, [](shell::CMainFrame& f, int) { ... });
 //   }
 //
-// - Creators: step 10 of the window's creation runs the fifteen in their fixed order; one not
+// - Creators: the window's creation runs the fifteen in their fixed order; one not
 //   set is skipped, as a missing placeholder is.
 // - Entries: the skin-event rows and menu commands of operations other subsystems build
 //   (FrameOperations.h). Until an entry is set, its row writes an INFO line naming it.
@@ -38,7 +38,7 @@ namespace shell {
 
 class CMainFrame;
 
-// Step 10's creators, in the order they run.
+// The creators of the pages' native controls, in the order they run.
 enum class PageCreator {
     CreateSmsRecipientList,
     CreateSmsContentEdit,
@@ -63,9 +63,9 @@ const char* PageCreatorName(PageCreator creator);
 enum class FrameNotify { Click, RClick, DblClk, Change, SetFocus };
 
 enum class FrameHook {
-    ApplyOemBranding,    // creation step 11
-    AddTrayIcon,         // creation step 17
-    StartLoginNotice,    // creation step 18, when the layout has "view_ProgressGif"
+    ApplyOemBranding,    // at creation, after the pages' controls
+    AddTrayIcon,         // at creation, after the first page opened
+    StartLoginNotice,    // last at creation, when the layout has "view_ProgressGif"
     RemoveTrayIcon,      // the destructor
     UpdateTrayTip,       // after the settings dialog
     RunBlacklistManager, // CAddrBlackMgrDlg, modal

@@ -1,5 +1,5 @@
 // The main window's object and creation on the shipped layout: resizable by its edges, refused
-// without its layout or its first task, the controls every step and every event row names, the
+// without its layout or its first task, the controls its creation and every event row name, the
 // pane for an administrator and a user, the user's hidden filters, the creators' order, and the
 // window gone (object and all) once its window is destroyed.
 #include "FrameTestSupport.h"
@@ -39,7 +39,7 @@ void Drag(QWidget* grip, QPoint from, QPoint to)
     QApplication::sendEvent(grip, &release);
 }
 
-// The controls creation steps 5 to 18 name.
+// The controls the window's creation looks for.
 const char* const kStepControls[] = {
     "btn_AddSMS_NetURL", "listboxex_impane_qq2009", "menubar", "edit_Number", "edit_PreviewImage_bottom_sec_Color",
     "combobox_sendtime", "edit_hadSendSmsFirst_sendBday", "edit_hadSendSmsFirst_sendEday",
