@@ -81,18 +81,18 @@ std::map<std::pair<QString, QString>, QString> AreaCodesByPlace()
     return byPlace;
 }
 
-std::vector<SegmentRow> BuildSegmentRows(int threads)
+std::vector<SegmentRow> BuildSegmentRows(int threads, int first, int last)
 {
     threads = std::max(1, threads);
-    const int count = kLastSegment - kFirstSegment + 1;
+    const int count = std::max(0, last - first + 1);
     std::vector<QString> descriptions(static_cast<size_t>(count));
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
         // A geocoder per thread: its maps are loaded under a lock each look-up takes.
-        workers.emplace_back([&descriptions, t, threads, count] {
+        workers.emplace_back([&descriptions, t, threads, count, first] {
             const PhoneNumberOfflineGeocoder geocoder;
             for (int i = t; i < count; i += threads)
-                descriptions[size_t(i)] = DescribeSegmentWith(geocoder, kFirstSegment + i);
+                descriptions[size_t(i)] = DescribeSegmentWith(geocoder, first + i);
         });
     }
     for (std::thread& worker : workers)
@@ -106,7 +106,7 @@ std::vector<SegmentRow> BuildSegmentRows(int threads)
             continue;
         const AreaParts place = SplitAreaDescription(text);
         const auto code = areaCodes.find({place.province, place.city});
-        rows.push_back({QString::number(kFirstSegment + i), code == areaCodes.end() ? QString() : code->second,
+        rows.push_back({QString::number(first + i), code == areaCodes.end() ? QString() : code->second,
                         place.province, place.city});
     }
     return rows;

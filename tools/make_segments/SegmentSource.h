@@ -30,7 +30,7 @@ QString DescribeSegment(int segment);
 // the lowest code wins a place that several codes name.
 std::map<std::pair<QString, QString>, QString> AreaCodesByPlace();
 
-// Every described segment in ascending order, worked out on `threads` threads.
-std::vector<SegmentRow> BuildSegmentRows(int threads);
+// Every described segment of first..last in ascending order, worked out on `threads` threads.
+std::vector<SegmentRow> BuildSegmentRows(int threads, int first = kFirstSegment, int last = kLastSegment);
 
 } // namespace segments

@@ -1,7 +1,5 @@
 #include "SegmentWriter.h"
 
-#include "platform/db/Connection.h"
-
 #include <QStringList>
 
 #include <algorithm>
@@ -37,18 +35,13 @@ Status InsertRows(Connection& db, const std::vector<SegmentRow>& rows)
 
 } // namespace
 
-Status WriteSegmentRows(const QString& databasePath, const std::vector<SegmentRow>& rows)
+Status WriteSegmentRows(Connection& db, const std::vector<SegmentRow>& rows)
 {
-    Connection db;
-    Status st = db.Open(databasePath);
-    if (!st)
-        return st;
-    st = db.Execute(QStringLiteral("SAVEPOINT fill_segments"));
+    Status st = db.Execute(QStringLiteral("SAVEPOINT fill_segments"));
     if (st)
         st = platform::db::EndSavepoint(db, QStringLiteral("fill_segments"), InsertRows(db, rows));
     if (st)
         st = db.Execute(QStringLiteral("VACUUM"));
-    db.Close();
     return st;
 }
 
