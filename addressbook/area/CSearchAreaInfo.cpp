@@ -4,7 +4,8 @@
 #include "shell/db/LocalDatabase.h"
 #include "shell/dialogs/CShowMsgDlg.h"
 
-#include "platform/ui/DigitsOnlyEdit.h"
+#include "platform/ui/DigitsOnly.h"
+#include "platform/ui/TypedTextLimit.h"
 
 namespace addressbook {
 
@@ -23,8 +24,10 @@ int CSearchAreaInfo::OnCreate()
 {
     if (!AttachSkin(QStringLiteral("searchareabyphone_win")))
         return 0;
-    if (SkinControl* input = FindControl(QStringLiteral("edit_searchareabyphone_num")))
-        platform::ui::SetDigitsOnly(input->GetEditHwnd(), kNumberLimit);
+    if (SkinControl* input = FindControl(QStringLiteral("edit_searchareabyphone_num"))) {
+        platform::ui::AcceptDigitsOnly(input->GetEditHwnd());
+        platform::ui::LimitTypedText(input->GetEditHwnd(), kNumberLimit);
+    }
     return 0;
 }
 

@@ -7,8 +7,9 @@
 #include "shell/dialogs/CShowMsgDlg.h"
 
 #include "core/log/Logger.h"
-#include "platform/ui/DigitsOnlyEdit.h"
+#include "platform/ui/DigitsOnly.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/TypedTextLimit.h"
 
 #include <QAction>
 #include <QCursor>
@@ -52,8 +53,10 @@ int CAddrBlackMgrDlg::OnCreate()
         return 0;
     CreateBlacklistList();
     for (const char* name : {"edit_addblackbook", "edit_checkblackbook"}) {
-        if (SkinControl* edit = FindControl(QString::fromLatin1(name)))
-            platform::ui::SetDigitsOnly(edit->GetEditHwnd(), kNumberLimit);
+        if (SkinControl* edit = FindControl(QString::fromLatin1(name))) {
+            platform::ui::AcceptDigitsOnly(edit->GetEditHwnd());
+            platform::ui::LimitTypedText(edit->GetEditHwnd(), kNumberLimit);
+        }
     }
     SearchBlacklist(nullptr, 0, 0);
     return 0;

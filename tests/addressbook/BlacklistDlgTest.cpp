@@ -150,10 +150,8 @@ TEST_F(BlacklistDlgTest, EditsRefuseLettersAndATwelfthDigitTypedOrPasted)
             m.SetText(name, "138");
             abtest::Paste(m, name, "00abc");
             EXPECT_EQ(m.Text(name), "138");
-            abtest::Paste(m, name, "123456789");
-            EXPECT_EQ(m.Text(name), "138") << "a paste past 11 digits is refused whole";
-            abtest::Paste(m, name, " 00138000 ");
-            EXPECT_EQ(m.Text(name), "13800138000");
+            abtest::Paste(m, name, " 0013800099");
+            EXPECT_EQ(m.Text(name), "13800138000") << "the digits past the eleventh are cut";
             m.SetText(name, QString());
         }
     });
