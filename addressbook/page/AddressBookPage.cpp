@@ -84,11 +84,7 @@ bool IsSearchCue(const QString& text)
 
 } // namespace
 
-AddressBookPage::AddressBookPage(shell::CMainFrame& frame) : m_frame(frame)
-{
-    m_pAddrPageEdit = frame.m_addrPaging.curPage;
-    m_pAddrPageNote = frame.m_addrPaging.behindNote;
-}
+AddressBookPage::AddressBookPage(shell::CMainFrame& frame) : m_frame(frame) {}
 
 SkinControl* AddressBookPage::FindControl(const QString& name) const
 {
@@ -133,6 +129,8 @@ void AddressBookPage::CreateContactList()
         return;
     }
     m_listAddr = list;
+    m_pAddrPageEdit = FindControl(QStringLiteral("edit_listPageNum_CurPage"));
+    m_pAddrPageNote = FindControl(QStringLiteral("static_listPageNum_BehindNote"));
     QObject::connect(list, &shell::CRSListCtrl::listNotify, list, [this](const shell::ListNotify& notify) {
         if (notify.code == shell::NM_RCLICK) {
             m_nContactMenuRow = notify.item;
