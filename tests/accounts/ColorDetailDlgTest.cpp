@@ -49,7 +49,6 @@ TEST_F(DetailColorTest, RequestRowsAndTheLayoutsFooterUntilAPageChange)
         footerAtOpening = m.Text(QStringLiteral("static_AfterSendColorDetail_bottom"));
         selected = dlg.DetailList()->GetSelectedCount();
         EXPECT_EQ(dlg.DetailList()->GetDlgCtrlID(), CSendColorDetailDlg::kListId);
-        uitest::SaveScreenshot(m.Window(), QStringLiteral("accounts/AfterSendColorDetail_win.png"));
         // A reply without Subject: the title column is empty on the next page.
         s_double->Script(kMms, PageReply("2", "2", "20", MmsItems(3, 13900000020LL), {{"SendTime", "2026-12-13 11:00:00"}}));
         m.Click(QStringLiteral("btn_AfterSendColorDetail_next"));

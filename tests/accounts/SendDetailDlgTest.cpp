@@ -77,7 +77,6 @@ TEST_F(SendDetailDlgTest, OpensWithRowsStatusesFirstRowAndFooter)
         EXPECT_EQ(list->GetDlgCtrlID(), CAfterSendDetailDlg::kListId);
         EXPECT_EQ(list->GetNextItem(-1, shell::LVNI_SELECTED), 0);
         EXPECT_EQ(platform::skin::ControlIdOf(contentEdit), 2006);
-        uitest::SaveScreenshot(m.Window(), QStringLiteral("accounts/AfterSendInfoDetail_win.png"));
         m.Click(QStringLiteral("btn_closewin"));
     });
     dlg.DoModal();

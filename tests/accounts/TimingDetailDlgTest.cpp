@@ -139,7 +139,6 @@ TEST_F(TimingDetailTest, OpensWithSummaryStatesAndFirstRow)
         content = ContentText(m);
         EXPECT_EQ(dlg.DetailList()->GetDlgCtrlID(), CSendTimingDetailDlg::kListId);
         EXPECT_EQ(platform::skin::ControlIdOf(m.Control(QStringLiteral("edit_AfterSendInfoDetail_pageindex"))->GetEditHwnd()), 1105);
-        uitest::SaveScreenshot(m.Window(), QStringLiteral("accounts/SendTimingInfoDetail_win.png"));
         m.Click(QStringLiteral("btn_closewin"));
     });
     dlg.DoModal();
