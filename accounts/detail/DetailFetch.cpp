@@ -33,7 +33,7 @@ DetailPage FetchDetailPage(const QString& apiType, const QString& sendId, const 
     }
     if (!reply.Ok()) {
         result.outcome = DetailPage::Outcome::Refused;
-        result.errorDesc = reply.ErrorDesc();
+        result.failureText = reply.FailureText(u"获取");
         result.forceQuit = reply.IsForceQuit();
         return result;
     }
@@ -55,11 +55,8 @@ DetailPage FetchDetailPage(const QString& apiType, const QString& sendId, const 
 
 void ShowDetailFetchFailure(const DetailPage& page)
 {
-    QString text;
-    if (page.outcome == DetailPage::Outcome::Refused)
-        text = QStringLiteral("获取失败，原因：") + page.errorDesc;
-    else
-        text = QStringLiteral("获取失败，原因：网络故障");
+    const QString text = page.outcome == DetailPage::Outcome::Refused ? page.failureText
+                                                                       : QStringLiteral("获取失败，原因：网络故障");
     shell::CShowMsgDlg box(text, true, nullptr, false, QString(), 0, page.forceQuit);
     box.DoModal();
 }

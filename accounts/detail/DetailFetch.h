@@ -13,7 +13,7 @@ struct DetailPage {
     enum class Outcome { Ok, NoReply, Unreadable, Refused };
     Outcome outcome = Outcome::NoReply;
     bool forceQuit = false;   // Refused with a Code of 50 to 53
-    QString errorDesc;        // Refused: the service's reason
+    QString failureText;      // Refused: "获取失败，原因：<errorDesc>"
     // Ok: the page texts, the root's Subject and SendTime, and per "Batch" child (name in any
     // letter case; other children skipped) the asked fields, in the order asked. Values are
     // trimmed; a missing one is empty.

@@ -1,43 +1,13 @@
 #include "accounts/detail/DetailPaging.h"
 
-#include <limits>
+#include "core/net/ApiReply.h"
 
 namespace accounts {
 
-qint64 ReadDecimal64(const QString& text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < n && (text.at(i) == u'+' || text.at(i) == u'-')) {
-        negative = text.at(i) == u'-';
-        ++i;
-    }
-    // Accumulated as a negative number, which has room for the smallest value.
-    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
-    qint64 value = 0;
-    bool saturated = false;
-    for (; i < n && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i) {
-        const int digit = text.at(i).unicode() - u'0';
-        if (saturated || value < (kMin + digit) / 10) {
-            saturated = true;
-            continue;
-        }
-        value = value * 10 - digit;
-    }
-    if (saturated)
-        return negative ? kMin : std::numeric_limits<qint64>::max();
-    if (negative)
-        return value;
-    return value == kMin ? std::numeric_limits<qint64>::max() : -value;
-}
-
 std::optional<QString> PageToRequest(PageAction action, const DetailPageState& state, const QString& typed)
 {
-    const qint64 cur = ReadDecimal64(state.curPage);
-    const qint64 total = ReadDecimal64(state.totalPages);
+    const qint64 cur = core::LeadingDecimal(state.curPage);
+    const qint64 total = core::LeadingDecimal(state.totalPages);
     switch (action) {
     case PageAction::First:
         if (cur != 1)
@@ -56,7 +26,7 @@ std::optional<QString> PageToRequest(PageAction action, const DetailPageState& s
             return state.totalPages;
         break;
     case PageAction::Go: {
-        const qint64 page = ReadDecimal64(typed);
+        const qint64 page = core::LeadingDecimal(typed);
         if (page >= 1 && page <= total)
             return QString::number(page);
         break;
@@ -67,10 +37,10 @@ std::optional<QString> PageToRequest(PageAction action, const DetailPageState& s
 
 qint64 FirstSequenceNumber(const DetailPageState& state, qint64 rows)
 {
-    qint64 cur = ReadDecimal64(state.curPage);
+    qint64 cur = core::LeadingDecimal(state.curPage);
     if (cur < 1)
         cur = 1;
-    const qint64 size = ReadDecimal64(state.pageSize);
+    const qint64 size = core::LeadingDecimal(state.pageSize);
     qint64 first = 0;
     if (__builtin_mul_overflow(cur - 1, size, &first) || __builtin_add_overflow(first, 1, &first))
         return 1;

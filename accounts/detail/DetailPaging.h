@@ -1,7 +1,8 @@
 #pragma once
 // The paging model of the record pages' detail dialogs: the page state is kept as the texts the
 // service last answered ("1", "1", "20" until then) and read as a number only where a decision
-// needs one. One table says which page each paging action asks for.
+// needs one, by the decimal rule of core::LeadingDecimal (64 bits). One table says which page
+// each paging action asks for.
 #include <QString>
 
 #include <optional>
@@ -13,10 +14,6 @@ struct DetailPageState {
     QString totalPages = QStringLiteral("1");
     QString pageSize = QStringLiteral("20");
 };
-
-// The decimal rule: leading white space skipped, an optional sign, then the leading digits;
-// text without digits gives 0; a value beyond 64 bits stops at the largest (smallest) one.
-qint64 ReadDecimal64(const QString& text);
 
 enum class PageAction { First, Previous, Next, Last, Go };
 

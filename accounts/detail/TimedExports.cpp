@@ -1,8 +1,8 @@
 #include "accounts/detail/TimedExports.h"
 
-#include "accounts/detail/DetailPaging.h"
 #include "core/codec/TextCodec.h"
 #include "core/log/Logger.h"
+#include "core/net/ApiReply.h"
 #include "core/util/AtomicFile.h"
 #include "workbook/XlsBook.h"
 
@@ -17,7 +17,7 @@ namespace {
 // The number as a 32-bit value: beyond it stops at the largest (smallest) one.
 qint32 ReadDecimal32(const QString& text)
 {
-    const qint64 value = ReadDecimal64(text);
+    const qint64 value = core::LeadingDecimal(text);
     return qint32(std::clamp<qint64>(value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
 }
 

@@ -4,6 +4,7 @@
 #include "accounts/detail/DetailPaging.h"
 #include "accounts/detail/DetailTexts.h"
 #include "accounts/detail/TimedExports.h"
+#include "core/net/ApiReply.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 
 using namespace accounts;
 
-TEST(DetailPaging, ReadsNumbersByTheDecimalRule)
+TEST(DetailPaging, PageTextsReadByTheDecimalRule)
 {
     const struct {
         const char* text;
@@ -27,7 +28,7 @@ TEST(DetailPaging, ReadsNumbersByTheDecimalRule)
         {"-99999999999999999999999", std::numeric_limits<qint64>::min()},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReadDecimal64(QString::fromUtf8(c.text)), c.value) << c.text;
+        EXPECT_EQ(core::LeadingDecimal(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
 TEST(DetailPaging, EachActionAsksForItsPageOrNone)
