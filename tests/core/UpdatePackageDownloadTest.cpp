@@ -119,7 +119,7 @@ TEST_F(UpdatePackageDownloadTest, TheRuleReadsTheAddressAsFetched)
 
 TEST_F(UpdatePackageDownloadTest, LoopbackHttpFetchesAndRefusedAddressesFetchNothing)
 {
-    const QByteArray package("Rar!\x1a\x07\x00 package bytes", 24);
+    const QByteArray package("Rar!\x1a\x07\x00 package bytes", 21);
     s_double->ServeFile(QStringLiteral("/pkg.rar"), package);
     s_double->ServeFile(QStringLiteral("/moved"), "", 302, {{QStringLiteral("Location"), QStringLiteral("/pkg.rar")}});
     s_double->ServeFile(QStringLiteral("/away"), "", 302,

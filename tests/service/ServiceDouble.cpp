@@ -175,6 +175,11 @@ void ServiceDouble::Script(const QString& apiType, const ScriptedReply& reply)
              {QStringLiteral("reply"), reply.ToJson()}});
 }
 
+void ServiceDouble::ClearScripts()
+{
+    Command({{QStringLiteral("cmd"), QStringLiteral("clear_scripts")}});
+}
+
 void ServiceDouble::Fault(const QString& mode, int count, const QJsonObject& extra)
 {
     QJsonObject command = extra;

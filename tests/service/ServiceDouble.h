@@ -53,6 +53,20 @@ struct ScriptedReply {
     QList<Item> items;
     QString raw; // when set, sent as it stands
 
+    static ScriptedReply Raw(const QString& text)
+    {
+        ScriptedReply reply;
+        reply.raw = text;
+        return reply;
+    }
+    static ScriptedReply Failure(const QString& code, const QString& desc)
+    {
+        ScriptedReply reply;
+        reply.code = code;
+        reply.desc = desc;
+        return reply;
+    }
+
     QJsonObject ToJson() const;
 };
 
@@ -76,6 +90,7 @@ public:
     // Keys it tries, in order, on a request; a reply goes out under the key that decoded it.
     void SetKeys(const QStringList& keys);
     void Script(const QString& apiType, const ScriptedReply& reply); // "*" = any APIType
+    void ClearScripts();
     // Faults: refuse, drop_request, drop_reply, delay (seconds), status500, status501,
     // status (status), empty, garbage, no_end, trailing, broken, default_key; huge (bytes: a
     // body that long) and endless (a chunked body that never ends), also for served files.

@@ -393,6 +393,8 @@ def run_command(cmd):
             STATE.default_key = cmd["key"]
         elif name == "script":
             STATE.scripts[cmd["api"]] = cmd["reply"]
+        elif name == "clear_scripts":
+            STATE.scripts = {}
         elif name == "fault":
             STATE.faults.append({k: v for k, v in cmd.items() if k != "cmd"})
         elif name == "clear_faults":
