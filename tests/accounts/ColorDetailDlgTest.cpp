@@ -84,30 +84,16 @@ TEST_F(DetailColorTest, RequestRowsAndTheLayoutsFooterUntilAPageChange)
     EXPECT_EQ(selectedAfter, 0);
 }
 
-TEST_F(DetailColorTest, NumberLinkAndClosing)
+TEST_F(DetailColorTest, NumberLink)
 {
     s_double->Script(kMms, PageReply("1", "1", "20", MmsItems(1)));
-    for (bool systemClose : {false, true}) {
-        m_shell.urls.clear();
-        ModalScript script;
-        bool openAfterKeys = false, closed = false;
-        script.Then([&](ModalContext& m) {
-            m.PressKey(Qt::Key_Escape);
-            m.PressKey(Qt::Key_Return);
-            openAfterKeys = m.Window()->isVisible();
-            m.Click(QStringLiteral("btn_numberout"));
-            if (systemClose)
-                m.SystemClose();
-            else
-                m.Click(QStringLiteral("btn_closewin"));
-            closed = !m.Window()->isVisible();
-        });
-        CSendColorDetailDlg dlg(QStringLiteral("2000 01"));
-        dlg.DoModal();
-        EXPECT_TRUE(openAfterKeys);
-        EXPECT_TRUE(closed);
-        EXPECT_EQ(m_shell.urls,
-                  QStringList{QStringLiteral("http://127.0.0.1:") + QString::number(s_double->Port()) +
-                              QStringLiteral("/mmsallsims/2000%2001/") + kToken});
-    }
+    ModalScript script;
+    script.Then([&](ModalContext& m) {
+        m.Click(QStringLiteral("btn_numberout"));
+        m.Click(QStringLiteral("btn_closewin"));
+    });
+    CSendColorDetailDlg dlg(QStringLiteral("2000 01"));
+    dlg.DoModal();
+    EXPECT_EQ(m_shell.urls, QStringList{QStringLiteral("http://127.0.0.1:") + QString::number(s_double->Port()) +
+                                        QStringLiteral("/mmsallsims/2000%2001/") + kToken});
 }

@@ -3,11 +3,11 @@
 // login as the dialogs read it (server, token, LoginedUid, IsViewReceipt "Y"), a recording
 // Shell, and scripted pages of Batch items.
 #include "core/net/ConnectionGlobals.h"
-#include "platform/ui/Shell.h"
 #include "service/DoubleSuite.h"
 #include "shell/controls/CRSListCtrl.h"
 #include "shell/login/LoginGlobals.h"
 #include "uisupport/ModalScript.h"
+#include "uisupport/RecordingShell.h"
 #include "uisupport/UiTestSupport.h"
 
 #include <QStringList>
@@ -19,16 +19,7 @@ using testsupport::ScriptedReply;
 
 inline const QString kToken = QStringLiteral("5c0ffee7d00d4a11");
 
-class RecordingShell : public platform::ui::Shell {
-public:
-    bool OpenUrl(const QString& url) override
-    {
-        urls << url;
-        return true;
-    }
-    bool StartProcess(const QString&, const QStringList&, const QString&) override { return false; }
-    QStringList urls;
-};
+using uitest::RecordingShell;
 
 // One Batch item's fields, in the order given.
 using BatchFields = QList<QPair<QString, QString>>;

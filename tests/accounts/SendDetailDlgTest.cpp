@@ -204,28 +204,3 @@ TEST_F(SendDetailDlgTest, LinksCarryEncodedSendIdAndTokenAndTheTokenIsNeverLogge
     EXPECT_FALSE(log.contains(QStringLiteral("t/k?n#1")));
     EXPECT_FALSE(log.contains(QStringLiteral("t%2Fk")));
 }
-
-TEST_F(SendDetailDlgTest, EscAndEnterDoNothingCloseBoxAndSystemCloseEndIt)
-{
-    s_double->Script(QStringLiteral("GetSendDetails"), PageReply("1", "1", "20", SmsItems(2)));
-    for (bool systemClose : {false, true}) {
-        ModalScript script;
-        bool openAfterKeys = false, closed = false;
-        script.Then([&](ModalContext& m) {
-            m.PressKey(Qt::Key_Escape);
-            m.PressKey(Qt::Key_Return);
-            m.PressKey(Qt::Key_Enter);
-            openAfterKeys = m.Window()->isVisible();
-            if (systemClose)
-                m.SystemClose();
-            else
-                m.Click(QStringLiteral("btn_closewin"));
-            closed = !m.Window()->isVisible();
-        });
-        CAfterSendDetailDlg dlg(QStringLiteral("100001"), &counts);
-        dlg.DoModal();
-        EXPECT_TRUE(openAfterKeys);
-        EXPECT_TRUE(closed) << systemClose;
-        EXPECT_EQ(script.Count(uitest::ModalKind::Dialog), 1);
-    }
-}

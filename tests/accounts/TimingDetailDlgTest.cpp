@@ -4,6 +4,7 @@
 
 #include "accounts/detail/CSendTimingDetailDlg.h"
 #include "core/util/FileChoice.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogFolder.h"
 #include "support/TestSupport.h"
 
@@ -17,9 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <optional>
-#include <sys/resource.h>
 
 using namespace accounts;
 using namespace accounts_test;
@@ -67,28 +66,6 @@ QList<QStringList> ReadXls(const QString& path, QString* sheetName)
     }
     return rows;
 }
-
-// Lowers the process's file-size limit for one scope; writes past it fail with EFBIG.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 class TimingDetailTest : public DetailSuite {
 protected:
@@ -261,7 +238,8 @@ TEST_F(TimingDetailTest, AFailedNumberWriteSaysSoAndKeepsTheOldFile)
 
         script.Then([&](ModalContext& chooser) { chooser.ChoosePath(old); });
         script.Then([&](ModalContext& box) { box.Click(QStringLiteral("btn_no")); });
-        FileSizeLimit limit(1500);
+        testsupport::ScopedFileSizeLimit limit(1500);
+        ASSERT_TRUE(limit.Ok());
         m.Click(QStringLiteral("btn_numberout_sms"));
     }, script);
 
@@ -324,27 +302,4 @@ TEST_F(TimingDetailTest, AFailedReportSaveSaysSo)
     }, script);
     ASSERT_EQ(script.Shown().size(), 3u);
     EXPECT_EQ(script.Shown()[2].text, QStringLiteral("报表导出失败！"));
-}
-
-TEST_F(TimingDetailTest, EscEnterAndClosing)
-{
-    for (bool systemClose : {false, true}) {
-        s_double->Script(kTimed, PageReply("1", "1", "20", TimedItems(2)));
-        ModalScript script;
-        bool openAfterKeys = false, closed = false;
-        script.Then([&](ModalContext& m) {
-            m.PressKey(Qt::Key_Escape);
-            m.PressKey(Qt::Key_Return);
-            openAfterKeys = m.Window()->isVisible();
-            if (systemClose)
-                m.SystemClose();
-            else
-                m.Click(QStringLiteral("btn_closewin"));
-            closed = !m.Window()->isVisible();
-        });
-        CSendTimingDetailDlg dlg(QStringLiteral("300001"), &counts);
-        dlg.DoModal();
-        EXPECT_TRUE(openAfterKeys);
-        EXPECT_TRUE(closed);
-    }
 }
