@@ -28,7 +28,6 @@ const platform::ui::SkinEventRow<CAfterSendDetailDlg> CAfterSendDetailDlg::kSkin
 namespace {
 
 const QString kInfoNote = QStringLiteral("static_AfterSendInfoDetail_InfoNote");
-const QString kFooter = QStringLiteral("static_AfterSendInfoDetail_bottom");
 
 } // namespace
 
@@ -52,13 +51,7 @@ int CAfterSendDetailDlg::OnCreate()
     if (!AttachSkin(QStringLiteral("AfterSendInfoDetail_win")))
         return -1;
     CreateSendDetailList();
-    m_fontContent = ContentFont();
-    CreateDetailContentEdit();
-    if (GetSkinWindow()) {
-        MakeRowEditsReadOnly();
-        SetControlText(kInfoNote, OpeningSummary());
-        SetControlText(kFooter, OpeningPageFooter(m_page));
-    }
+    CreateRowPane(OpeningSummary());
     if (SelectFirstRow())
         ShowSendDetailItem();
     ConnectPageEdit();

@@ -24,8 +24,6 @@ const platform::ui::SkinEventRow<CSendTimingDetailDlg> CSendTimingDetailDlg::kSk
 };
 
 namespace {
-const QString kInfoNote = QStringLiteral("static_AfterSendInfoDetail_InfoNote");
-const QString kFooter = QStringLiteral("static_AfterSendInfoDetail_bottom");
 const QString kReportFilter = QStringLiteral("Excel文件(*.xls;)|*.xls;||");
 } // namespace
 
@@ -44,13 +42,7 @@ int CSendTimingDetailDlg::OnCreate()
     if (!AttachSkin(QStringLiteral("SendTimingInfoDetail_win")))
         return -1;
     CreateWaitSendDetailList();
-    m_fontContent = ContentFont();
-    CreateDetailContentEdit();
-    if (GetSkinWindow()) {
-        MakeRowEditsReadOnly();
-        SetControlText(kInfoNote, Summary());
-        SetControlText(kFooter, OpeningPageFooter(m_page));
-    }
+    CreateRowPane(Summary());
     if (SelectFirstRow())
         ShowWaitSendDetailItem();
     ConnectPageEdit();

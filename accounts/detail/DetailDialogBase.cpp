@@ -15,6 +15,7 @@ using platform::skin::SkinControl;
 namespace {
 const QString kContentPlaceholder = QStringLiteral("edit_AfterSendInfoDetail_SmsInfo");
 const QString kTimeEdit = QStringLiteral("edit_AfterSendInfoDetail_SendTime");
+const QString kInfoNote = QStringLiteral("static_AfterSendInfoDetail_InfoNote");
 } // namespace
 
 CDetailDialogBase::CDetailDialogBase(const QString& sendId, const Shape& shape, QWidget* parent)
@@ -130,14 +131,20 @@ QFont CDetailDialogBase::ContentFont()
     return font;
 }
 
-void CDetailDialogBase::MakeRowEditsReadOnly()
+void CDetailDialogBase::CreateRowPane(const QString& summary)
 {
+    m_fontContent = ContentFont();
+    CreateDetailContentEdit();
+    if (!GetSkinWindow())
+        return;
     if (SkinControl* time = FindControl(kTimeEdit)) {
         if (auto* edit = qobject_cast<QLineEdit*>(time->GetEditHwnd()))
             edit->setReadOnly(true);
     }
     if (m_editContent)
         m_editContent->setReadOnly(true);
+    SetControlText(kInfoNote, summary);
+    SetControlText(QString::fromUtf16(m_shape.footer), OpeningPageFooter(m_page));
 }
 
 bool CDetailDialogBase::ShowSelectedRow()
