@@ -8,7 +8,6 @@
 #include "shell/controls/CRSListCtrl.h"
 #include "shell/login/LoginGlobals.h"
 
-
 namespace accounts {
 
 using platform::skin::SkinControl;
