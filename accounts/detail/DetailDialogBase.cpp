@@ -4,6 +4,7 @@
 #include "platform/skin/SkinWindow.h"
 #include "shell/controls/CRSListCtrl.h"
 #include "shell/controls/MarginTextEdit.h"
+#include "shell/frame/ContentFont.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -123,17 +124,9 @@ void CDetailDialogBase::CreateDetailContentEdit()
     m_editContent = edit;
 }
 
-QFont CDetailDialogBase::ContentFont()
-{
-    QFont font(QStringLiteral("宋体")); // fontconfig substitutes a CJK face where it is missing
-    font.setPixelSize(13);
-    font.setWeight(QFont::Medium);
-    return font;
-}
-
 void CDetailDialogBase::CreateRowPane(const QString& summary)
 {
-    m_fontContent = ContentFont();
+    m_fontContent = shell::MakeContentFont();
     CreateDetailContentEdit();
     if (!GetSkinWindow())
         return;

@@ -69,13 +69,12 @@ protected:
     void SetControlText(const QString& name, const QString& text);
 
     // The dialogs that show the chosen row's text and time (columns 2 and 3), creation steps 4
-    // to 6: the content font; the content edit in "edit_AfterSendInfoDetail_SmsInfo" (id 2006,
-    // 6-pixel margins, (80,80,80) on white; none when the placeholder is missing); then, with a
-    // skin window, the time edit and the content edit made read-only, `summary` into
-    // "static_AfterSendInfoDetail_InfoNote" and the opening footer "20条/页 页次：1/<total>".
+    // to 6: the content font (shell::MakeContentFont); the content edit in
+    // "edit_AfterSendInfoDetail_SmsInfo" (id 2006, 6-pixel margins, (80,80,80) on white; none
+    // when the placeholder is missing); then, with a skin window, the time edit and the content
+    // edit made read-only, `summary` into "static_AfterSendInfoDetail_InfoNote" and the opening
+    // footer "20条/页 页次：1/<total>".
     void CreateRowPane(const QString& summary);
-    // The content font: "宋体" 13 pixels high, weight 500.
-    static QFont ContentFont();
     // The first selected row's time into "edit_AfterSendInfoDetail_SendTime" and its text into
     // the content edit; false (nothing changed) without a selected row or skin window.
     bool ShowSelectedRow();
