@@ -6,6 +6,7 @@
 #include "shell/dialogs/MsgDlgEnvironment.h"
 #include "support/TestSupport.h"
 #include "uisupport/ModalScript.h"
+#include "uisupport/RecordingShell.h"
 #include "uisupport/UiTestSupport.h"
 
 #include <QCloseEvent>
@@ -22,16 +23,7 @@ using uitest::ModalScript;
 
 namespace {
 
-class RecordingShell : public platform::ui::Shell {
-public:
-    bool OpenUrl(const QString& url) override
-    {
-        urls << url;
-        return true;
-    }
-    bool StartProcess(const QString&, const QStringList&, const QString&) override { return false; }
-    QStringList urls;
-};
+using uitest::RecordingShell;
 
 class MsgDlgTest : public ::testing::Test {
 protected:
