@@ -7,7 +7,6 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -31,17 +30,6 @@ QRgb Bg(const CGifPicture& gif)
     return gif.BackgroundColor().rgb();
 }
 
-bool SpinUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 const QRgb kRed = qRgb(255, 0, 0);
 const QRgb kGreen = qRgb(0, 255, 0);
@@ -310,7 +298,7 @@ TEST(GifPicture, TimerPlaysAndWorkerStopsAndResets)
     CGifPicture gif;
     ASSERT_TRUE(gif.ParseGifBuffer(Write(g)));
     gif.StartGifAnimation();
-    ASSERT_TRUE(SpinUntil([&] { return gif.CurrentFrame() == 1; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return gif.CurrentFrame() == 1; }));
 
     std::atomic<bool> done{false};
     std::thread worker([&] {
@@ -318,7 +306,7 @@ TEST(GifPicture, TimerPlaysAndWorkerStopsAndResets)
         gif.ResetGifPicture();
         done = true;
     });
-    const bool finished = SpinUntil([&] { return done.load(); });
+    const bool finished = testsupport::WaitUntil([&] { return done.load(); });
     worker.join();
     ASSERT_TRUE(finished);
     EXPECT_FALSE(gif.IsAnimating());
