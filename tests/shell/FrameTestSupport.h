@@ -104,7 +104,8 @@ protected:
         m_frame->ShowWindow();
         return m_frame;
     }
-    // Takes the window down (the object goes with it), as the application's end does.
+    // Takes the window down (the object goes with it), as the application's end does; its task
+    // stops first. A test whose task bodies write into its locals calls it before they go.
     void Destroy()
     {
         if (shell::CMainFrame* frame = shell::MainFrameObject()) {

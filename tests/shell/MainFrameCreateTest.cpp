@@ -173,6 +173,7 @@ TEST_F(MainFrameCreateTest, TheFirstTaskStartsBeforeTheCreatorsWhichRunInTheirOr
                                          "CreateReceivedSmsList", "CreateTimedSmsList", "CreateChildAccountList",
                                          "CreatePayInfoList", "CreateOnlineHelpLists"}));
     EXPECT_TRUE(frametest::WaitUntil([&] { return userInfoFetched.load(); }));
+    Destroy(); // before the task's body loses what it writes into
 }
 
 TEST_F(MainFrameCreateTest, PaneForAnAdministratorAndForAUser)

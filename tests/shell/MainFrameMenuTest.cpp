@@ -116,6 +116,7 @@ TEST_F(MainFrameMenuTest, EveryCommandReachesItsOperation)
     }
     EXPECT_EQ(saves, (std::vector<bool>{true, false}));
     EXPECT_TRUE(BoxTexts().isEmpty());
+    Destroy(); // before the tasks' bodies lose what they write into
 }
 
 // Counts the pixels inside `rect` of this colour, give or take the glyphs' smoothing.
