@@ -60,7 +60,7 @@ inline QByteArray RemoveElement(QByteArray text, const QByteArray& openTag, cons
     return text;
 }
 
-using testsupport::WaitUntil;
+using uitest::WaitUntil;
 
 // A main window made the way the application makes it, on the shipped skin (or another), with a
 // scripted user: the busy dialog is waited out until its task closes it; message boxes are read

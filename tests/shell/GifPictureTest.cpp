@@ -4,6 +4,7 @@
 #include "shell/controls/CGifPicture.h"
 #include "shell/controls/GifDataParser.h"
 #include "support/TestSupport.h"
+#include "uisupport/UiTestSupport.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -29,7 +30,6 @@ QRgb Bg(const CGifPicture& gif)
 {
     return gif.BackgroundColor().rgb();
 }
-
 
 const QRgb kRed = qRgb(255, 0, 0);
 const QRgb kGreen = qRgb(0, 255, 0);
@@ -298,7 +298,7 @@ TEST(GifPicture, TimerPlaysAndWorkerStopsAndResets)
     CGifPicture gif;
     ASSERT_TRUE(gif.ParseGifBuffer(Write(g)));
     gif.StartGifAnimation();
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return gif.CurrentFrame() == 1; }));
+    ASSERT_TRUE(uitest::WaitUntil([&] { return gif.CurrentFrame() == 1; }));
 
     std::atomic<bool> done{false};
     std::thread worker([&] {
@@ -306,7 +306,7 @@ TEST(GifPicture, TimerPlaysAndWorkerStopsAndResets)
         gif.ResetGifPicture();
         done = true;
     });
-    const bool finished = testsupport::WaitUntil([&] { return done.load(); });
+    const bool finished = uitest::WaitUntil([&] { return done.load(); });
     worker.join();
     ASSERT_TRUE(finished);
     EXPECT_FALSE(gif.IsAnimating());

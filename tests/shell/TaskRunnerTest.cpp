@@ -38,7 +38,7 @@ using shell::TaskContext;
 using shell::TaskStartOutcome;
 using shell::TaskStartRequest;
 
-using testsupport::WaitUntil;
+using uitest::WaitUntil;
 
 // The responder of the busy dialog: a user who waits until the task closes it. Records whether
 // it closed by itself.

@@ -1,14 +1,9 @@
 #pragma once
 // Small helpers shared by every test binary.
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-
-#include <chrono>
-#include <thread>
 
 namespace testsupport {
 
@@ -34,21 +29,6 @@ ProcessResult RunPython(const QString& code, const QStringList& args = {},
                         const QByteArray& input = {});
 
 QByteArray ReadAll(const QString& path);
-
-// Processes the thread's events until `done` holds or `timeoutMs` passes; false on the timeout.
-template <class Pred>
-bool WaitUntil(Pred done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 bool WriteAll(const QString& path, const QByteArray& data);
 
 } // namespace testsupport
