@@ -157,7 +157,7 @@ protected:
         m_button->setText(ButtonText(shown));
         m_button->setToolTip(shown == m_text ? QString() : m_text);
     }
-    static constexpr int kLinkPadding = 8; // the link's padding on both sides together
+    static constexpr int kLinkPadding = 4; // the link's padding on both sides together (style.qss)
     void DoSetImage(const QString& name) override
     {
         m_imageName = name;
