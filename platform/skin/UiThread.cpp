@@ -50,6 +50,23 @@ bool CancelToken::IsCancelled() const
 
 namespace {
 
+// The token bound to this thread by ScopedThreadCancelToken (null: none).
+thread_local std::shared_ptr<CancelToken::State> t_threadToken;
+
+} // namespace
+
+ScopedThreadCancelToken::ScopedThreadCancelToken(const CancelToken& token) : m_previous(t_threadToken)
+{
+    t_threadToken = token.state();
+}
+
+ScopedThreadCancelToken::~ScopedThreadCancelToken()
+{
+    t_threadToken = std::move(m_previous);
+}
+
+namespace {
+
 // One queued closure and the state its waiter (if any) watches.
 struct Task {
     enum class Phase { Queued, Running, Done, Abandoned };
@@ -231,6 +248,8 @@ bool InvokeOnUiThread(std::function<void()> fn)
         fn();
         return true;
     }
+    if (t_threadToken)
+        return InvokeOnUiThread(std::move(fn), CancelToken(t_threadToken));
     auto task = std::make_shared<Task>();
     task->fn = std::move(fn);
     Enqueue(task);
@@ -293,6 +312,15 @@ bool InvokeOnUiThread(std::function<void()> fn, const CancelToken& token)
 void PostToUiThread(std::function<void()> fn)
 {
     auto task = std::make_shared<Task>();
+    if (t_threadToken && !IsUiThread()) {
+        const CancelToken token(t_threadToken);
+        if (token.IsCancelled())
+            return;
+        fn = [token, fn = std::move(fn)] {
+            if (!token.IsCancelled())
+                fn();
+        };
+    }
     task->fn = std::move(fn);
     Enqueue(task);
 }
