@@ -204,6 +204,17 @@ protected:
     }
 };
 
+// The close box of a window that closes as the system close does (the window's close handler
+// decides); a plain closebox only raises a click for the window's own table.
+class SysCloseBoxControl : public ButtonControl {
+protected:
+    void OnClicked() override
+    {
+        if (m_window)
+            m_window->SystemCommand(SC_CLOSE);
+    }
+};
+
 // ---- text and pictures -------------------------------------------------------------------------
 
 class StaticControl : public SkinControl {
@@ -881,8 +892,10 @@ protected:
         if (!button)
             return;
         const QPoint at = button->mapToGlobal(QPoint(0, button->height()));
-        // Menus are top-level windows: give them the window's look unless they have their own.
-        if (sub->styleSheet().isEmpty() && window && window->GetHwnd())
+        // Menus are top-level windows: give them the window's look unless they have their own
+        // (a style sheet, or painting of their own that the sheet's menu rules would cover).
+        if (sub->styleSheet().isEmpty() && !sub->property("skinOwnPainting").toBool() && window &&
+            window->GetHwnd())
             sub->setStyleSheet(window->GetHwnd()->styleSheet());
         QAction* picked = RunMenu(sub, at, window ? window->GetHwnd() : nullptr);
         if (picked && window) {
@@ -919,6 +932,8 @@ std::unique_ptr<SkinControl> MakeControlOfKind(const QString& tag)
         return std::make_unique<MaxBoxControl>();
     if (tag == QLatin1String("minbox"))
         return std::make_unique<MinBoxControl>();
+    if (tag == QLatin1String("sysclosebox"))
+        return std::make_unique<SysCloseBoxControl>();
     if (tag == QLatin1String("static") || tag == QLatin1String("caption"))
         return std::make_unique<StaticControl>();
     if (tag == QLatin1String("image"))
