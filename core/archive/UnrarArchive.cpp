@@ -3,6 +3,7 @@
 #include "core/archive/ArchiveEntryPath.h"
 #include "core/archive/ExtractionFolder.h"
 #include "core/archive/Utf8LocaleScope.h"
+#include "core/util/GuardedValue.h"
 
 #include <QFile>
 
@@ -10,7 +11,6 @@
 #include <archive_entry.h>
 
 #include <memory>
-#include <mutex>
 
 namespace core {
 
@@ -68,8 +68,7 @@ QString RefusalReason(struct archive_entry* entry, const QString& name)
     return {};
 }
 
-std::mutex g_limitsMutex;
-ExtractionLimits g_limits;
+GuardedValue<ExtractionLimits> g_limits;
 
 QString OverLimitText(const char* what, uint64_t limit)
 {
@@ -80,14 +79,12 @@ QString OverLimitText(const char* what, uint64_t limit)
 
 ExtractionLimits CurrentExtractionLimits()
 {
-    std::lock_guard lock(g_limitsMutex);
-    return g_limits;
+    return g_limits.Get();
 }
 
 void SetExtractionLimits(const ExtractionLimits& limits)
 {
-    std::lock_guard lock(g_limitsMutex);
-    g_limits = limits;
+    g_limits.Set(limits);
 }
 
 bool UnrarArchive::CheckAnnouncedSize(const ExtractionLimits& limits)
