@@ -41,6 +41,7 @@ bool ReadConnectionSettings(bool missing, const ShowMessage& message)
         const core::ServiceSettings settings = core::CurrentServiceSettings();
         core::g_strServerIp = settings.updateServerHost;
         core::g_strServerPort = QString::number(settings.updateServerPort);
+        ClearProxy();
         return true;
     }
     static const QStringList kKeys = {
