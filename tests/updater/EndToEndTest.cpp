@@ -122,7 +122,11 @@ TEST_F(EndToEndTest, FullModeInstallsTheWholePackage)
     // The package's configuration became the installation's; no pictures were kept.
     EXPECT_EQ(ConfigValue(ConfigPath(), "ClientVersion"), "2.0.0.5");
     EXPECT_EQ(testsupport::ReadAll(InRoot("skin/blue/Image/busi.png")), "the package's default busi picture");
-    EXPECT_FALSE(QFile::exists(InRoot("skin/blue/Image/login.png")));
+    const QString packageLogin = SkinSource() + "/blue/Image/login.png";
+    if (QFile::exists(packageLogin))
+        EXPECT_EQ(testsupport::ReadAll(InRoot("skin/blue/Image/login.png")), testsupport::ReadAll(packageLogin));
+    else
+        EXPECT_FALSE(QFile::exists(InRoot("skin/blue/Image/login.png")));
     ExpectNothingLeftBehind();
 }
 
