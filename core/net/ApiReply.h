@@ -8,6 +8,7 @@
 //     else                      uid = reply.Field(u"LoginedUid");
 //
 // The reply is parsed on the calling thread.
+#include "core/net/ApiTransport.h"
 #include "core/xml/XmlNode.h"
 
 #include <QString>
@@ -56,8 +57,10 @@ private:
 // Parses a reply text. `sent` = the transport reported success; when false nothing is parsed.
 ApiReply ReadApiReply(const QString& replyText, bool sent);
 
-// Sends a request text through the API transport and reads its reply.
+// Sends a request text through the API transport and reads its reply: with the session of the
+// globals (token and key), or with a session of its own.
 ApiReply CallApi(const QString& requestText, bool compress = false);
+ApiReply CallApi(const QString& requestText, const ApiSession& session, bool compress = false);
 
 // "<action>请求失败，请重试！": the message when no reply came back.
 QString RequestFailedText(QStringView action);
