@@ -40,7 +40,7 @@ TEST_F(EndToEndTest, UpdateModeReplacesProgramsAndSkinAndKeepsTheUsersData)
 {
     MakeInstall();
     const QByteArray database = testsupport::ReadAll(InRoot("lib/sms.dll"));
-    AnswerVersion("2.0.0.5", ServePackage(GoodPackage("2.0.0.5")));
+    AnswerVersion("2.0.0.5", ServePackage(GoodPackage("2.0.0.5", {}, true)));
     auto dialog = MakeDialog();
     StartAndWait(*dialog);
 
@@ -54,7 +54,7 @@ TEST_F(EndToEndTest, UpdateModeReplacesProgramsAndSkinAndKeepsTheUsersData)
     if (!client.isEmpty())
         EXPECT_EQ(testsupport::ReadAll(InRoot("lib/Quillet")), testsupport::ReadAll(client));
     else
-        EXPECT_EQ(testsupport::ReadAll(InRoot("lib/Quillet")), "#!/bin/sh\nexec sleep 60\n");
+        EXPECT_EQ(testsupport::ReadAll(InRoot("lib/Quillet")), kStandInClient);
     EXPECT_EQ(QFile::permissions(InRoot("lib/Quillet")) & kMode0755, kMode0755);
     EXPECT_EQ(testsupport::ReadAll(InRoot("skin/blue/config.xml")),
               testsupport::ReadAll(SkinSource() + "/blue/config.xml"));
@@ -80,7 +80,7 @@ TEST_F(EndToEndTest, TheNewClientRuns)
     if (client.isEmpty())
         GTEST_SKIP() << "the build stages no client program (lib/Quillet) yet";
     MakeInstall();
-    AnswerVersion("2.0.0.5", ServePackage(GoodPackage("2.0.0.5")));
+    AnswerVersion("2.0.0.5", ServePackage(GoodPackage("2.0.0.5", {}, true)));
     auto dialog = MakeDialog();
     StartAndWait(*dialog);
     ASSERT_EQ(Boxes(), QStringList{kUpgradeDoneText});

@@ -101,12 +101,11 @@ QJsonArray FolderEntries(const QString& prefix, const QString& folder)
     return entries;
 }
 
-QJsonArray GoodPackage(const QString& version, const QJsonArray& extra)
+QJsonArray GoodPackage(const QString& version, const QJsonArray& extra, bool stagedClient)
 {
     QJsonArray entries;
-    const QString client = StagedClient();
-    entries.append(client.isEmpty() ? FileEntry("lib/Quillet", "#!/bin/sh\nexec sleep 60\n")
-                                    : CopyEntry("lib/Quillet", client));
+    const QString client = stagedClient ? StagedClient() : QString();
+    entries.append(client.isEmpty() ? FileEntry("lib/Quillet", kStandInClient) : CopyEntry("lib/Quillet", client));
     entries.append(CopyEntry("lib/Mendrel", BuiltMendrel()));
     entries.append(FileEntry("lib/sms.dll", "the package's empty database"));
     for (const QJsonValue& e : FolderEntries("skin", SkinSource()))

@@ -38,10 +38,13 @@ QJsonObject FileEntry(const QString& name, const QString& text);
 QJsonObject CopyEntry(const QString& name, const QString& sourcePath);
 QJsonArray FolderEntries(const QString& prefix, const QString& folder); // every file below folder
 
-// The package that updates the fixture's installation: the built Mendrel, a client program,
-// the skin, a configuration with ClientVersion `version` and a key the user lacks, a database,
-// a picture named like the user's, and `extra` entries.
-QJsonArray GoodPackage(const QString& version = QStringLiteral("2.0.0.5"), const QJsonArray& extra = {});
+// The package that updates the fixture's installation: the built Mendrel, a client program (the
+// staged one when `stagedClient` and the build has one, else a small script), the skin, a
+// configuration with ClientVersion `version` and a key the user lacks, a database, a picture
+// named like the user's, and `extra` entries.
+QJsonArray GoodPackage(const QString& version = QStringLiteral("2.0.0.5"), const QJsonArray& extra = {},
+                       bool stagedClient = false);
+inline const char* kStandInClient = "#!/bin/sh\nexec sleep 60\n";
 
 class UpdaterTest : public ::testing::Test {
 protected:
