@@ -1,7 +1,9 @@
 #pragma once
 // The installation as the updater sees it, below its program folder <root>:
 //   <root>/UpDate, <root>/lib/{Quillet, Mendrel, SmsLocalConfig.xml, sms.dll}, <root>/skin/...
-// and the places inside an unpacked update package.
+// and the places inside an unpacked update package. The patch program uses the same names.
+#include "core/util/ProgramPaths.h"
+
 #include <QString>
 
 namespace updater {
@@ -21,6 +23,9 @@ inline constexpr const char* kErrorFile = "lib/Sms_UpgradeError.txt";
 inline constexpr const char* kHttpLog = "tarnic.log";
 
 // <root>/<relative>.
-QString InRoot(const QString& root, const char* relative);
+inline QString InRoot(const QString& root, const char* relative)
+{
+    return core::JoinPath(root, QString::fromLatin1(relative));
+}
 
 } // namespace updater

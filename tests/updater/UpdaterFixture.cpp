@@ -61,20 +61,10 @@ QString ConfigValue(const QString& path, const QString& key)
 
 QMap<QString, QByteArray> Snapshot(const QString& root)
 {
-    QMap<QString, QByteArray> tree;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    const QDir base(root);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        QByteArray entry = QByteArray::number(static_cast<int>(info.permissions()), 8) + ' ';
-        if (info.isSymLink())
-            entry += "<link>";
-        else if (info.isDir())
-            entry += "<dir>";
-        else
-            entry += testsupport::ReadAll(info.filePath());
-        tree.insert(base.relativeFilePath(info.filePath()), entry);
+    QMap<QString, QByteArray> tree = archivefixtures::TreeOf(root);
+    for (auto it = tree.begin(); it != tree.end(); ++it) {
+        const QFileInfo info(root + QLatin1Char('/') + it.key());
+        it.value().prepend(QByteArray::number(static_cast<int>(info.permissions()), 8) + ' ');
     }
     return tree;
 }

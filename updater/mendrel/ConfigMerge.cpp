@@ -6,25 +6,23 @@
 #include "core/xml/XmlFile.h"
 #include "core/xml/XmlNode.h"
 #include "core/xml/XmlWriter.h"
+#include "updater/InstallLayout.h"
 
 #include <QFile>
 
 namespace mendrel {
 namespace {
 
-const QString kVersionKey = QStringLiteral("ClientVersion");
+using updater::InRoot;
 
-QString InLib(const QString& lib, const char* name)
-{
-    return core::JoinPath(lib, QString::fromLatin1(name));
-}
+const QString kVersionKey = QStringLiteral("ClientVersion");
 
 } // namespace
 
-bool MergeNewConfig(const QString& lib, QString& error)
+bool MergeNewConfig(const QString& root, QString& error)
 {
-    const QString configPath = InLib(lib, kConfigName);
-    const QString newPath = InLib(lib, kNewConfigName);
+    const QString configPath = InRoot(root, updater::kConfigFile);
+    const QString newPath = InRoot(root, updater::kNewConfigFile);
     if (!core::FileExists(newPath))
         return true;
 
@@ -57,14 +55,14 @@ bool MergeNewConfig(const QString& lib, QString& error)
     return true;
 }
 
-int RunPatch(const QString& lib)
+int RunPatch(const QString& root)
 {
     QString error;
-    if (MergeNewConfig(lib, error)) {
-        core::WriteFileAtomically(InLib(lib, kSuccessName), QByteArrayLiteral("ok\n"));
+    if (MergeNewConfig(root, error)) {
+        core::WriteFileAtomically(InRoot(root, updater::kSuccessFile), QByteArrayLiteral("ok\n"));
         return 0;
     }
-    core::WriteFileAtomically(InLib(lib, kErrorName), error.toUtf8() + '\n');
+    core::WriteFileAtomically(InRoot(root, updater::kErrorFile), error.toUtf8() + '\n');
     return 1;
 }
 

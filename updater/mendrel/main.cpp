@@ -3,7 +3,10 @@
 #include "core/util/ProgramPaths.h"
 #include "updater/mendrel/ConfigMerge.h"
 
+#include <QFileInfo>
+
 int main()
 {
-    return mendrel::RunPatch(core::ProgramFolder());
+    // The program lives in <root>/lib.
+    return mendrel::RunPatch(QFileInfo(core::ProgramFolder()).absolutePath());
 }
