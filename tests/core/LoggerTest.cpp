@@ -124,6 +124,21 @@ TEST_F(LoggerTest, AfterAMoveHundredLinesOfEitherTagGoUnchecked)
     EXPECT_EQ(core::LogLineCounterForTesting(), 0);
 }
 
+TEST_F(LoggerTest, ATurnedOffTagWritesNothing)
+{
+    const QString client = QString::fromLatin1(core::kLogTagClient);
+    const QString http = QString::fromLatin1(core::kLogTagHttp);
+    core::SetLogTagEnabled(client, false);
+    QLOG_INFO("not written");
+    core::LogInfo(core::GetLogPath(http), "written");
+    EXPECT_FALSE(QFile::exists(dir.filePath("quillet.log")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("tarnic.log")));
+    core::SetLogTagEnabled(client, true);
+    QLOG_INFO("written again");
+    bool bom = false;
+    EXPECT_TRUE(ReadUtf16(dir.filePath("quillet.log"), &bom).contains("written again"));
+}
+
 TEST(LoggerPathTest, ProgramFolderOrCurrentDirectory)
 {
     core::SetLogFolderForTesting({});

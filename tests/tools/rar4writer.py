@@ -8,6 +8,7 @@ Test fixtures only. Usage:
 entries.json is {"entries": [...], "truncate": N (optional)} where each entry is
     {"name": "lib/Quillet", "type": "file", "data": "text"}          text stored as UTF-8
     {"name": "lib/a.bin", "type": "file", "data_hex": "00ff"}        raw bytes
+    {"name": "lib/Quillet", "type": "file", "path": "/abs/file"}     the bytes of a file
     {"name": "UpDate", "type": "file", "data": "", "mode": "755"}  Unix host entry with these permissions
     {"name": "lib", "type": "dir"}
     {"name": "link", "type": "symlink", "target": "/etc"}            Unix host entry
@@ -55,7 +56,13 @@ def file_block(entry):
     attr = 0x20  # archive bit
     data = b""
     if kind == "file":
-        data = bytes.fromhex(entry["data_hex"]) if "data_hex" in entry else entry.get("data", "").encode("utf-8")
+        if "path" in entry:
+            with open(entry["path"], "rb") as source:
+                data = source.read()
+        elif "data_hex" in entry:
+            data = bytes.fromhex(entry["data_hex"])
+        else:
+            data = entry.get("data", "").encode("utf-8")
         if "mode" in entry:
             host, attr = HOST_UNIX, 0o100000 | int(entry["mode"], 8)
     elif kind == "dir":
