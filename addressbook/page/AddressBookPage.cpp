@@ -414,6 +414,29 @@ QList<int> AddressBookPage::SelectedRows() const
     return rows;
 }
 
+std::vector<AddressBookPage::HandOverRow> AddressBookPage::HandOverRows(bool selectedOnly) const
+{
+    std::vector<HandOverRow> rows;
+    if (!m_listAddr)
+        return rows;
+    QList<int> items = SelectedRows();
+    if (!selectedOnly) {
+        items.clear();
+        for (int row = 0; row < m_listAddr->GetItemCount(); ++row)
+            items.push_back(row);
+    }
+    const int nameColumn = m_columnOf.value(QStringLiteral("M_Name"), -1);
+    const int mobileColumn = m_columnOf.value(QStringLiteral("M_Handset"), -1);
+    for (int row : items) {
+        HandOverRow out;
+        out.name = nameColumn >= 0 ? m_listAddr->GetItemText(row, nameColumn) : QString();
+        out.mobile = mobileColumn >= 0 ? m_listAddr->GetItemText(row, mobileColumn) : QString();
+        out.id = static_cast<qint64>(m_listAddr->GetItemData(row));
+        rows.push_back(out);
+    }
+    return rows;
+}
+
 void ExpandTreeItems(QTreeWidget* tree, QTreeWidgetItem* item)
 {
     if (!tree || !item)

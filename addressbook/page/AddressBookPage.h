@@ -13,6 +13,8 @@
 #include <QString>
 #include <QTreeWidget>
 
+#include <vector>
+
 namespace platform::skin {
 class SkinControl;
 }
@@ -88,6 +90,16 @@ public:
     // The selected rows, lowest first.
     QList<int> SelectedRows() const;
 
+    // What the send pages take from the list: each row's name and mobile number as the fill put
+    // them (wherever the settings placed those fields) and its Msg.ID; every row of the page or
+    // the selected ones, in list order.
+    struct HandOverRow {
+        QString name;
+        QString mobile;
+        qint64 id = 0;
+    };
+    std::vector<HandOverRow> HandOverRows(bool selectedOnly) const;
+
 private:
     platform::skin::SkinControl* FindControl(const QString& name) const;
     void ShowPageNumbers();
@@ -95,8 +107,6 @@ private:
     shell::CMainFrame& m_frame;
     // The list column that shows each Msg column, as the last fill placed them (-1: not shown).
     QHash<QString, int> m_columnOf;
-
-    friend class ContactHandOver;
 };
 
 // Unfolds `item` and every level below it.

@@ -440,6 +440,34 @@ TEST_F(AddressBookPageTest, AdvancedSearchTable)
     EXPECT_EQ(Column(1), QStringList());
 }
 
+TEST_F(AddressBookPageTest, HandOverRowsReadNameAndNumberWhereverTheFieldsStand)
+{
+    for (bool permuted : {false, true}) {
+        SCOPED_TRACE(permuted);
+        if (permuted)
+            Sql("UPDATE Custom_F SET C_ShowOrder = CASE C_Custom WHEN 'M_Sex' THEN 1 WHEN 'M_Name' THEN 2 "
+                "WHEN 'M_Handset' THEN 4 WHEN 'M_CallName' THEN 3 ELSE C_ShowOrder END");
+        Sql("DELETE FROM Msg; INSERT INTO Msg(ID, GID, M_Name, M_Sex, M_Handset, M_CallName) VALUES "
+            "(5, '0', '甲', '男', '13900000001', '先生'), (6, '0', '乙', '女', '', '女士'), (7, '0', '丙', '女', '13900000003', '')");
+        if (!m_frame)
+            ASSERT_NE(MakeAndOpen(), nullptr);
+        else
+            Open();
+        const auto all = Page()->HandOverRows(false);
+        ASSERT_EQ(all.size(), 3u);
+        EXPECT_EQ(all[0].name, "丙");
+        EXPECT_EQ(all[0].mobile, "13900000003");
+        EXPECT_EQ(all[0].id, 7);
+        EXPECT_EQ(all[1].mobile, ""); // no number: an empty one
+        Select({2});
+        const auto selected = Page()->HandOverRows(true);
+        ASSERT_EQ(selected.size(), 1u);
+        EXPECT_EQ(selected[0].name, "甲");
+        EXPECT_EQ(selected[0].mobile, "13900000001");
+        EXPECT_EQ(shell::ContactIdFilter({5, 7}).clause, "WHERE ID = ? or ID = ?");
+    }
+}
+
 TEST(AdvancedSearchGroupList, HeightGrowsToSixRowsThenScrolls)
 {
     EXPECT_EQ(addressbook::CAdvSearchAddrBook::GroupListHeight(0), 2);
