@@ -11,7 +11,6 @@
 #include "shell/task/TaskStarter.h"
 
 #include <QEvent>
-#include <QHeaderView>
 #include <QMouseEvent>
 
 namespace addressbook {

@@ -336,9 +336,6 @@ TEST_F(AddressBookPageTest, MoveTakesTheFirstSelectedRowToAnyListedGroup)
     EXPECT_EQ(List()->GetItemCount(), 6);
     EXPECT_EQ(Query("SELECT count(*) FROM Msg WHERE GID = '1'"), "6");
 
-    struct Case {
-        qint64 group;
-    };
     int row = 0;
     for (qint64 group : {10000, 10001, 56382}) {
         SCOPED_TRACE(group);
