@@ -27,21 +27,6 @@ constexpr const char16_t* kContactColumns[] = {
     u"M_custom1", u"M_custom2", u"M_custom3", u"M_custom4", u"M_custom5",
 };
 
-// The pages the address book replaces under the frame's page area, in the order they are hidden.
-constexpr const char16_t* kOtherPages[] = {
-    u"layout_BirthDay",
-    u"layout_hadSendSmsFirst",
-    u"layout_receiveSmsInfo",
-    u"layout_timingSmsInfo",
-    u"layout_report_SendSuccRate",
-    u"layout_report_MonthSendAmount",
-    u"layout_report_DaySendAmount",
-    u"layout_report_ChildSendAmount",
-    u"layout_ChildAccoutMgr",
-    u"layout_AccoutInfo",
-    u"layout_SmsOnlineHelpInfo",
-    u"layout_SmsSystemNoticeInfo",
-};
 
 // Qt reports no click on a tree's empty space: the page watches the viewport's releases itself.
 class TreeClickFilter : public QObject {
@@ -266,7 +251,7 @@ int AddressBookPage::OpenLocalAddrBook(intptr_t first)
         if (m_frame.m_bAddrBookFromPane == 0)
             FindControl(QStringLiteral("listboxex_impane_qq2009"))->SetSelection(0);
         m_frame.m_bAddrBookFromPane = 1;
-        for (const char16_t* name : kOtherPages)
+        for (const char16_t* name : shell::kTemporaryTabPages)
             if (SkinControl* page = FindControl(QString::fromUtf16(name)); page && page->IsVisible())
                 page->Show(false);
         if (SkinControl* own = FindControl(QStringLiteral("layout_LocalAddrBook")); own && own->IsVisible()) {
