@@ -17,10 +17,13 @@
 
 #include <gtest/gtest.h>
 
-// Readable QString values in failure messages.
+// Readable QString values in failure messages (uisupport/UiTestSupport.h has the same one).
+#ifndef QUILLET_TEST_PRINT_QSTRING
+#define QUILLET_TEST_PRINT_QSTRING
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 QT_END_NAMESPACE
+#endif
 
 namespace dbtest {
 

@@ -10,11 +10,14 @@
 
 #include <ostream>
 
-// Readable QStrings in test failure messages.
+// Readable QStrings in test failure messages (shell/DbTestSupport.h has the same one).
+#ifndef QUILLET_TEST_PRINT_QSTRING
+#define QUILLET_TEST_PRINT_QSTRING
 inline void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
 }
+#endif
 
 namespace uitest {
 
