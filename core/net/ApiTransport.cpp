@@ -82,12 +82,12 @@ bool SetParamsFor(Server server)
     return SetConnParam(settings.httpUser, settings.httpPassword, host, port);
 }
 
-QString SendTo(Server server, const QString& request, bool compress, bool* success)
+QString SendTo(Server server, const QString& request, bool compress, const ApiSession& session, bool* success)
 {
     if (success)
         *success = false;
     try {
-        const QByteArray key = WideToUtf8(g_strSecretKey.Value());
+        const QByteArray key = WideToUtf8(session.key);
         QByteArray plain;
         if (!PackPlainBody(request, compress, plain))
             return QString();
@@ -109,7 +109,7 @@ QString SendTo(Server server, const QString& request, bool compress, bool* succe
             return QString();
         }
 
-        AgentMgrRequest agentRequest(g_strAccessToken.Value(), compress);
+        AgentMgrRequest agentRequest(session.token, compress);
         const quint32 error = SendBodyInPieces(body, agentRequest, *connection, result);
         if (error != 0 || !result || result->m_response.isEmpty())
             return QString();
@@ -127,6 +127,17 @@ QString SendTo(Server server, const QString& request, bool compress, bool* succe
 }
 
 } // namespace
+
+ApiSession ApiSession::FromGlobals()
+{
+    return ApiSession{g_strAccessToken.Value(), g_strSecretKey.Value()};
+}
+
+ApiSession ApiSession::Default()
+{
+    const ServiceSettings settings = CurrentServiceSettings();
+    return ApiSession{settings.defaultToken, settings.defaultKey};
+}
 
 QString UnpackReply(QByteArrayView body, QByteArrayView keyUtf8)
 {
@@ -186,21 +197,36 @@ quint32 SendBodyInPieces(QByteArrayView body, NetCommRequest& request, NetCommCo
 
 QString SendSmsFromWinHttp(const QString& request, bool compress, bool* success)
 {
-    return SendTo(Server::Configured, request, compress, success);
+    return SendTo(Server::Configured, request, compress, ApiSession::FromGlobals(), success);
+}
+
+QString SendSmsFromWinHttp(const QString& request, bool compress, const ApiSession& session, bool* success)
+{
+    return SendTo(Server::Configured, request, compress, session, success);
 }
 
 QString SendSmsFromWinHttpBackup(const QString& request, bool compress, bool* success)
 {
-    return SendTo(Server::Fallback, request, compress, success);
+    return SendTo(Server::Fallback, request, compress, ApiSession::FromGlobals(), success);
+}
+
+QString SendSmsFromWinHttpBackup(const QString& request, bool compress, const ApiSession& session, bool* success)
+{
+    return SendTo(Server::Fallback, request, compress, session, success);
 }
 
 QString SendApiRequest(const QString& request, bool compress, bool* success)
 {
+    return SendApiRequest(request, compress, ApiSession::FromGlobals(), success);
+}
+
+QString SendApiRequest(const QString& request, bool compress, const ApiSession& session, bool* success)
+{
     if (g_bUseBackupServer.load() != 0)
-        return SendSmsFromWinHttpBackup(request, compress, success);
+        return SendTo(Server::Fallback, request, compress, session, success);
 
     bool ok = false;
-    QString reply = SendSmsFromWinHttp(request, compress, &ok);
+    QString reply = SendTo(Server::Configured, request, compress, session, &ok);
     if (ok) {
         if (success)
             *success = true;
@@ -215,7 +241,7 @@ QString SendApiRequest(const QString& request, bool compress, bool* success)
         QLOG_ERROR("The request failed and no fallback server is set.");
         return QString();
     }
-    reply = SendSmsFromWinHttpBackup(request, compress, success);
+    reply = SendTo(Server::Fallback, request, compress, session, success);
     g_bUseBackupServer = 1;
     return reply;
 }

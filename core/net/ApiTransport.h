@@ -16,13 +16,31 @@ namespace core {
 // Bodies larger than this go out in pieces of this size written into one HTTP request.
 inline constexpr qint64 kBodyPieceSize = 0xA00000;
 
+// The token and key of one request: the token forms the URL path, the key encrypts the request
+// and decrypts its reply. The logged-in session lives in the globals (g_strAccessToken,
+// g_strSecretKey); a request that must not read or change them names its own session.
+struct ApiSession {
+    QString token;
+    QString key;
+
+    // The globals as they stand now.
+    static ApiSession FromGlobals();
+    // The built-in default token and key (the session before a login).
+    static ApiSession Default();
+};
+
 // Sends the request to the server in force and returns the reply text ending with
 // "</Response>", or a null text on failure; `success` (optional) says which.
+// Without a session the globals' token and key are used.
 QString SendApiRequest(const QString& request, bool compress, bool* success = nullptr);
+QString SendApiRequest(const QString& request, bool compress, const ApiSession& session, bool* success = nullptr);
 
 // The same against the configured server only, and against the fallback server only.
 QString SendSmsFromWinHttp(const QString& request, bool compress, bool* success = nullptr);
+QString SendSmsFromWinHttp(const QString& request, bool compress, const ApiSession& session, bool* success = nullptr);
 QString SendSmsFromWinHttpBackup(const QString& request, bool compress, bool* success = nullptr);
+QString SendSmsFromWinHttpBackup(const QString& request, bool compress, const ApiSession& session,
+                                 bool* success = nullptr);
 
 // Hands `body` to `request` (in pieces above kBodyPieceSize) and dispatches it over
 // `connection`. Returns the error code of the first failing piece, or 0; the last dispatch's

@@ -159,22 +159,29 @@ void CurlTransfer::EndWith(CURLcode code)
     }
 }
 
+// The callbacks run inside libcurl's C frames: no exception may leave them. Each one catches
+// everything and answers with libcurl's error value, which ends the transfer.
+
 size_t CurlTransfer::ReadCallback(char* buffer, size_t size, size_t count, void* self)
 {
     auto* t = static_cast<CurlTransfer*>(self);
-    const qsizetype available = t->m_upload.size() - t->m_uploadOffset;
-    if (available <= 0) {
-        if (t->m_uploadLast)
-            return 0;
-        t->m_uploadWanted = true;
-        t->m_paused = true;
-        return CURL_READFUNC_PAUSE;
+    try {
+        const qsizetype available = t->m_upload.size() - t->m_uploadOffset;
+        if (available <= 0) {
+            if (t->m_uploadLast)
+                return 0;
+            t->m_uploadWanted = true;
+            t->m_paused = true;
+            return CURL_READFUNC_PAUSE;
+        }
+        const size_t n = std::min(static_cast<size_t>(available), size * count);
+        std::memcpy(buffer, t->m_upload.constData() + t->m_uploadOffset, n);
+        t->m_uploadOffset += static_cast<qsizetype>(n);
+        t->Touch();
+        return n;
+    } catch (...) {
+        return CURL_READFUNC_ABORT;
     }
-    const size_t n = std::min(static_cast<size_t>(available), size * count);
-    std::memcpy(buffer, t->m_upload.constData() + t->m_uploadOffset, n);
-    t->m_uploadOffset += static_cast<qsizetype>(n);
-    t->Touch();
-    return n;
 }
 
 size_t CurlTransfer::WriteCallback(char* data, size_t size, size_t count, void* self)
@@ -182,16 +189,28 @@ size_t CurlTransfer::WriteCallback(char* data, size_t size, size_t count, void* 
     auto* t = static_cast<CurlTransfer*>(self);
     const size_t n = size * count;
     t->Touch();
-    if (t->m_sink && !t->m_sink(data, n)) {
+    const qint64 limit = t->m_limits.maxBodyBytes;
+    if (limit > 0 && static_cast<qint64>(n) > limit - t->m_bodyBytes) {
+        t->m_bodyTooLarge = true;
         t->m_sinkFailed = true;
-        return 0;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    t->m_bodyBytes += static_cast<qint64>(n);
+    try {
+        if (t->m_sink && !t->m_sink(data, n)) {
+            t->m_sinkFailed = true;
+            return CURL_WRITEFUNC_ERROR;
+        }
+    } catch (...) {
+        t->m_sinkFailed = true;
+        return CURL_WRITEFUNC_ERROR;
     }
     return n;
 }
 
 size_t CurlTransfer::HeaderCallback(char*, size_t size, size_t count, void* self)
 {
-    static_cast<CurlTransfer*>(self)->Touch();
+    static_cast<CurlTransfer*>(self)->Touch(); // cannot throw
     return size * count;
 }
 

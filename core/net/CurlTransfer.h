@@ -20,6 +20,7 @@ struct TransferLimits {
     int connectMs = 20000;      // name resolution and TCP connect together
     int sendIdleMs = 300000;
     int receiveIdleMs = 180000;
+    qint64 maxBodyBytes = 0;    // received body bytes past this end the transfer; 0: no limit
 };
 
 // Calls curl_global_init once for the process.
@@ -37,7 +38,8 @@ public:
 
     // The body is fed with FeedUpload; call before Start.
     void EnableUpload();
-    // Received body bytes go to the sink; a false return ends the transfer with an error.
+    // Received body bytes go to the sink; a false return (or an exception) ends the transfer
+    // with an error.
     void SetSink(std::function<bool(const char*, size_t)> sink) { m_sink = std::move(sink); }
 
     // A small body known whole before the start goes out with the headers in one write.
@@ -57,6 +59,9 @@ public:
     CURLcode Result() const { return m_result; }
     bool UploadComplete() const { return m_uploadLast && m_uploadOffset >= m_upload.size(); }
     long ResponseCode() const;
+    // The body passed limits.maxBodyBytes; nothing past the limit reached the sink.
+    bool BodyTooLarge() const { return m_bodyTooLarge; }
+    qint64 BodyLimit() const { return m_limits.maxBodyBytes; }
 
 private:
     static size_t ReadCallback(char* buffer, size_t size, size_t count, void* self);
@@ -87,6 +92,8 @@ private:
 
     std::function<bool(const char*, size_t)> m_sink;
     bool m_sinkFailed = false;
+    qint64 m_bodyBytes = 0;
+    bool m_bodyTooLarge = false;
     std::chrono::steady_clock::time_point m_lastActivity;
 };
 

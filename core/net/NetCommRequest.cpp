@@ -28,8 +28,11 @@ bool AgentMgrRequest::GetPath(QString& path, int maxChars) const
     if (maxChars < 1)
         return false;
     if (m_nPathMode == 4) {
+        // The token is one path segment: every byte but A-Z a-z 0-9 - . _ ~ is percent-encoded,
+        // so no token can change the path or the query.
+        const QString token = QString::fromLatin1(m_strHandleName.toUtf8().toPercentEncoding());
         path = QStringLiteral("/handle/%1?compressed=%2")
-                   .arg(m_strHandleName, m_nCompressed ? QStringLiteral("true") : QStringLiteral("false"));
+                   .arg(token, m_nCompressed ? QStringLiteral("true") : QStringLiteral("false"));
     } else {
         path = QStringLiteral("/Vantor/AgentMgr?Category=%1&Type=%2").arg(m_strCategory, m_strType);
         if (m_nPathMode >= 1)

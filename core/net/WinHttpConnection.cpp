@@ -1,6 +1,7 @@
 #include "core/net/WinHttpConnection.h"
 
 #include "core/net/HttpLog.h"
+#include "core/net/TransferSizeLimits.h"
 
 #include <exception>
 
@@ -161,6 +162,7 @@ bool WinHttpConnection::OpenRequest(NetCommRequest& request, NetCommResult& resu
     limits.connectMs = m_timeouts.resolveMs + m_timeouts.connectMs;
     limits.sendIdleMs = m_timeouts.sendMs;
     limits.receiveIdleMs = m_timeouts.receiveMs;
+    limits.maxBodyBytes = CurrentTransferSizeLimits().replyBytes;
     m_request = std::make_unique<CurlTransfer>(limits);
     if (!m_request->IsValid()) {
         m_request.reset();
@@ -172,6 +174,8 @@ bool WinHttpConnection::OpenRequest(NetCommRequest& request, NetCommResult& resu
     const QByteArray url = "http://" + HostForUrl(m_strHost) + ":" + QByteArray::number(m_nPort) + path.toUtf8();
     curl_easy_setopt(easy, CURLOPT_URL, url.constData());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
+    // The path goes out as built: a token of dots stays a token, not a step up.
+    curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, kHttpAgent);
     // No proxy unless one is set here: the environment's proxy variables do not apply.
     curl_easy_setopt(easy, CURLOPT_PROXY, "");
@@ -211,15 +215,18 @@ bool WinHttpConnection::SetRequestCredentials(NetCommResult& result)
     CURL* easy = m_request->Easy();
     const QByteArray user = m_strUser.toUtf8();
     const QByteArray password = m_strPassword.toUtf8();
-    CURLcode rc;
+    CURLcode rc = CURLE_OK;
     if (m_bNeedProxy) {
-        // Credentials go to the proxy only; the server receives none.
-        TLOG_INFO("Need Proxy Server! Proxy User is %s;", qUtf8Printable(m_strUser));
-        rc = curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, user.constData());
-        if (rc == CURLE_OK)
-            rc = curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, password.constData());
-        if (rc == CURLE_OK)
-            rc = curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+        // Credentials go to the proxy only, and only when there is a user: a proxy without one
+        // gets no Proxy-Authorization at all. The server receives none.
+        if (!m_strUser.isEmpty()) {
+            TLOG_INFO("Need Proxy Server! Proxy User is %s;", qUtf8Printable(m_strUser));
+            rc = curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, user.constData());
+            if (rc == CURLE_OK && !password.isEmpty())
+                rc = curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, password.constData());
+            if (rc == CURLE_OK)
+                rc = curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+        }
     } else {
         TLOG_INFO("Not Need Proxy Server! ");
         // Basic alone makes libcurl send the credentials with the first request.
@@ -291,6 +298,13 @@ bool WinHttpConnection::WriteRequestBody(NetCommRequest& request, NetCommResult&
 bool WinHttpConnection::ReceiveResponse(NetCommResult& result)
 {
     if (!m_request->Finish()) {
+        if (m_request->BodyTooLarge()) {
+            result.SetError(kNetErrTransport, QStringLiteral("ReceiveResponse Error!"));
+            TLOG_ERROR("reply too large: more than %lld bytes, the transfer is ended.",
+                       static_cast<long long>(m_request->BodyLimit()));
+            CloseRequest();
+            return false;
+        }
         const CURLcode code = m_request->Result();
         // Without a connection the request was never sent, whichever step noticed it.
         const bool neverSent = code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST ||

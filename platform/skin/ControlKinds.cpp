@@ -27,6 +27,13 @@ namespace platform::skin {
 
 namespace {
 
+// Button-like widgets take "&" as a shortcut marker; control texts show it as typed.
+QString ButtonText(const QString& text)
+{
+    QString shown = text;
+    return shown.replace(u'&', QStringLiteral("&&"));
+}
+
 // An event filter made of a function (no meta-object needed).
 class FunctionFilter : public QObject {
 public:
@@ -117,7 +124,7 @@ class ButtonControl : public SkinControl {
 protected:
     QWidget* CreateWidget(QWidget* parent) override
     {
-        auto* button = new QPushButton(m_text, parent);
+        auto* button = new QPushButton(ButtonText(m_text), parent);
         button->setAutoDefault(false);
         button->setFocusPolicy(Qt::NoFocus);
         if (m_kind == QLatin1String("link"))
@@ -132,7 +139,7 @@ protected:
     {
         m_text = text;
         if (m_button)
-            m_button->setText(text);
+            m_button->setText(ButtonText(text));
     }
     void DoSetImage(const QString& name) override
     {
@@ -177,6 +184,17 @@ protected:
     {
         if (m_window)
             m_window->SystemCommand(SC_MINIMIZE);
+    }
+};
+
+// The close box of a window that closes as the system close does (the window's close handler
+// decides); a plain closebox only raises a click for the window's own table.
+class SysCloseBoxControl : public ButtonControl {
+protected:
+    void OnClicked() override
+    {
+        if (m_window)
+            m_window->SystemCommand(SC_CLOSE);
     }
 };
 
@@ -332,7 +350,7 @@ class CheckBoxControl : public SkinControl {
 protected:
     QWidget* CreateWidget(QWidget* parent) override
     {
-        auto* box = new QCheckBox(m_text, parent);
+        auto* box = new QCheckBox(ButtonText(m_text), parent);
         box->setFocusPolicy(Qt::NoFocus);
         box->setChecked(m_checked);
         // Ticking and unticking both raise the select event; the first value is the new state.
@@ -355,7 +373,7 @@ protected:
     {
         m_text = text;
         if (m_box)
-            m_box->setText(text);
+            m_box->setText(ButtonText(text));
     }
     void DoActivate(int) override
     {
@@ -371,11 +389,11 @@ protected:
     {
         QAbstractButton* button = nullptr;
         if (m_kind == QLatin1String("radio")) {
-            auto* radio = new QRadioButton(m_text, parent);
+            auto* radio = new QRadioButton(ButtonText(m_text), parent);
             radio->setAutoExclusive(false);
             button = radio;
         } else {
-            auto* push = new QPushButton(m_text, parent);
+            auto* push = new QPushButton(ButtonText(m_text), parent);
             push->setAutoDefault(false);
             push->setCheckable(true);
             button = push;
@@ -401,7 +419,7 @@ protected:
     {
         m_text = text;
         if (m_button)
-            m_button->setText(text);
+            m_button->setText(ButtonText(text));
     }
     void DoActivate(int) override
     {
@@ -706,7 +724,7 @@ protected:
     QWidget* CreateWidget(QWidget* parent) override
     {
         auto* panel = static_cast<SkinPanel*>(PanelControl::CreateWidget(parent));
-        auto* header = new QPushButton(m_text, panel);
+        auto* header = new QPushButton(ButtonText(m_text), panel);
         header->setObjectName(m_name + QStringLiteral("_header"));
         header->setProperty("skinKind", QStringLiteral("navheader"));
         header->setFocusPolicy(Qt::NoFocus);
@@ -744,7 +762,7 @@ protected:
     {
         m_text = text;
         if (m_header)
-            m_header->setText(text);
+            m_header->setText(ButtonText(text));
     }
     bool DoAddChild(SkinControl* element) override
     {
@@ -895,6 +913,8 @@ std::unique_ptr<SkinControl> MakeControlOfKind(const QString& tag)
         return std::make_unique<MaxBoxControl>();
     if (tag == QLatin1String("minbox"))
         return std::make_unique<MinBoxControl>();
+    if (tag == QLatin1String("sysclosebox"))
+        return std::make_unique<SysCloseBoxControl>();
     if (tag == QLatin1String("static") || tag == QLatin1String("caption"))
         return std::make_unique<StaticControl>();
     if (tag == QLatin1String("image"))

@@ -142,8 +142,8 @@ void SkinControl::Show(bool show)
         m_visible = show;
         if (m_widget)
             m_widget->setVisible(show);
-        // Rows and columns close the gap of a hidden control; a control hidden when its parent was
-        // laid out has no place yet, so its parent places it when it is shown.
+        // Rows and columns close the gap of a hidden control; a control hidden when its parent
+        // was last laid out has no place yet, so the parent places it now.
         if (m_parent && (m_parent->m_flow != Flow::Free || show))
             m_parent->LayoutChildren();
         else if (show)

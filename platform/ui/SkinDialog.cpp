@@ -196,4 +196,12 @@ void SkinDialogWindow::keyPressEvent(QKeyEvent* event)
     }
 }
 
+bool SkinDialogWindow::focusNextPrevChild(bool next)
+{
+    QKeyEvent key(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab, next ? Qt::NoModifier : Qt::ShiftModifier);
+    if (m_dialog->PreTranslateKey(&key))
+        return true;
+    return QDialog::focusNextPrevChild(next);
+}
+
 } // namespace platform::ui

@@ -104,6 +104,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab pressed in a child (an edit) arrive here instead of as keys: the dialog's
+    // PreTranslateKey sees them first, as it sees every other key.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     SkinDialog* m_dialog;

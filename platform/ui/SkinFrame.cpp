@@ -2,6 +2,7 @@
 
 #include "platform/ui/CurrentSkin.h"
 #include "platform/ui/Marshal.h"
+#include "platform/ui/ResizeGrips.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -47,7 +48,10 @@ bool SkinFrame::Create()
     return RunOnUi([&] {
         if (m_window)
             return true;
-        m_window = new SkinFrameWindow(this);
+        FrameCreateParams params;
+        if (!PreCreateWindow(params))
+            return false;
+        m_window = new SkinFrameWindow(this, params);
         if (OnCreate() == -1) {
             if (SkinStyle* style = Skin())
                 style->DetachSkinWindow(m_window);
@@ -134,7 +138,31 @@ void SkinFrame::OnDestroy()
         style->DetachSkinWindow(m_window);
 }
 
-SkinFrameWindow::SkinFrameWindow(SkinFrame* frame) : QWidget(nullptr), m_frame(frame) {}
+SkinFrameWindow::SkinFrameWindow(SkinFrame* frame, const FrameCreateParams& params)
+    : QWidget(nullptr), m_frame(frame), m_grips(std::make_unique<ResizeGrips>(this))
+{
+    m_grips->SetEnabled(params.resizable);
+}
+
+SkinFrameWindow::~SkinFrameWindow() = default;
+
+bool SkinFrameWindow::IsResizable() const
+{
+    return m_grips->IsEnabled();
+}
+
+void SkinFrameWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_grips->Place();
+}
+
+void SkinFrameWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The layout's widgets were made after the borders: put the borders back on top.
+    m_grips->Place();
+}
 
 int SkinFrameWindow::OnSkinEvent(SkinControl* control, const SkinEventRecord& record)
 {

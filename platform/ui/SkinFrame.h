@@ -10,9 +10,18 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 namespace platform::ui {
 
+class ResizeGrips;
 class SkinFrameWindow;
+
+// What a frame asks of its window before it is made (PreCreateWindow).
+struct FrameCreateParams {
+    // Resize borders on the window's edges (a frameless skin window has none of its own).
+    bool resizable = false;
+};
 
 class SkinFrame : public platform::skin::SkinEventSink {
 public:
@@ -40,6 +49,12 @@ public:
     int OnSkinEvent(platform::skin::SkinControl*, const platform::skin::SkinEventRecord&) override { return 0; }
 
 protected:
+    // Before the window is made; false makes no window (Create fails).
+    virtual bool PreCreateWindow(FrameCreateParams& params)
+    {
+        Q_UNUSED(params);
+        return true;
+    }
     virtual int OnCreate() { return -1; }
     virtual void OnDestroy();
     // The system close: destroys the window unless the class does something else.
@@ -56,17 +71,22 @@ private:
 
 class SkinFrameWindow : public QWidget, public platform::skin::SkinEventSink {
 public:
-    explicit SkinFrameWindow(SkinFrame* frame);
+    SkinFrameWindow(SkinFrame* frame, const FrameCreateParams& params);
+    ~SkinFrameWindow() override;
     void Disown() { m_frame = nullptr; }
+    bool IsResizable() const;
     int OnSkinEvent(platform::skin::SkinControl* control, const platform::skin::SkinEventRecord& record) override;
     void OnSkinCommand(int id) override;
     bool OnSkinSystemCommand(quint32 command) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     SkinFrame* m_frame;
+    std::unique_ptr<ResizeGrips> m_grips;
 };
 
 } // namespace platform::ui

@@ -165,6 +165,51 @@ TEST_F(HttpLibraryTest, ProxyGetsItsOwnCredentialsAndTheServerNone)
     EXPECT_FALSE(r.HasHeader(QStringLiteral("Authorization")));
 }
 
+TEST_F(HttpLibraryTest, ProxyWithoutUserGetsNoCredentials)
+{
+    const QString proxy = QStringLiteral("127.0.0.1:%1").arg(s_double->Port());
+    ASSERT_TRUE(SetConnParam(QString(), QString(), QStringLiteral("api.example.invalid"), 8123, proxy));
+    std::unique_ptr<NetCommConnection> connection;
+    auto result = CreateConnection(connection);
+    AgentMgrRequest request(QStringLiteral("tok123"), false);
+    request.AppendData("abcd", 4);
+    DispatchRequest(result, request, *connection);
+    ASSERT_EQ(result->m_errorCode, 0u) << qPrintable(result->m_errorText);
+
+    const auto requests = s_double->Requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_TRUE(requests[0].absoluteForm);
+    EXPECT_FALSE(requests[0].HasHeader(QStringLiteral("Proxy-Authorization")));
+    EXPECT_FALSE(requests[0].HasHeader(QStringLiteral("Authorization")));
+}
+
+// The token is one path segment whatever it holds; a hex token goes out as it is.
+TEST_F(HttpLibraryTest, TokenStaysInsideItsPathSegment)
+{
+    const QString hex = QStringLiteral("0123456789abcdef0123456789ABCDEF");
+    const QString tokens[] = {QStringLiteral("a?b"), QStringLiteral("x#y"), QStringLiteral("../z"),
+                              QStringLiteral(".."), QStringLiteral("tok?compressed=true#"),
+                              QStringLiteral("空 格%"), hex};
+    for (const QString& token : tokens) {
+        s_double->ClearRequests();
+        ASSERT_TRUE(SetConnParam(QStringLiteral("sms"), QStringLiteral("pw"), s_double->Host(), s_double->Port()));
+        std::unique_ptr<NetCommConnection> connection;
+        auto result = CreateConnection(connection);
+        AgentMgrRequest request(token, false);
+        request.AppendData("abcd", 4);
+        DispatchRequest(result, request, *connection);
+        EXPECT_EQ(result->m_errorCode, 0u) << qPrintable(token);
+
+        const auto requests = s_double->Requests();
+        ASSERT_EQ(requests.size(), 1) << qPrintable(token);
+        EXPECT_TRUE(requests[0].path.startsWith(QStringLiteral("/handle/"))) << qPrintable(requests[0].requestLine);
+        EXPECT_EQ(requests[0].token, token);
+        EXPECT_EQ(requests[0].compressed, QStringLiteral("false")) << qPrintable(token);
+    }
+    EXPECT_EQ(s_double->Requests().at(0).requestLine,
+              QStringLiteral("POST /handle/%1?compressed=false HTTP/1.1").arg(hex));
+}
+
 TEST_F(HttpLibraryTest, EnvironmentProxyIsIgnored)
 {
     // A proxy that would refuse everything; the request must still go direct.

@@ -262,6 +262,39 @@ TEST_F(TransportTest, FailedFallbackStillSwitches)
     EXPECT_EQ(s_fallback->RequestCount(), 2);
 }
 
+TEST_F(TransportTest, OwnSessionServesBothServersAndLeavesTheLoginAlone)
+{
+    LoggedIn();
+    EXPECT_EQ(ApiSession::Default().token, DefaultServiceSettings().defaultToken);
+    EXPECT_EQ(ApiSession::Default().key, DefaultServiceSettings().defaultKey);
+    // Neither the login's nor the default values, so no second try can mask a wrong key.
+    const ApiSession own{QStringLiteral("5f0c7e1a9b3d2468"), QStringLiteral("b1d3f5a7c9e0f2a4")};
+    // The doubles answer under the key that decoded the request: only the session's key reads it.
+    for (ServiceDouble* d : {s_primary, s_fallback})
+        d->SetKeys({own.key});
+    s_primary->Fault(QStringLiteral("refuse"), 1);
+
+    const QString request = Simple(QStringLiteral("GetClientVersion"));
+    bool success = false;
+    EXPECT_TRUE(SendApiRequest(request, false, own, &success).endsWith(QStringLiteral("</Response>")));
+    EXPECT_TRUE(success);
+    const auto atFallback = s_fallback->Requests();
+    ASSERT_EQ(atFallback.size(), 1);
+    EXPECT_EQ(atFallback[0].token, own.token);
+    EXPECT_EQ(atFallback[0].key, own.key);
+    EXPECT_EQ(atFallback[0].text, request);
+    // The logged-in token and key are as they were and serve the next plain request.
+    EXPECT_EQ(g_strAccessToken.Value(), QStringLiteral("e2b7c0d9a1f34c58"));
+    EXPECT_EQ(g_strSecretKey.Value(), kLoginKey);
+    s_fallback->SetKeys({kLoginKey});
+    SendApiRequest(Simple(QStringLiteral("GetAccountInfo")), false, &success);
+    EXPECT_TRUE(success);
+    const auto later = s_fallback->Requests();
+    ASSERT_EQ(later.size(), 2);
+    EXPECT_EQ(later[1].token, QStringLiteral("e2b7c0d9a1f34c58"));
+    EXPECT_EQ(later[1].key, kLoginKey);
+}
+
 TEST_F(TransportTest, WithoutFallbackTheFailureIsReportedAndThePrimaryKept)
 {
     ServiceSettings settings = CurrentServiceSettings();

@@ -2,6 +2,7 @@
 // hosted native windows and geometry.
 #include "SkinTestHost.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -63,6 +64,25 @@ TEST(SkinControls, StateRoundTripsByName)
     EXPECT_FALSE(button->IsEnabled());
     button->SetState(SKIN_STATE_NORMAL);
     EXPECT_TRUE(button->IsEnabled());
+}
+
+// "&" in a button, link, check box or tab text is shown as typed, not taken as a shortcut marker.
+TEST(SkinControls, AmpersandShowsAsTyped)
+{
+    AttachedHost w(QStringLiteral("controls_win"));
+    ASSERT_TRUE(w.attached);
+    const QString text = QStringLiteral("a=1&b=2");
+    for (const char* name : {"btn_ok", "link_help", "checkbox_flag", "tab_a"}) {
+        SCOPED_TRACE(name);
+        SkinControl* c = w[QString::fromLatin1(name)];
+        c->SetText(text);
+        EXPECT_EQ(c->GetText(), text);
+        auto* button = qobject_cast<QAbstractButton*>(c->Widget());
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->shortcut().isEmpty()) << "no letter is underlined";
+        EXPECT_EQ(QString(button->text()).replace(QStringLiteral("&&"), QStringLiteral("&")), text);
+    }
+    uitest::SaveScreenshot(w[QStringLiteral("link_help")]->Widget(), QStringLiteral("skin_link_ampersand.png"));
 }
 
 TEST(SkinControls, NamesAreLookedUpAfterRenames)

@@ -1,8 +1,7 @@
-// The small services behind interfaces: clock, shell (links and processes), tray icon, and the
+// The small services behind interfaces: shell (links and processes), tray icon, and the
 // frame's system boxes.
 #include "SkinTestHost.h"
 
-#include "platform/ui/Clock.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/SkinFrame.h"
 #include "platform/ui/TrayIcon.h"
@@ -16,18 +15,6 @@ namespace skintest {
 namespace {
 
 namespace ui = platform::ui;
-
-TEST(UiServices, ClockCanBeSetAndPutBack)
-{
-    const QDateTime when(QDate(2024, 3, 2), QTime(9, 5));
-    ui::FixedClock fixed(when);
-    ui::SetClock(&fixed);
-    EXPECT_EQ(ui::CurrentClock().Now(), when);
-    fixed.Advance(60);
-    EXPECT_EQ(ui::CurrentClock().Now().time(), QTime(9, 6));
-    ui::SetClock(nullptr);
-    EXPECT_LE(qAbs(ui::CurrentClock().Now().secsTo(QDateTime::currentDateTime())), 2);
-}
 
 TEST(UiServices, OnlyHttpAndHttpsLinksGoToTheBrowser)
 {

@@ -118,12 +118,18 @@ ServiceDouble::~ServiceDouble()
     }
 }
 
-bool ServiceDouble::Start()
+bool ServiceDouble::StartDemo(const QString& clientVersion)
+{
+    return Start({QStringLiteral("--demo"), QStringLiteral("--control"), QStringLiteral("--client-version"),
+                  clientVersion});
+}
+
+bool ServiceDouble::Start(const QStringList& arguments)
 {
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     m_process->setReadChannel(QProcess::StandardOutput);
-    m_process->start(QString::fromLatin1(kPython), {QStringLiteral("-u"), ServiceDoubleScript()});
+    m_process->start(QString::fromLatin1(kPython), QStringList{QStringLiteral("-u"), ServiceDoubleScript()} + arguments);
     if (!m_process->waitForStarted(10000)) {
         m_error = m_process->errorString();
         return false;
@@ -167,6 +173,11 @@ void ServiceDouble::Script(const QString& apiType, const ScriptedReply& reply)
     Command({{QStringLiteral("cmd"), QStringLiteral("script")},
              {QStringLiteral("api"), apiType},
              {QStringLiteral("reply"), reply.ToJson()}});
+}
+
+void ServiceDouble::ClearScripts()
+{
+    Command({{QStringLiteral("cmd"), QStringLiteral("clear_scripts")}});
 }
 
 void ServiceDouble::Fault(const QString& mode, int count, const QJsonObject& extra)

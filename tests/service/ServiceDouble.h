@@ -64,7 +64,10 @@ public:
     ServiceDouble& operator=(const ServiceDouble&) = delete;
 
     // Starts the double; false (with the reason in LastError) when it does not come up.
-    bool Start();
+    bool Start(const QStringList& arguments = {});
+    // Starts it as the demo service (demo account, sessions, the demo answers of every area);
+    // scripts and faults set by the test still come first.
+    bool StartDemo(const QString& clientVersion);
     quint16 Port() const { return m_port; }
     QString Host() const { return QStringLiteral("127.0.0.1"); }
     QString Url(const QString& path) const;
@@ -73,8 +76,10 @@ public:
     // Keys it tries, in order, on a request; a reply goes out under the key that decoded it.
     void SetKeys(const QStringList& keys);
     void Script(const QString& apiType, const ScriptedReply& reply); // "*" = any APIType
+    void ClearScripts();
     // Faults: refuse, drop_request, drop_reply, delay (seconds), status500, status501,
-    // status (status), empty, garbage, no_end, trailing, broken, default_key.
+    // status (status), empty, garbage, no_end, trailing, broken, default_key; huge (bytes: a
+    // body that long) and endless (a chunked body that never ends), also for served files.
     // count = how many connections it applies to (-1 = all).
     void Fault(const QString& mode, int count = -1, const QJsonObject& extra = {});
     void ClearFaults();

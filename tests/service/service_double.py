@@ -5,6 +5,8 @@ It listens on 127.0.0.1 on a free port and prints {"port": N} as its first line 
 The test drives it with one JSON command per line on stdin and reads one JSON answer per
 line on stdout (see COMMANDS below).
 
+--demo answers as the demo service instead (demo_registry.py).
+
 POST /handle/<token>?compressed=true|false: the body is base64 text of RC4(key, data), where
 data is UTF-8 XML, or a gzip member of it followed by ten zero bytes when compressed. Every
 request is recorded (request line, headers, credentials, token, APIType, fields in order,
@@ -107,8 +109,9 @@ def build_reply_text(script):
     return "".join(parts)
 
 
-def decode_request_body(raw: bytes, compressed: bool, record: dict):
-    """Fills the record with what the body says; returns the key that decoded it or None."""
+def decode_request_body(raw: bytes, compressed: bool, record: dict, keys=None):
+    """Fills the record with what the body says; returns the key that decoded it or None.
+    Tries `keys` in order, or the keys set by the test."""
     if not BASE64_RE.fullmatch(raw) or len(raw) % 4 != 0:
         record["error"] = "body is not base64"
         return None
@@ -118,8 +121,9 @@ def decode_request_body(raw: bytes, compressed: bool, record: dict):
         record["error"] = "base64: %s" % e
         return None
     record["packed_len"] = len(packed)
-    with STATE.lock:
-        keys = list(STATE.keys)
+    if keys is None:
+        with STATE.lock:
+            keys = list(STATE.keys)
     for key in keys:
         data = rc4(key.encode("utf-8"), packed)
         if compressed:
@@ -234,6 +238,9 @@ class Handler(BaseHTTPRequestHandler):
         m = re.fullmatch(r"/handle/([^/]*)", record["path"])
         record["token"] = urllib.parse.unquote(m.group(1)) if m else None
         compressed = record["query"].get("compressed") == "true"
+        if DEMO is not None:
+            self.answer_demo(record, raw, compressed)
+            return
         key = None
         if STATE.decode:
             key = decode_request_body(raw, compressed, record)
@@ -243,6 +250,35 @@ class Handler(BaseHTTPRequestHandler):
             reply_key = key or STATE.keys[0]
             default_key = STATE.default_key
         self.answer(script, reply_key, default_key)
+
+    def answer_demo(self, record, raw, compressed):
+        """The demo service: the session of the URL's token decides the key; scripts set by a
+        test come first, then the registered demo answers."""
+        if not record["absolute_form"] and record["auth"] != list(DEMO_CREDENTIALS):
+            self.save(record)
+            self.send_bytes(401, b"", [["WWW-Authenticate", 'Basic realm="demo"']])
+            return
+        session_key = DEMO.session_key(record["token"] or "")
+        keys = ([session_key] if session_key else []) + [DEFAULT_KEY]
+        key = decode_request_body(raw, compressed, record, keys)
+        self.save(record)
+        api_type = record.get("api_type")
+        with STATE.lock:
+            script = STATE.scripts.get(api_type) or STATE.scripts.get("*")
+        if script is None:
+            handler, needs_session = demo_registry.HANDLERS.get(api_type, (None, False))
+            logged_in = session_key is not None and key == session_key
+            if key is None and session_key is None:
+                # Sealed with a key this double never gave out, or no longer knows.
+                script, key = demo_registry.reply(*demo_registry.SESSION_GONE), DEFAULT_KEY
+            elif key is None or handler is None:
+                script = demo_registry.reply(*demo_registry.UNKNOWN_TYPE)
+            elif needs_session and not logged_in:
+                script, key = demo_registry.reply(*demo_registry.SESSION_GONE), DEFAULT_KEY
+            else:
+                request = demo_registry.DemoRequest(DEMO, api_type, record["fields"], record["token"], logged_in)
+                script = handler(request)
+        self.answer(script, key or DEFAULT_KEY, DEFAULT_KEY)
 
     def do_GET(self):
         record = self.new_record()
@@ -257,6 +293,8 @@ class Handler(BaseHTTPRequestHandler):
             time.sleep(self.fault.get("seconds", 1))
         if entry.get("drop"):
             self.send_half_and_drop(entry.get("status", 200), body)
+            return
+        if self.send_hostile_body(entry.get("status", 200)):
             return
         self.send_bytes(entry.get("status", 200), body, entry.get("headers", []))
 
@@ -273,6 +311,33 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Connection", "close")
         self.end_headers()
         self.wfile.write(body)
+
+    def send_hostile_body(self, status):
+        """The "huge" and "endless" faults: a body of fault["bytes"] bytes, or a chunked body
+        that never ends, streamed in blocks so the double holds none of it. True when sent."""
+        mode = self.fault["mode"] if self.fault else None
+        if mode not in ("huge", "endless"):
+            return False
+        block = b"A" * (1 << 20)  # base64 text, so a cut reply still decodes as far as it goes
+        self.send_response(status)
+        try:
+            if mode == "huge":
+                left = int(self.fault["bytes"])
+                self.send_header("Content-Length", str(left))
+                self.end_headers()
+                while left > 0:
+                    n = min(left, len(block))
+                    self.wfile.write(block[:n])
+                    left -= n
+            else:
+                self.send_header("Transfer-Encoding", "chunked")
+                self.end_headers()
+                chunk = b"%x\r\n" % len(block) + block + b"\r\n"
+                while True:
+                    self.wfile.write(chunk)
+        except OSError:
+            pass  # the client gave up, as it should
+        return True
 
     def send_half_and_drop(self, status, body):
         """Announces the whole body, sends half of it and resets the connection."""
@@ -313,6 +378,8 @@ class Handler(BaseHTTPRequestHandler):
         if mode == "drop_reply":
             self.send_half_and_drop(status, body)
             return
+        if self.send_hostile_body(status):
+            return
         self.send_bytes(status, body)
 
 
@@ -326,6 +393,8 @@ def run_command(cmd):
             STATE.default_key = cmd["key"]
         elif name == "script":
             STATE.scripts[cmd["api"]] = cmd["reply"]
+        elif name == "clear_scripts":
+            STATE.scripts = {}
         elif name == "fault":
             STATE.faults.append({k: v for k, v in cmd.items() if k != "cmd"})
         elif name == "clear_faults":
@@ -348,12 +417,44 @@ def run_command(cmd):
     return {"ok": True}
 
 
+# The demo account (service_double.py --demo), or None when the double only answers scripts.
+DEMO = None
+DEMO_CREDENTIALS = ("sms", "297305")  # the HTTP Basic credentials the client sends by default
+demo_registry = None
+
+
+def load_demo(client_version):
+    """Imports demo_registry and every demo_<area>.py beside this file."""
+    global DEMO, demo_registry
+    import importlib
+    import os
+    folder = os.path.dirname(os.path.abspath(__file__))
+    sys.path.insert(0, folder)
+    demo_registry = importlib.import_module("demo_registry")
+    for name in sorted(os.listdir(folder)):
+        if name.startswith("demo_") and name.endswith(".py") and name != "demo_registry.py":
+            importlib.import_module(name[:-3])
+    DEMO = demo_registry.DemoAccount(client_version)
+
+
 def main():
+    import argparse
+    parser = argparse.ArgumentParser(description="Web-service double over loopback.")
+    parser.add_argument("--demo", action="store_true",
+                        help="answer as the demo service (account 演示企业 / demo / demo) until killed")
+    parser.add_argument("--client-version", default="0.1", help="ClientVersion of the demo Login reply")
+    parser.add_argument("--control", action="store_true",
+                        help="with --demo: also take commands on stdin and end when it closes")
+    args = parser.parse_args()
+    if args.demo:
+        load_demo(args.client_version)
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     server.request_queue_size = 128
     threading.Thread(target=server.serve_forever, daemon=True).start()
     print(json.dumps({"port": server.server_address[1]}), flush=True)
+    if args.demo and not args.control:
+        threading.Event().wait()
     for line in sys.stdin:
         line = line.strip()
         if not line:

@@ -1,0 +1,20 @@
+#pragma once
+// The client's two file choosers. Every caller that lets the user pick a file to save or a
+// database file goes through these: the dialog runs through the modal runner, the chosen path
+// through the shared path-length rule, and a path that is too long is refused with a plain box.
+#include <QString>
+
+class QWidget;
+
+namespace shell {
+
+// A save dialog owned by `parent` with `filter` ("label|patterns|...||"; empty: the text-file
+// filter), default suffix "xls". True with the chosen path, trimmed, in `path`; false when
+// cancelled or when the path is too long (after showing why).
+bool ChooseSavePath(QWidget* parent, QString& path, const QString& filter = QString());
+
+// An open dialog (`open` true) or a save dialog for a database file, with `filter` (empty: the
+// .mdb filter), default suffix "mdb". Results as ChooseSavePath.
+bool ChooseDatabaseFile(bool open, QWidget* parent, QString& path, const QString& filter = QString());
+
+} // namespace shell
