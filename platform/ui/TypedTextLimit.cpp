@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QObject>
 #include <QPointer>
+#include <QRegularExpressionValidator>
 
 namespace platform::ui {
 namespace {
@@ -56,6 +57,22 @@ void LimitTypedText(QWidget* edit, int maxLength)
 {
     if (auto* line = qobject_cast<QLineEdit*>(edit))
         new TypedTextLimiter(line, maxLength);
+}
+
+void AcceptTypedDigitsOnly(QWidget* edit)
+{
+    // A validator judges what the user types or pastes, never what the program sets.
+    if (auto* line = qobject_cast<QLineEdit*>(edit))
+        line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), line));
+}
+
+void ShowAsPassword(QWidget* edit)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(edit)) {
+        line->setEchoMode(QLineEdit::Password);
+        // The skin's style sheet draws the edits; the echo character is one of its properties.
+        line->setStyleSheet(line->styleSheet() + QStringLiteral(" QLineEdit { lineedit-password-character: 42; }"));
+    }
 }
 
 } // namespace platform::ui
