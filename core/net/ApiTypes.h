@@ -61,7 +61,7 @@ inline constexpr char16_t GetCpyUserSmsNum[] = u"GetCpyUserSmsNum";
 inline constexpr char16_t UpdateSubAccount[] = u"UpdateSubAccount";
 
 // All of the above, for checks that walk every type.
-inline constexpr std::array<QStringView, 41> kAll = {
+inline const std::array<QStringView, 41> kAll = {
     Login, Logout, GetClientVersion, GetAccountInfo, GetNews,
     SendSms, SendMms, GetBalanceInfo, GetSites, GetSitePreview,
     GetSendReports, GetSendMmsReports, DeleteSendReport, DeleteSendMmsReport, GetSendDetails,
