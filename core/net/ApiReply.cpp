@@ -27,6 +27,13 @@ ApiReply CallApi(const QString& requestText, bool compress, const char* logPrefi
     return ReadApiReply(replyText, success, logPrefix);
 }
 
+ApiReply CallApi(const QString& requestText, const ApiSession& session, bool compress)
+{
+    bool success = false;
+    const QString replyText = SendApiRequest(requestText, compress, session, &success);
+    return ReadApiReply(replyText, success);
+}
+
 QString ApiReply::Code() const
 {
     return Field(u"Code").trimmed();

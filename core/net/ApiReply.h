@@ -8,6 +8,7 @@
 //     else                      uid = reply.Field(u"LoginedUid");
 //
 // The reply is parsed on the calling thread.
+#include "core/net/ApiTransport.h"
 #include "core/xml/XmlNode.h"
 
 #include <QString>
@@ -57,8 +58,10 @@ private:
 // `logPrefix` goes before the text of the ERROR line (a few senders name their module there).
 ApiReply ReadApiReply(const QString& replyText, bool sent, const char* logPrefix = "");
 
-// Sends a request text through the API transport and reads its reply.
+// Sends a request text through the API transport and reads its reply: with the session of the
+// globals (token and key), or with a session of its own. `logPrefix` as for ReadApiReply.
 ApiReply CallApi(const QString& requestText, bool compress = false, const char* logPrefix = "");
+ApiReply CallApi(const QString& requestText, const ApiSession& session, bool compress = false);
 
 // "<action>请求失败，请重试！": the message when no reply came back.
 QString RequestFailedText(QStringView action);

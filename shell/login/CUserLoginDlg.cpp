@@ -142,8 +142,12 @@ int CUserLoginDlg::OnCreate()
 
     // 10: the remembered values.
     const auto fill = [](SkinControl* control, const QString& text) {
-        if (control && !text.isEmpty())
-            control->SetText(text);
+        if (!control || text.isEmpty())
+            return;
+        control->SetText(text);
+        // A long remembered name shows from its start.
+        if (auto* line = qobject_cast<QLineEdit*>(control->GetEditHwnd()))
+            line->setCursorPosition(0);
     };
     fill(m_pCpyName, company);
     fill(m_pUserName, cfg.Text(ConfigKey::UserName));

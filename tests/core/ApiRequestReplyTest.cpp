@@ -97,7 +97,7 @@ TEST_F(ApiRequestReplyTest, RepliesOfEveryShape)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        s_double->Script(QStringLiteral("GetNews"), ScriptedReply{.raw = c.reply});
+        s_double->Script(QStringLiteral("GetNews"), ScriptedReply::Raw(c.reply));
         const ApiReply reply = CallApi(ApiRequest(ApiType::GetNews).Text());
         EXPECT_TRUE(reply.Sent());
         EXPECT_TRUE(reply.Parsed());
@@ -110,9 +110,9 @@ TEST_F(ApiRequestReplyTest, RepliesOfEveryShape)
 TEST_F(ApiRequestReplyTest, FieldsByExactNameItemsIgnoringCase)
 {
     s_double->Script(QStringLiteral("GetNews"),
-                     ScriptedReply{.raw = QStringLiteral(
+                     ScriptedReply::Raw(QStringLiteral(
                          "<Response><Code>0</Code><errorDesc>无</errorDesc><Title> 标题 </Title>"
-                         "<Item><Id>1</Id></Item><ITEM><Id>2</Id></ITEM><item><Id>3</Id></item><Items/></Response>")});
+                         "<Item><Id>1</Id></Item><ITEM><Id>2</Id></ITEM><item><Id>3</Id></item><Items/></Response>")));
     const ApiReply reply = CallApi(ApiRequest(ApiType::GetNews).Text());
     ASSERT_TRUE(reply.Ok());
     EXPECT_EQ(reply.Field(QStringLiteral("Title")), QStringLiteral(" 标题 "));
@@ -136,7 +136,7 @@ TEST_F(ApiRequestReplyTest, NoReplyAndUnreadableReply)
 
     s_double->ClearFaults();
     s_double->Script(QStringLiteral("GetNews"),
-                     ScriptedReply{.raw = QStringLiteral("<Response><Code>0</Cod></Response>")});
+                     ScriptedReply::Raw(QStringLiteral("<Response><Code>0</Cod></Response>")));
     const ApiReply unreadable = CallApi(ApiRequest(ApiType::GetNews).Text());
     EXPECT_TRUE(unreadable.Sent());
     EXPECT_FALSE(unreadable.Parsed());

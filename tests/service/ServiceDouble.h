@@ -53,6 +53,20 @@ struct ScriptedReply {
     QList<Item> items;
     QString raw; // when set, sent as it stands
 
+    static ScriptedReply Raw(const QString& text)
+    {
+        ScriptedReply reply;
+        reply.raw = text;
+        return reply;
+    }
+    static ScriptedReply Failure(const QString& code, const QString& desc)
+    {
+        ScriptedReply reply;
+        reply.code = code;
+        reply.desc = desc;
+        return reply;
+    }
+
     QJsonObject ToJson() const;
 };
 

@@ -4,6 +4,7 @@
 #include "core/net/ApiTypes.h"
 #include "core/net/ServiceSettings.h"
 #include "shell/dialogs/MsgDlgEnvironment.h"
+#include "shell/task/CTaskThread.h"
 #include "shell/login/CNetSetLogin.h"
 #include "shell/login/CUserLoginDlg.h"
 #include "tests/shell/LoginTestSupport.h"
@@ -29,6 +30,7 @@ struct LoginRun {
     QStringList boxes;       // texts of the message boxes, in order
     QStringList boxButtons;  // the text of each box's button (its mode)
     QStringList shownClasses;
+    QList<bool> downloadLinks; // whether each box offered the client download
 };
 
 class LoginDlgTest : public logintest::LoginFixture {
@@ -46,6 +48,7 @@ protected:
                 if (m.Request().className == QLatin1String("CShowMsgDlg")) {
                     run.boxes << m.Text(QStringLiteral("msgtext"));
                     run.boxButtons << m.Text(QStringLiteral("btn_no"));
+                    run.downloadLinks << uitest::IsVisible(m.Window(), QStringLiteral("btn_Client_Download"));
                     m.Click(QStringLiteral("btn_no"));
                 }
             });
@@ -151,13 +154,13 @@ TEST_F(LoginDlgTest, RepliesAndFailuresOfTheExchange)
     const Case cases[] = {
         {"wrong password", [] {}, QStringLiteral("nope"), QStringLiteral("登录失败，原因：用户名或密码错误"),
          QStringLiteral("确定")},
-        {"code 7", [] { s_demo->Script(QStringLiteral("Login"), ScriptedReply{.code = QStringLiteral("7"), .desc = QStringLiteral("账户已停用")}); },
+        {"code 7", [] { s_demo->Script(QStringLiteral("Login"), ScriptedReply::Failure(QStringLiteral("7"), QStringLiteral("账户已停用"))); },
          QStringLiteral("demo"), QStringLiteral("登录失败，原因：账户已停用"), QStringLiteral("确定")},
-        {"code 52 asks to quit", [] { s_demo->Script(QStringLiteral("Login"), ScriptedReply{.code = QStringLiteral(" 52"), .desc = QStringLiteral("已在别处登录")}); },
+        {"code 52 asks to quit", [] { s_demo->Script(QStringLiteral("Login"), ScriptedReply::Failure(QStringLiteral(" 52"), QStringLiteral("已在别处登录"))); },
          QStringLiteral("demo"), QStringLiteral("登录失败，原因：已在别处登录"), QStringLiteral("强制退出")},
         {"no reply", [] { s_demo->Fault(QStringLiteral("refuse")); }, QStringLiteral("demo"),
          QStringLiteral("登录请求失败，请重试！"), QStringLiteral("确定")},
-        {"unreadable reply", [] { s_demo->Script(QStringLiteral("Login"), ScriptedReply{.raw = QStringLiteral("<Response><Code>0</Cod></Response>")}); },
+        {"unreadable reply", [] { s_demo->Script(QStringLiteral("Login"), ScriptedReply::Raw(QStringLiteral("<Response><Code>0</Cod></Response>"))); },
          QStringLiteral("demo"), QString(), QString(), true},
     };
     for (const Case& c : cases) {
@@ -235,6 +238,19 @@ TEST_F(LoginDlgTest, AnotherVersionInstallsTheUpdateAndStoresNothing)
     EXPECT_TRUE(Config().Stored(ConfigKey::CompanyName).isEmpty());
     EXPECT_TRUE(Config().Stored(ConfigKey::UserPwd).isEmpty());
     EXPECT_EQ(shell::MainWindow(), nullptr); // the login window stood in while it lived
+
+    // The install cannot start: said with the download link, and the window stays for another try.
+    shell::FailNextTaskThreadCreationForTesting();
+    bool stillOpen = false;
+    const LoginRun failed = Run([&](ModalContext& m) {
+        Login(kCompany, QStringLiteral("demo"), QStringLiteral("demo"))(m);
+        stillOpen = m.Window()->isVisible();
+    });
+    EXPECT_EQ(failed.loginOk, 0);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(failed.boxes, QStringList{QStringLiteral("自动升级过程出错，请自行下载安装！")});
+    EXPECT_EQ(failed.downloadLinks, QList<bool>{true});
+    EXPECT_FALSE(failed.shownClasses.contains(QStringLiteral("CProgressGifDlg")));
 }
 
 TEST_F(LoginDlgTest, TheCarrierChoosesItsServer)

@@ -1,0 +1,123 @@
+#include "shell/app/ClientApp.h"
+
+#include "core/log/Logger.h"
+#include "core/sys/SingleInstance.h"
+#include "platform/ui/CurrentSkin.h"
+#include "platform/ui/ModalRunner.h"
+#include "shell/config/LocalConfigFile.h"
+#include "shell/db/LocalDatabase.h"
+#include "shell/dialogs/CShowMsgDlg.h"
+#include "shell/dialogs/MsgDlgEnvironment.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/login/CUserLoginDlg.h"
+#include "shell/login/ProgramIcon.h"
+#include "shell/task/CTaskThread.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace shell {
+
+ClientApp theApp;
+
+namespace {
+
+// The plain box of the first steps, before the skin is there. Titled with the program's name.
+void ShowPlainMessage(const QString& text)
+{
+    platform::ui::MessageBoxSpec box;
+    box.caption = QStringLiteral("Quillet");
+    box.text = text;
+    box.icon = platform::ui::MessageIcon::Warning;
+    platform::ui::ShowMessageBox(box);
+}
+
+} // namespace
+
+bool ClientApp::InitInstance()
+{
+    // The loop ends with the main window, not with whatever window closes last.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // 2: the process-wide database connection object (created, not opened).
+    if (!CreateDatabaseConnection()) {
+        ShowPlainMessage(QStringLiteral("初始化数据库连接对象失败"));
+        return false;
+    }
+
+    // 3: the main-window object, without its window.
+    SetMainFrameObject(new CMainFrame);
+
+    // 4: the parent of the current directory becomes current.
+    QLOG_INFO("GetCurrentDirectory is %s", qUtf8Printable(QDir::toNativeSeparators(QDir::currentPath())));
+    QDir::setCurrent(QDir::currentPath() + QStringLiteral("/.."));
+    QLOG_INFO("GetCurrentDirectory is %s", qUtf8Printable(QDir::toNativeSeparators(QDir::currentPath())));
+
+    // 5-6: the paths follow the program file, wherever it was started from.
+    const QString module =
+        m_strModuleFileName.isEmpty() ? QCoreApplication::applicationFilePath() : m_strModuleFileName;
+    QLOG_INFO("GetModuleFileName is %s", qUtf8Printable(module));
+    const QString folder = QFileInfo(module).absolutePath();
+    g_strLocalConfFile = folder + QStringLiteral("/SmsLocalConfig.xml");
+    g_strDbFilePath = folder + QStringLiteral("/") + QString::fromLatin1(kDatabaseFileName);
+
+    // 7: the skin, from the installation folder above the program's; none ends start-up quietly.
+    const QString skinFile = QFileInfo(folder).absolutePath() + QStringLiteral("/skin/blue/config.xml");
+    m_pSkinStyle = platform::skin::duLoadStyleW(skinFile);
+    if (!m_pSkinStyle)
+        return false;
+    platform::ui::SetCurrentSkin(m_pSkinStyle);
+    QApplication::setWindowIcon(ProgramIcon());
+
+    // 8: one client per installation.
+    if (core::IsAlreadyRunningIn(folder)) {
+        CShowMsgDlg box(QStringLiteral("程序已经在运行！"));
+        box.DoModal();
+        return false;
+    }
+
+    // 9: the login; only a completed one goes on.
+    {
+        CUserLoginDlg login;
+        login.DoModal();
+        if (!login.m_bLoginOk)
+            return false;
+    }
+
+    // 10-11: the main window.
+    CMainFrame* frame = MainFrameObject();
+    if (!frame->Create()) {
+        QLOG_ERROR("Failed to create the main window.");
+        return false;
+    }
+    frame->CentreWindow();
+    frame->ShowWindow();
+    SetMainWindow(frame->GetHwnd());
+    return true;
+}
+
+int ClientApp::ExitInstance()
+{
+    // Abandoned tasks are joined before anything they might still touch goes.
+    JoinAbandonedTaskThreads();
+    SetMainWindow(nullptr);
+    // A main-window object that never got a window (or lost it without deleting itself).
+    delete MainFrameObject();
+    if (m_pSkinStyle) {
+        platform::ui::SetCurrentSkin(nullptr);
+        m_pSkinStyle->Release();
+        m_pSkinStyle = nullptr;
+    }
+    ReleaseDatabaseConnection();
+    return 0;
+}
+
+int ClientApp::Run()
+{
+    if (InitInstance())
+        QApplication::exec();
+    return ExitInstance();
+}
+
+} // namespace shell
