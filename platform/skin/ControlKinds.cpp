@@ -875,8 +875,10 @@ protected:
         if (!button)
             return;
         const QPoint at = button->mapToGlobal(QPoint(0, button->height()));
-        // Menus are top-level windows: give them the window's look unless they have their own.
-        if (sub->styleSheet().isEmpty() && window && window->GetHwnd())
+        // Menus are top-level windows: give them the window's look unless they have their own
+        // (a style sheet, or painting of their own that the sheet's menu rules would cover).
+        if (sub->styleSheet().isEmpty() && !sub->property("skinOwnPainting").toBool() && window &&
+            window->GetHwnd())
             sub->setStyleSheet(window->GetHwnd()->styleSheet());
         QAction* picked = RunMenu(sub, at, window ? window->GetHwnd() : nullptr);
         if (picked && window) {

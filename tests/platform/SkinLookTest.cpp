@@ -137,7 +137,7 @@ TEST(SkinLook, MainWindowRendersWithNavigationMenusAndChineseText)
     window->FindControl(QStringLiteral("link_username"))->SetText(QStringLiteral("当前用户:岚雀科技[管理员]"));
     window->FindControl(QStringLiteral("link_surplus"))->SetText(QStringLiteral("账户余额:1024"));
     window->FindControl(QStringLiteral("link_valid"))->SetText(QStringLiteral("余额有效期:2030-12-31"));
-    window->FindControl(QStringLiteral("static_copyright"))->SetText(QStringLiteral("版权所有 © 岚雀讯达  客服电话 400-000-0000"));
+    window->FindControl(QStringLiteral("copyright_text"))->SetText(QStringLiteral("版权所有 © 岚雀讯达  客服电话 400-000-0000"));
     window->FindControl(QStringLiteral("SendBusiSms_btn"))->Select(1);
     uitest::Click(&host, QStringLiteral("impane_item_template_user_name_3"));
     host.show();

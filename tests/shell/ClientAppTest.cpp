@@ -1,13 +1,13 @@
 // Start-up and end of the client on a staged installation in a temporary folder: the current
 // directory, the paths, the skin, the single-instance lock, the login and the main window; and
 // the staged program itself, and scripts/run without a display.
+#include "LoginTestSupport.h"
 #include "core/sys/SingleInstance.h"
 #include "platform/ui/CurrentSkin.h"
 #include "shell/app/ClientApp.h"
 #include "shell/db/LocalDatabase.h"
 #include "shell/dialogs/MsgDlgEnvironment.h"
 #include "shell/frame/CMainFrame.h"
-#include "tests/shell/LoginTestSupport.h"
 
 #include <QDirIterator>
 #include <QLockFile>
@@ -63,6 +63,15 @@ protected:
         return m_app.InitInstance();
     }
 
+    // After the tests of the lock itself: this process holds the installation lock in a folder
+    // that outlives the test binary's temporary folders (its lock file is removed at exit).
+    static void HoldProcessLock()
+    {
+        const QString folder = uitest::BuildOutputPath(QStringLiteral("client-app-lock/"));
+        QDir().mkpath(folder);
+        ASSERT_FALSE(core::IsAlreadyRunningIn(folder));
+    }
+
     shell::ClientApp m_app;
     QString m_root;
     QString m_module;
@@ -100,6 +109,7 @@ TEST_F(ClientAppTest, ASecondClientIsRefused)
 
 TEST_F(ClientAppTest, ACancelledLoginEndsWithoutAMainWindow)
 {
+    HoldProcessLock();
     ASSERT_TRUE(CopySkin(m_root));
     const QString elsewhere = m_root + QStringLiteral("/elsewhere/inner");
     ASSERT_TRUE(QDir().mkpath(elsewhere));
@@ -126,6 +136,7 @@ TEST_F(ClientAppTest, ACancelledLoginEndsWithoutAMainWindow)
 
 TEST_F(ClientAppTest, ADemoLoginOpensTheMainWindow)
 {
+    HoldProcessLock();
     ASSERT_TRUE(CopySkin(m_root));
     ASSERT_TRUE(Start([](ModalContext& m) {
         m.SetText(QStringLiteral("edit_loginwin_cpyname"), QStringLiteral("演示企业"));

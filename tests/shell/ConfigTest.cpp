@@ -3,6 +3,7 @@
 #include "shell/config/LocalConfig.h"
 
 #include "core/xml/Xml.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -12,8 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
-#include <sys/resource.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -238,18 +237,13 @@ TEST_F(ConfigFileTest, FailedSaveLeavesOldFileByteIdentical)
 {
     const QString path = MakeConfig();
     const QByteArray old = testsupport::ReadAll(path);
-    // A file size limit below the file's size makes the write of the new file fail (as root
-    // too); SIGXFSZ is ignored so the write returns EFBIG.
-    struct rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 64;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const ConfigWriteResult result =
-        shell::WriteLocalConfig(path, ConfigChanges().Set(ConfigKey::UserName, QStringLiteral("changed")));
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    // A file size limit below the file's size makes the write of the new file fail.
+    ConfigWriteResult result;
+    {
+        testsupport::ScopedFileSizeLimit limit(64);
+        ASSERT_TRUE(limit.Ok());
+        result = shell::WriteLocalConfig(path, ConfigChanges().Set(ConfigKey::UserName, QStringLiteral("changed")));
+    }
 
     EXPECT_EQ(result, ConfigWriteResult::SaveFailed);
     EXPECT_EQ(testsupport::ReadAll(path), old);

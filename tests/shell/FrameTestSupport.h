@@ -1,16 +1,28 @@
 #pragma once
 // Skins for main-window tests: the shipped blue skin, or a copy of it in a temporary folder with
 // one of its files edited (a layout without the navigation pane ...).
+#include "shell/frame/CMainFrame.h"
+#include "shell/login/LoginGlobals.h"
+#include "shell/task/TaskBodies.h"
+#include "shell/task/TaskNames.h"
+#include "support/LogFolder.h"
 #include "support/TestSupport.h"
+#include "uisupport/ModalScript.h"
 #include "uisupport/UiTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace frametest {
 
@@ -50,5 +62,100 @@ inline QByteArray RemoveElement(QByteArray text, const QByteArray& openTag, cons
     text.remove(start, stop + end.size() - start);
     return text;
 }
+
+// Processes UI events until `done` holds or `timeoutMs` passes.
+template <class Pred>
+bool WaitUntil(Pred done, int timeoutMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// A main window made the way the application makes it, on the shipped skin (or another), with a
+// scripted user: the busy dialog is waited out until its task closes it; message boxes are read
+// and closed. Extensions, task bodies and login globals are put back after each test.
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(uitest::LoadSkin(), nullptr);
+        shell::ClearFrameExtensions();
+        shell::ResetLoginGlobals();
+        m_script.Always([this](uitest::ModalContext& m) {
+            if (m.Kind() == platform::ui::ModalKind::Dialog && m.Request().className == "CProgressGifDlg") {
+                QWidget* window = m.Window();
+                m_busyClosedByTask.push_back(WaitUntil([window] { return !window->isVisible(); }));
+            }
+        });
+    }
+    void TearDown() override
+    {
+        Destroy();
+        for (const shell::TaskInfo& info : shell::TaskCatalogue())
+            shell::SetTaskBody(QStringView(info.name), {});
+        shell::JoinAbandonedTaskThreads();
+        shell::ClearFrameExtensions();
+        shell::ResetLoginGlobals();
+        uitest::LoadSkin();
+    }
+
+    // The frame with its window, for an administrator or a user; null when the window failed.
+    shell::CMainFrame* Make(bool admin, const QString& skinConfig = {})
+    {
+        shell::g_bIsAdmin = admin ? 1 : 0;
+        if (!skinConfig.isEmpty() && !uitest::LoadSkin(skinConfig))
+            return nullptr;
+        m_frame = new shell::CMainFrame;
+        shell::SetMainFrameObject(m_frame);
+        if (!m_frame->Create())
+            return nullptr;
+        m_frame->CentreWindow();
+        m_frame->ShowWindow();
+        return m_frame;
+    }
+    // Takes the window down (the object goes with it), as the application's end does.
+    void Destroy()
+    {
+        if (shell::CMainFrame* frame = shell::MainFrameObject()) {
+            if (frame->GetHwnd())
+                frame->DestroyWindow();
+            else
+                delete frame;
+        }
+        shell::SetMainFrameObject(nullptr);
+        m_frame = nullptr;
+        uitest::ProcessEvents();
+    }
+    QWidget* Hwnd() const { return m_frame ? m_frame->GetHwnd() : nullptr; }
+    QString Log() const { return m_logs.ClientLogText(); }
+    // Texts of the message boxes shown so far.
+    QStringList BoxTexts() const
+    {
+        QStringList texts;
+        for (const uitest::ShownModal& shown : m_script.Shown())
+            if (shown.className == "CShowMsgDlg")
+                texts << shown.text;
+        return texts;
+    }
+    int BusyRuns() const
+    {
+        int runs = 0;
+        for (const uitest::ShownModal& shown : m_script.Shown())
+            runs += shown.className == "CProgressGifDlg";
+        return runs;
+    }
+
+    testsupport::ScopedLogFolder m_logs;
+    uitest::ModalScript m_script;
+    std::vector<bool> m_busyClosedByTask;
+    shell::CMainFrame* m_frame = nullptr;
+};
 
 } // namespace frametest

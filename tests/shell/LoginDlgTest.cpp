@@ -1,19 +1,16 @@
 // The login window against the demo service double: the Login exchange and what it leaves in the
 // globals and the configuration, the failures a user can meet, carriers and proxy, the keys, and
 // the proxy settings dialog.
-#include "core/net/ApiTypes.h"
+#include "LoginTestSupport.h"
 #include "core/net/ServiceSettings.h"
 #include "shell/dialogs/MsgDlgEnvironment.h"
 #include "shell/task/CTaskThread.h"
 #include "shell/login/CNetSetLogin.h"
 #include "shell/login/CUserLoginDlg.h"
-#include "tests/shell/LoginTestSupport.h"
 
 #include <QImage>
-#include <QLineEdit>
 
-#include <csignal>
-#include <sys/resource.h>
+#include "support/FileSizeLimit.h"
 
 using logintest::kDemoVersion;
 using shell::ConfigKey;
@@ -536,16 +533,11 @@ TEST_F(NetSetTest, AFailedSaveSaysSoAndStaysOpen)
     bool stillOpen = false;
     const QStringList boxes = Run([&](ModalContext& m, shell::CNetSetLogin&) {
         m.SetText(QStringLiteral("edit_netSet_proxyset_ip"), QStringLiteral("10.9.8.7"));
-        // A file size limit below the file's size makes the write fail (as root too).
-        struct rlimit saved {};
-        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-        auto* previous = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = saved;
-        small.rlim_cur = 64;
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        m.Click(QStringLiteral("btn_netSet_True"));
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
+        {
+            testsupport::ScopedFileSizeLimit limit(64);
+            ASSERT_TRUE(limit.Ok());
+            m.Click(QStringLiteral("btn_netSet_True"));
+        }
         stillOpen = m.Window()->isVisible();
     });
     EXPECT_EQ(boxes, QStringList{QStringLiteral("代理设置保存失败，请重试！")});

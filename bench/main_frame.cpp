@@ -1,0 +1,145 @@
+// The main window on the shipped layout, offscreen: made and painted once (then destroyed),
+// beside a plain window built in code with as many widgets; and a switch between two record
+// pages painted, beside a QStackedWidget switching between two pages of the same size.
+#include "platform/skin/SkinStyle.h"
+#include "platform/ui/CurrentSkin.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/login/LoginGlobals.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+int g_frameWidgetCount = 0;
+
+platform::skin::SkinStyle* Skin()
+{
+    static platform::skin::SkinStyle* style = [] {
+        auto* s = platform::skin::duLoadStyleW(QStringLiteral(QUILLET_SOURCE_DIR "/skin/blue/config.xml"));
+        platform::ui::SetCurrentSkin(s);
+        return s;
+    }();
+    return style;
+}
+
+shell::CMainFrame* MakeFrame()
+{
+    auto* frame = new shell::CMainFrame;
+    if (!frame->Create()) {
+        delete frame;
+        return nullptr;
+    }
+    frame->ShowWindow();
+    return frame;
+}
+
+void DestroyFrame(shell::CMainFrame* frame)
+{
+    frame->DestroyWindow(); // deletes the object
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void BM_MainFrameCreatedAndPainted(benchmark::State& state)
+{
+    if (!Skin()) {
+        state.SkipWithError("skin not loaded");
+        return;
+    }
+    shell::g_bIsAdmin = 1;
+    for (auto _ : state) {
+        shell::CMainFrame* frame = MakeFrame();
+        if (!frame) {
+            state.SkipWithError("main window not made");
+            return;
+        }
+        benchmark::DoNotOptimize(frame->GetHwnd()->grab());
+        g_frameWidgetCount = static_cast<int>(frame->GetHwnd()->findChildren<QWidget*>().size()) + 1;
+        state.PauseTiming();
+        DestroyFrame(frame);
+        state.ResumeTiming();
+    }
+    state.counters["widgets"] = g_frameWidgetCount;
+}
+BENCHMARK(BM_MainFrameCreatedAndPainted)->Unit(benchmark::kMillisecond);
+
+void BM_PlainWindowPainted(benchmark::State& state)
+{
+    const int count = g_frameWidgetCount > 0 ? g_frameWidgetCount : 300;
+    for (auto _ : state) {
+        QWidget window;
+        window.resize(980, 660);
+        for (int i = 1; i < count; ++i) {
+            QWidget* w = nullptr;
+            switch (i % 3) {
+            case 0: w = new QLabel(QStringLiteral("已发信息"), &window); break;
+            case 1: w = new QLineEdit(&window); break;
+            default: w = new QPushButton(QStringLiteral("查询"), &window); break;
+            }
+            w->setGeometry((i * 37) % 900, (i * 23) % 620, 80, 24);
+        }
+        window.show();
+        benchmark::DoNotOptimize(window.grab());
+    }
+    state.counters["widgets"] = count;
+}
+BENCHMARK(BM_PlainWindowPainted)->Unit(benchmark::kMillisecond);
+
+void BM_RecordPageSwitch(benchmark::State& state)
+{
+    if (!Skin()) {
+        state.SkipWithError("skin not loaded");
+        return;
+    }
+    shell::CMainFrame* frame = MakeFrame();
+    if (!frame) {
+        state.SkipWithError("main window not made");
+        return;
+    }
+    bool timing = false;
+    for (auto _ : state) {
+        timing = !timing;
+        frame->HideAllPagesBut(timing ? QStringLiteral("layout_timingSmsInfo") : QStringLiteral("layout_receiveSmsInfo"),
+                               false);
+        benchmark::DoNotOptimize(frame->GetHwnd()->grab());
+    }
+    DestroyFrame(frame);
+}
+BENCHMARK(BM_RecordPageSwitch)->Unit(benchmark::kMillisecond);
+
+void BM_StackedWidgetSwitch(benchmark::State& state)
+{
+    QStackedWidget stack;
+    stack.resize(980, 660);
+    for (int page = 0; page < 2; ++page) {
+        auto* w = new QWidget;
+        for (int i = 0; i < 8; ++i)
+            (new QPushButton(QStringLiteral("查询"), w))->setGeometry(16 + i * 90, 42, 80, 24);
+        stack.addWidget(w);
+    }
+    stack.show();
+    int index = 0;
+    for (auto _ : state) {
+        index = 1 - index;
+        stack.setCurrentIndex(index);
+        benchmark::DoNotOptimize(stack.grab());
+    }
+}
+BENCHMARK(BM_StackedWidgetSwitch)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

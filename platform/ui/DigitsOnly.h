@@ -1,0 +1,13 @@
+#pragma once
+// A digits-only edit, as the number fields of the pages are: what the user types or pastes may
+// hold only the digits 0-9. Text the program sets is not checked. (A length limit on what is
+// typed is LimitTypedText's.)
+class QWidget;
+
+namespace platform::ui {
+
+// `edit` is the native edit of a skin edit (SkinControl::GetEditHwnd); other widgets are left
+// alone.
+void AcceptDigitsOnly(QWidget* edit);
+
+} // namespace platform::ui
