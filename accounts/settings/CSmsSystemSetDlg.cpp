@@ -2,8 +2,10 @@
 
 #include "accounts/settings/SettingsSupport.h"
 #include "platform/skin/SkinWindow.h"
+#include "platform/ui/DigitsOnly.h"
 #include "platform/ui/TypedTextLimit.h"
 #include "shell/controls/CRSListCtrl.h"
+#include "shell/frame/ContentFont.h"
 #include "shell/login/LoginGlobals.h"
 
 #include <QKeyEvent>
@@ -55,7 +57,7 @@ int CSmsSystemSetDlg::OnCreate()
     if (!m_pBtnTrue || !m_pBtnCloseWin)
         return -1;
 
-    m_pFont = std::make_unique<QFont>(SettingsContentFont());
+    m_pFont = std::make_unique<QFont>(shell::MakeContentFont());
     CreateCpyInfoEdit();
     CreateCustomFieldList();
     CreateOemEdits();
@@ -136,7 +138,7 @@ void CSmsSystemSetDlg::SetUpNativeEdit(SkinControl* control, int limit, EditKind
         return;
     platform::ui::LimitTypedText(edit, limit);
     if (kind == EditKind::Digits || kind == EditKind::DigitsReadOnly)
-        platform::ui::AcceptTypedDigitsOnly(edit);
+        platform::ui::AcceptDigitsOnly(edit);
     if (kind == EditKind::ReadOnly || kind == EditKind::DigitsReadOnly) {
         if (auto* line = qobject_cast<QLineEdit*>(edit))
             line->setReadOnly(true);

@@ -36,12 +36,4 @@ void SetEditTextColour(QWidget* edit)
         edit->setStyleSheet(QStringLiteral("color: rgb(80, 80, 80);"));
 }
 
-QFont SettingsContentFont()
-{
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(13);
-    font.setWeight(QFont::Medium);
-    return font;
-}
-
 } // namespace accounts

@@ -1,7 +1,5 @@
 #pragma once
-// What the settings dialog's tabs share: their one-button messages, the colour of the native
-// edits and the font of those edits.
-#include <QFont>
+// What the settings dialog's tabs share: their messages and the colour of the native edits.
 #include <QString>
 
 #include <functional>
@@ -24,8 +22,5 @@ void ShowSettingsMessage(const QString& text, bool forceQuit = false);
 
 // The native edits' text colour (80,80,80), kept over the skin's style sheet.
 void SetEditTextColour(QWidget* edit);
-
-// The font of the native edits: the main window's content font.
-QFont SettingsContentFont();
 
 } // namespace accounts

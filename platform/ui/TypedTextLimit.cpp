@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <QObject>
 #include <QPointer>
-#include <QRegularExpressionValidator>
 
 namespace platform::ui {
 namespace {
@@ -57,13 +56,6 @@ void LimitTypedText(QWidget* edit, int maxLength)
 {
     if (auto* line = qobject_cast<QLineEdit*>(edit))
         new TypedTextLimiter(line, maxLength);
-}
-
-void AcceptTypedDigitsOnly(QWidget* edit)
-{
-    // A validator judges what the user types or pastes, never what the program sets.
-    if (auto* line = qobject_cast<QLineEdit*>(edit))
-        line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), line));
 }
 
 void ShowAsPassword(QWidget* edit)

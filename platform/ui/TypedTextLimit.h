@@ -11,9 +11,6 @@ namespace platform::ui {
 // alone. The limit counts UTF-16 units and never splits a surrogate pair.
 void LimitTypedText(QWidget* edit, int maxLength);
 
-// Only the digits 0 to 9 can be typed or pasted; text the program sets stays as it is.
-void AcceptTypedDigitsOnly(QWidget* edit);
-
 // Shows every character of the edit as '*'.
 void ShowAsPassword(QWidget* edit);
 

@@ -53,16 +53,9 @@ TEST(TypedTextLimitTest, ProgramTextStaysWholeAndCanBeShortened)
     EXPECT_EQ(edit.text(), company.left(company.size() - 1));
 }
 
-TEST(TypedTextLimitTest, DigitsOnlyRefusesOtherTypedCharactersAndPasswordsShowStars)
+TEST(TypedTextLimitTest, PasswordsShowStars)
 {
     uitest::EnsureApp();
-    QLineEdit digits;
-    platform::ui::AcceptTypedDigitsOnly(&digits);
-    QTest::keyClicks(&digits, QStringLiteral("1a2-3 "));
-    EXPECT_EQ(digits.text(), QStringLiteral("123"));
-    digits.setText(QStringLiteral("010-1234")); // the program's text stays as it is
-    EXPECT_EQ(digits.text(), QStringLiteral("010-1234"));
-
     QLineEdit password;
     password.setStyleSheet(QStringLiteral("QLineEdit { color: #123456; }"));
     platform::ui::ShowAsPassword(&password);
