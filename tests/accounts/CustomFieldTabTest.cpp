@@ -197,4 +197,11 @@ TEST_F(CustomFieldTabTest, AFailingChangeIsToldAndLeavesTheTableAsItWas)
     EXPECT_EQ(Messages(), QStringList(2, QStringLiteral("字段设置保存失败，请重试！")));
 }
 
+TEST_F(CustomFieldTabTest, AnUnreadableTableIsTold)
+{
+    shell::g_strDbFilePath = m_dir.filePath(QStringLiteral("missing.dll"));
+    OnFieldTab([&](ModalContext&, shell::CRSListCtrl& list) { EXPECT_EQ(list.GetItemCount(), 0); });
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("字段设置读取失败，请重试！")});
+}
+
 } // namespace
