@@ -160,11 +160,11 @@ void CSmsSystemSetDlg::ShowForOemType(SkinControl* control)
 
 void CSmsSystemSetDlg::OnCtlColor()
 {
-    const QWidget* edits[] = {m_editCpyInfo,     m_editBusiPicPath, m_editLoginPicPath, m_editFreeRegUrl,
-                              m_editActiveUrl,   m_editFindPwdUrl,  m_editManualUrl};
-    for (const QWidget* edit : edits) {
+    QWidget* const edits[] = {m_editCpyInfo,   m_editBusiPicPath, m_editLoginPicPath, m_editFreeRegUrl,
+                              m_editActiveUrl, m_editFindPwdUrl,  m_editManualUrl};
+    for (QWidget* edit : edits) {
         if (edit)
-            SetEditTextColour(const_cast<QWidget*>(edit));
+            SetEditTextColour(edit);
     }
 }
 
