@@ -38,20 +38,7 @@ using shell::TaskContext;
 using shell::TaskStartOutcome;
 using shell::TaskStartRequest;
 
-// Processes UI events until `done` holds or `timeoutMs` passes.
-template <class Pred>
-bool WaitUntil(Pred done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using uitest::WaitUntil;
 
 // The responder of the busy dialog: a user who waits until the task closes it. Records whether
 // it closed by itself.
