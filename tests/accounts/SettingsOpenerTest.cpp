@@ -70,6 +70,7 @@ TEST_F(SettingsOpenerTest, EveryWayOfClosingIsFollowedByTheTrayTipAndTheContactF
     const QList<Way> ways = {
         {"close button", true, [](ModalContext& m) { m.Click(QStringLiteral("btn_closewin")); }},
         {"system close", false, [](ModalContext& m) { m.SystemClose(); }},
+        {"title bar's close box", true, [](ModalContext& m) { m.Click(QStringLiteral("sysClose")); }},
         {"Enter on the close button",
          false,
          [](ModalContext& m) {
