@@ -1,5 +1,6 @@
 // Quillet, the client. It reads no arguments: everything it needs is beside the program file.
 #include "accounts/AccountsFrame.h"
+#include "addressbook/AddressBookFrame.h"
 #include "shell/app/ClientApp.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillet"));
     // The page subsystems fill their parts of the main window before it is made.
+    addressbook::RegisterFramePages();
     accounts::RegisterFramePages();
     return shell::theApp.Run();
 }

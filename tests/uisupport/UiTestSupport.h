@@ -4,6 +4,7 @@
 // window's real dispatch. Dialogs are answered through the scripted modal runner (ModalScript.h).
 #include "platform/skin/SkinStyle.h"
 #include "platform/ui/SkinEventMap.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,14 +15,6 @@
 
 #include <ostream>
 
-// Readable QStrings in test failure messages (shell/DbTestSupport.h has the same one).
-#ifndef QUILLET_TEST_PRINT_QSTRING
-#define QUILLET_TEST_PRINT_QSTRING
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-#endif
 
 namespace uitest {
 
