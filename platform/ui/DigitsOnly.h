@@ -1,6 +1,6 @@
 #pragma once
 // A digits-only edit, as the number fields of the pages are: what the user types or pastes may
-// hold only the digits 0-9. Text the program sets is not checked. (A length limit on what is
+// hold only the digits 0-9 (half- or full-width). Text the program sets is not checked. (A length limit on what is
 // typed is LimitTypedText's.)
 class QWidget;
 
