@@ -109,6 +109,31 @@ TEST_F(SendTabs, EachSmsTabSetsItsModeControlsAndColumns)
     }
 }
 
+// Every shown control of `page` lies inside it and overlaps no other shown control.
+void ExpectShownControlsWhole(platform::skin::SkinControl* page)
+{
+    const QRect bounds = page->GetRect();
+    std::vector<std::pair<QString, QRect>> shown;
+    std::function<void(platform::skin::SkinControl*)> walk = [&](platform::skin::SkinControl* c) {
+        for (const auto& child : c->Children()) {
+            if (!child->IsVisible() || child->GetName().endsWith(QLatin1String("_spacer")))
+                continue;
+            if (child->Kind() == QLatin1String("layout") && !child->Children().empty()) {
+                walk(child.get());
+                continue;
+            }
+            shown.emplace_back(child->GetName(), child->GetRect());
+        }
+    };
+    walk(page);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(bounds.contains(shown[i].second)) << shown[i].first.toStdString();
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i].second.intersects(shown[j].second))
+                << shown[i].first.toStdString() << " overlaps " << shown[j].first.toStdString();
+    }
+}
+
 TEST_F(SendTabs, ArrangementsKeepShownControlsWhole)
 {
     // The two positions of the recipient block and of the address-book button overlap nothing shown.
@@ -116,33 +141,13 @@ TEST_F(SendTabs, ArrangementsKeepShownControlsWhole)
         SCOPED_TRACE(tab);
         Tab(tab);
         uitest::ProcessEvents();
-        const QRect page = uitest::Control(Hwnd(), "layout_SendBusiSms")->GetRect();
-        std::vector<std::pair<QString, QRect>> shown;
-        std::function<void(platform::skin::SkinControl*)> walk = [&](platform::skin::SkinControl* c) {
-            for (const auto& child : c->Children()) {
-                if (!child->IsVisible())
-                    continue;
-                if (child->Kind() == QLatin1String("layout") && !child->Children().empty()) {
-                    walk(child.get());
-                    continue;
-                }
-                if (child->GetName().endsWith(QLatin1String("_spacer")))
-                    continue;
-                shown.emplace_back(child->GetName(), child->GetRect());
-            }
-        };
-        walk(uitest::Control(Hwnd(), "layout_SendBusiSms"));
-        for (size_t i = 0; i < shown.size(); ++i) {
-            EXPECT_TRUE(page.contains(shown[i].second)) << shown[i].first.toStdString();
-            for (size_t j = i + 1; j < shown.size(); ++j)
-                EXPECT_FALSE(shown[i].second.intersects(shown[j].second))
-                    << shown[i].first.toStdString() << " overlaps " << shown[j].first.toStdString();
-        }
+        ExpectShownControlsWhole(uitest::Control(Hwnd(), "layout_SendBusiSms"));
     }
     EXPECT_EQ(uitest::Control(Hwnd(), "layout_SendBusiSms")->GetRect().size(), QSize(776, 522));
     Tab("SendColorSms_btn");
     uitest::ProcessEvents();
     EXPECT_EQ(uitest::Control(Hwnd(), "layout_SendColorSms")->GetRect().size(), QSize(776, 522));
+    ExpectShownControlsWhole(uitest::Control(Hwnd(), "layout_SendColorSms"));
 }
 
 TEST_F(SendTabs, ReminderTabShowsTheTimeOfNow)
