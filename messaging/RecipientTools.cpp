@@ -11,10 +11,9 @@
 #include "shell/frame/CMainFrame.h"
 
 #include <QLineEdit>
+#include <QSet>
 
 #include <algorithm>
-#include <numeric>
-#include <unordered_set>
 
 namespace messaging {
 
@@ -29,9 +28,56 @@ QString NumberEditName(RecipientPage page)
     return page == RecipientPage::Color ? QStringLiteral("edit_Number_Color") : QStringLiteral("edit_Number");
 }
 
-struct QStringHash {
-    size_t operator()(const QString& s) const noexcept { return qHash(s); }
+// A number as a sort key: its first 12 UTF-16 units packed high to low into three integers, so
+// that comparing keys compares the units in order (a number is 11 to 14 units long). Longer
+// texts fall back to a full comparison.
+struct NumberKey {
+    uint64_t units[3] = {};
+    uint32_t length = 0;
+    uint32_t row = 0;
 };
+constexpr qsizetype kPackedUnits = 12;
+
+NumberKey MakeKey(const QString& number, uint32_t row)
+{
+    NumberKey key;
+    key.length = uint32_t(number.size());
+    key.row = row;
+    const qsizetype packed = qMin(number.size(), kPackedUnits);
+    for (qsizetype i = 0; i < packed; ++i)
+        key.units[i / 4] |= uint64_t(number.at(i).unicode()) << (48 - 16 * (i % 4));
+    return key;
+}
+
+// -1, 0, 1 as the two numbers compare unit by unit (an ordinal comparison).
+int CompareNumbers(const NumberKey& a, const NumberKey& b, const std::vector<RecipientRow>& rows)
+{
+    for (int i = 0; i < 3; ++i)
+        if (a.units[i] != b.units[i])
+            return a.units[i] < b.units[i] ? -1 : 1;
+    if (a.length <= kPackedUnits && b.length <= kPackedUnits)
+        return a.length == b.length ? 0 : a.length < b.length ? -1 : 1;
+    const int full = QStringView(rows[a.row].strMobile).compare(QStringView(rows[b.row].strMobile));
+    return full < 0 ? -1 : full > 0 ? 1 : 0;
+}
+
+// The rows in ascending number order, the first row of each number only (a stable sort keeps
+// the earliest of equal numbers first).
+std::vector<uint32_t> FirstRowOfEachNumber(const std::vector<RecipientRow>& rows)
+{
+    std::vector<NumberKey> keys;
+    keys.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        keys.push_back(MakeKey(rows[i].strMobile, uint32_t(i)));
+    std::stable_sort(keys.begin(), keys.end(),
+                     [&rows](const NumberKey& a, const NumberKey& b) { return CompareNumbers(a, b, rows) < 0; });
+    std::vector<uint32_t> kept;
+    kept.reserve(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (i == 0 || CompareNumbers(keys[i - 1], keys[i], rows) != 0)
+            kept.push_back(keys[i].row);
+    return kept;
+}
 
 } // namespace
 
@@ -150,17 +196,7 @@ int SendPages::FilterRepeats(RecipientPage page)
     // The whole list counts, not the rows the page shows.
     if (m_vecRecipients.size() < 2)
         return 0;
-    // A stable sort of positions by number: the first row of each number stays.
-    std::vector<uint32_t> order(m_vecRecipients.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
-        return RecipientNumberLess()(m_vecRecipients[a], m_vecRecipients[b]);
-    });
-    std::vector<uint32_t> kept;
-    kept.reserve(order.size());
-    for (uint32_t index : order)
-        if (kept.empty() || m_vecRecipients[kept.back()].strMobile != m_vecRecipients[index].strMobile)
-            kept.push_back(index);
+    const std::vector<uint32_t> kept = FirstRowOfEachNumber(m_vecRecipients);
     if (kept.size() == m_vecRecipients.size())
         return 0; // nothing repeated: the rows keep their order
     std::vector<RecipientRow> rows;
@@ -207,11 +243,14 @@ BlacklistFilterResult SendPages::FilterBlackList(RecipientPage page)
     if (record)
         m_vecBlackFilteredNumbers.clear();
     // Exact, case-sensitive matches, untrimmed.
-    const std::unordered_set<QString, QStringHash> black(blacklist.begin(), blacklist.end());
+    QSet<QString> black;
+    black.reserve(qsizetype(blacklist.size()));
+    for (QString& number : blacklist)
+        black.insert(std::move(number));
     std::vector<RecipientRow> kept;
     kept.reserve(m_vecRecipients.size());
     for (RecipientRow& row : m_vecRecipients) {
-        if (black.count(row.strMobile)) {
+        if (black.contains(row.strMobile)) {
             if (record)
                 m_vecBlackFilteredNumbers.push_back(row.strMobile);
         } else {
