@@ -1,4 +1,5 @@
 // Quillet, the client. It reads no arguments: everything it needs is beside the program file.
+#include "addressbook/AddressBookFrame.h"
 #include "messaging/SendPages.h"
 #include "shell/app/ClientApp.h"
 
@@ -8,7 +9,8 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillet"));
-    // The page subsystems fill the main window before it is made.
+    // The page subsystems fill their parts of the main window before it is made.
+    addressbook::RegisterFramePages();
     messaging::RegisterFramePages();
     return shell::theApp.Run();
 }

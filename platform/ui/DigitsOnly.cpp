@@ -1,19 +1,48 @@
 #include "platform/ui/DigitsOnly.h"
 
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 
 namespace platform::ui {
+namespace {
+
+class DigitsValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& pos) const override
+    {
+        QString digits;
+        digits.reserve(input.size());
+        int cursor = pos;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            const QChar c = input.at(i);
+            if (c.isSpace()) {
+                if (i < pos)
+                    --cursor;
+                continue;
+            }
+            // Full-width digits are digits too (a Chinese input method types them).
+            const bool digit = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19);
+            if (!digit)
+                return Invalid;
+            digits += c;
+        }
+        input = digits;
+        pos = cursor;
+        return Acceptable;
+    }
+};
+
+} // namespace
 
 void AcceptDigitsOnly(QWidget* edit)
 {
     auto* line = qobject_cast<QLineEdit*>(edit);
     if (!line)
         return;
-    // A validator judges only what the user changes; setText bypasses it. Full-width digits are
-    // digits too (a Chinese input method types them).
-    static const QRegularExpression kDigits(QStringLiteral("[0-9\\x{FF10}-\\x{FF19}]*"));
-    line->setValidator(new QRegularExpressionValidator(kDigits, line));
+    // A validator judges only what the user changes; setText bypasses it.
+    line->setValidator(new DigitsValidator(line));
 }
 
 } // namespace platform::ui

@@ -1,7 +1,8 @@
 #pragma once
 // A digits-only edit, as the number fields of the pages are: what the user types or pastes may
-// hold only the digits 0-9 (half- or full-width). Text the program sets is not checked. (A length limit on what is
-// typed is LimitTypedText's.)
+// hold only the digits 0-9, half- or full-width. White space in it is dropped, so a number pasted with blanks around
+// it keeps its digits; any other character refuses the whole change. Text the program sets is
+// not checked. (A length limit on what is typed is LimitTypedText's.)
 class QWidget;
 
 namespace platform::ui {

@@ -11,6 +11,7 @@
 #include "shell/frame/CMainFrame.h"
 #include "shell/login/CUserLoginDlg.h"
 #include "shell/login/ProgramIcon.h"
+#include "shell/login/VersionCheckThread.h"
 #include "shell/task/CTaskThread.h"
 
 #include <QApplication>
@@ -99,8 +100,10 @@ bool ClientApp::InitInstance()
 
 int ClientApp::ExitInstance()
 {
-    // Abandoned tasks are joined before anything they might still touch goes.
+    // Abandoned tasks and the login window's start-up thread are joined before anything they
+    // might still touch goes (a start-up transfer still in flight is aborted).
     JoinAbandonedTaskThreads();
+    StopVersionCheckThreads();
     SetMainWindow(nullptr);
     // A main-window object that never got a window (or lost it without deleting itself).
     delete MainFrameObject();

@@ -46,6 +46,12 @@ private:
     platform::db::Status m_status;
 };
 
+// What the user is told when a command cannot read or write the local database.
+inline QString LocalDatabaseFailedText()
+{
+    return QStringLiteral("读取本地数据库失败！");
+}
+
 // Writes one INFO line "strCmdText is <statement>": the statement text with its "?"
 // placeholders, never the values bound to them.
 void LogStatement(const QString& sql);

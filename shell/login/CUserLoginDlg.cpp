@@ -6,6 +6,7 @@
 #include "core/net/ApiTypes.h"
 #include "core/net/ServiceSettings.h"
 #include "platform/skin/SkinResources.h"
+#include "platform/ui/ModalRunner.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/TypedTextLimit.h"
 #include "shell/config/LocalConfig.h"
@@ -14,8 +15,10 @@
 #include "shell/dialogs/MsgDlgEnvironment.h"
 #include "shell/login/CNetSetLogin.h"
 #include "shell/login/Carriers.h"
+#include "shell/login/InstallUpdatePackage.h"
 #include "shell/login/LoginGlobals.h"
 #include "shell/login/ProgramIcon.h"
+#include "shell/login/VersionCheckThread.h"
 #include "shell/task/BusyDialogPort.h"
 #include "shell/task/TaskNames.h"
 #include "shell/task/TaskStarter.h"
@@ -59,10 +62,16 @@ void ShowMessage(const QString& text, bool forceQuit = false, bool clientDownloa
 
 } // namespace
 
-CUserLoginDlg::CUserLoginDlg() { m_dlgBusy.m_strGifName = QString::fromUtf16(kBusyGifSending); }
+CUserLoginDlg::CUserLoginDlg()
+{
+    m_dlgBusy.m_strGifName = QString::fromUtf16(kBusyGifSending);
+    // The update install is this window's task.
+    RegisterUpdateInstallTask();
+}
 
 CUserLoginDlg::~CUserLoginDlg()
 {
+    m_windowGone.Cancel();
     // The task's last UI work may use the busy dialog, so the task goes first.
     ReleaseCurrentTask(m_pTaskThread);
 }
@@ -185,6 +194,7 @@ int CUserLoginDlg::OnCreate()
 
 void CUserLoginDlg::OnDestroy()
 {
+    m_windowGone.Cancel();
     if (MainWindow() == GetHwnd())
         SetMainWindow(nullptr);
     SkinDialog::OnDestroy();
@@ -347,8 +357,28 @@ void CUserLoginDlg::InstallUpdatePackage()
 
 void CUserLoginDlg::StartVersionCheckThread()
 {
-    // The start-up thread (version check, carrier servers, banners) is started here once it is
-    // built; until then the login works from the configuration as it stands.
+    // The thread reaches this window only through these hand-overs, which run on the UI thread
+    // and are dropped once m_windowGone is cancelled (before the window goes).
+    StartupLink link;
+    link.windowGone = m_windowGone;
+    link.configPath = g_strLocalConfFile;
+    link.skinFolder = Skin() ? Skin()->GetSkinFolder() : QString();
+    link.storeBranding = [this](const StartupBranding& branding) {
+        std::lock_guard lock(m_bannerMutex);
+        m_strStartBanner = branding.startBanner;
+        m_strTopRightBanner = branding.topRightBanner;
+        m_strLoginBanner = branding.loginBanner;
+    };
+    link.showLoginBanner = [this](const QString& path) { ShowLoginBanner(path); };
+    link.showPlainBox = [this](const QString& text, const QString& caption) {
+        platform::ui::MessageBoxSpec box;
+        box.caption = caption;
+        box.text = text;
+        box.icon = platform::ui::MessageIcon::Error;
+        box.owner = GetHwnd();
+        platform::ui::ShowMessageBox(box);
+    };
+    shell::StartVersionCheckThread(std::move(link)); // a failure is logged; the login goes on
 }
 
 int CUserLoginDlg::OnBtnProxySet(SkinControl*, intptr_t, intptr_t)

@@ -3,6 +3,7 @@
 // links of the installation. Its login button runs the whole Login exchange on the UI thread,
 // fills the login globals (LoginGlobals.h) and ends the dialog with m_bLoginOk = 1, or, when the
 // service expects another client version, installs the update package and ends with 0.
+#include "platform/ui/Marshal.h"
 #include "platform/ui/SkinDialog.h"
 #include "shell/dialogs/CProgressGifDlg.h"
 
@@ -35,8 +36,8 @@ public:
     // Shows the picture at `path` as the banner (any thread).
     void ShowLoginBanner(const QString& path);
 
-    // Branding switch and the addresses of the two branding pictures, written by the start-up
-    // thread from its version reply; read and written under m_bannerMutex.
+    // Branding switch and the addresses of the two branding pictures, handed over by the start-up
+    // thread from its version reply (on the UI thread); read and written under m_bannerMutex.
     std::mutex m_bannerMutex;
     QString m_strStartBanner;
     QString m_strTopRightBanner;
@@ -68,6 +69,8 @@ public:
 
     CProgressGifDlg m_dlgBusy;           // busy dialog of the update install
     CTaskThread* m_pTaskThread = nullptr; // the update-install task
+    // Cancelled when the window goes: the start-up thread's hand-overs are dropped from then on.
+    platform::ui::CancelToken m_windowGone;
 
     // The maker's web site, opened by "btn_loginwin_web".
     static QString MakerWebSite();

@@ -30,8 +30,7 @@ void ExpectShippedDatabase(const QString& path)
     // The five custom fields are the rows 14 to 18 that the field-rename command allows.
     EXPECT_EQ(Shell(path, QStringLiteral("SELECT group_concat(C_ID) FROM Custom_F WHERE C_Custom LIKE 'M_custom_';")),
               QStringLiteral("14,15,16,17,18"));
-    EXPECT_EQ(Shell(path, QStringLiteral("SELECT (SELECT COUNT(*) FROM W_Group) + (SELECT COUNT(*) FROM mobileSegment) "
-                                         "+ (SELECT COUNT(*) FROM Msg);")),
+    EXPECT_EQ(Shell(path, QStringLiteral("SELECT (SELECT COUNT(*) FROM W_Group) + (SELECT COUNT(*) FROM Msg);")),
               QStringLiteral("0"));
     EXPECT_EQ(Shell(path, QStringLiteral("PRAGMA journal_mode;")), QStringLiteral("delete"));
     // Text compares without regard to case; Msg.GID is text; IDs are never reused.
@@ -49,6 +48,8 @@ TEST_F(DatabaseToolTest, CreatesThePrivateDatabaseFile)
     const auto r = testsupport::RunProcess(Tool(), {m_path});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     ExpectShippedDatabase(m_path);
+    // The number segments come from a later build step (tools/make_segments).
+    EXPECT_EQ(Shell(m_path, QStringLiteral("SELECT COUNT(*) FROM mobileSegment;")), QStringLiteral("0"));
 }
 
 TEST_F(DatabaseToolTest, TheBuildStagedOne)

@@ -17,11 +17,6 @@
 
 #include <gtest/gtest.h>
 
-// Readable QString values in failure messages.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace dbtest {
 
 // sqlite3 shell output of some SQL run on a file (an independent reader of our files).

@@ -42,6 +42,11 @@ protected:
             uitest::ModalScript script;
             script.Then([&](ModalContext& m) { act(m); });
             script.Always([&](ModalContext& m) {
+                // The busy dialog of the update install: the user waits until the task closes it.
+                if (m.Request().className == QLatin1String("CProgressGifDlg")) {
+                    QWidget* busy = m.Window();
+                    EXPECT_TRUE(uitest::WaitUntil([busy] { return !busy->isVisible(); }, 15000));
+                }
                 if (m.Request().className == QLatin1String("CShowMsgDlg")) {
                     run.boxes << m.Text(QStringLiteral("msgtext"));
                     run.boxButtons << m.Text(QStringLiteral("btn_no"));
@@ -106,7 +111,7 @@ TEST_F(LoginDlgTest, DemoLoginFillsTheGlobalsAndRemembersTheLogin)
     EXPECT_EQ(shell::g_strOemType.Value(), QStringLiteral("Moraq"));
     EXPECT_EQ(shell::g_bWinMinOnTray.load(), 0);
 
-    const auto requests = s_demo->Requests();
+    const auto requests = LoginRequests();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].token, core::CurrentServiceSettings().defaultToken);
     EXPECT_EQ(requests[0].text, QStringLiteral("<Request><accessToken>5093718246</accessToken><APIType>Login</APIType>"
@@ -196,7 +201,7 @@ TEST_F(LoginDlgTest, EmptyFieldsAndABrokenConfiguration)
         Login(kCompany, QStringLiteral("demo"), QStringLiteral("demo"))(m);
     });
     EXPECT_EQ(gone.boxes, QStringList{QStringLiteral("登录失败，原因：本地配置文件不存在，请与供应商联系！")});
-    EXPECT_EQ(s_demo->RequestCount(), 0);
+    EXPECT_TRUE(LoginRequests().isEmpty());
 
     // Without the file the window does not open at all.
     shell::CUserLoginDlg dialog;
@@ -216,7 +221,7 @@ TEST_F(LoginDlgTest, SignNameMissingAndEscapedValues)
     EXPECT_EQ(shell::g_strLoginedUid.Value(), QStringLiteral("77"));
     EXPECT_EQ(shell::g_bIsAdmin.load(), 0);
     EXPECT_TRUE(shell::g_strCpyId.Value().isEmpty());
-    const auto requests = s_demo->Requests();
+    const auto requests = LoginRequests();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].Field(QStringLiteral("CpyNickname")), QStringLiteral("A&amp;B"));
     EXPECT_EQ(requests[0].Field(QStringLiteral("LoginName")), QStringLiteral("&lt;me&gt;"));
@@ -231,7 +236,8 @@ TEST_F(LoginDlgTest, AnotherVersionInstallsTheUpdateAndStoresNothing)
     const LoginRun run = Run(Login(kCompany, QStringLiteral("demo"), QStringLiteral("demo"), true));
     EXPECT_EQ(run.loginOk, 0);
     EXPECT_TRUE(run.shownClasses.contains(QStringLiteral("CProgressGifDlg")));
-    EXPECT_TRUE(run.boxes.isEmpty());
+    // The reply names no package: the install says so, and the client ends all the same.
+    EXPECT_EQ(run.boxes, QStringList{QStringLiteral("获取升级包失败，请到网站进行下载安装！")});
     EXPECT_TRUE(Config().Stored(ConfigKey::CompanyName).isEmpty());
     EXPECT_TRUE(Config().Stored(ConfigKey::UserPwd).isEmpty());
     EXPECT_EQ(shell::MainWindow(), nullptr); // the login window stood in while it lived
@@ -298,7 +304,7 @@ TEST_F(LoginDlgTest, ProxyNeedsHostAndPort)
     ASSERT_EQ(Run(Login(kCompany, QStringLiteral("demo"), QStringLiteral("demo"))).loginOk, 1);
     EXPECT_TRUE(core::g_strProxy.IsEmpty());
     EXPECT_TRUE(core::g_strProxyPwd.IsEmpty());
-    EXPECT_FALSE(s_demo->Requests().at(0).absoluteForm);
+    EXPECT_FALSE(LoginRequests().at(0).absoluteForm);
 
     // Both: the double serves as the proxy of a server it stands for.
     s_demo->ClearRequests();
@@ -310,7 +316,7 @@ TEST_F(LoginDlgTest, ProxyNeedsHostAndPort)
     EXPECT_EQ(core::g_strProxy.Value(), QStringLiteral("127.0.0.1:%1").arg(s_demo->Port()));
     EXPECT_EQ(core::g_strProxyUser.Value(), QStringLiteral("pu"));
     EXPECT_EQ(core::g_strProxyPwd.Value(), QStringLiteral("pp"));
-    const auto requests = s_demo->Requests();
+    const auto requests = LoginRequests();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_TRUE(requests[0].absoluteForm);
     EXPECT_TRUE(requests[0].requestLine.contains(QStringLiteral("http://sms.example.invalid:")));

@@ -8,6 +8,7 @@
 #include "service/ServiceDouble.h"
 #include "shell/config/InstallConfig.h"
 #include "shell/login/LoginGlobals.h"
+#include "shell/login/VersionCheckThread.h"
 #include "support/LogFolder.h"
 #include "support/TestSupport.h"
 #include "uisupport/ModalScript.h"
@@ -73,6 +74,7 @@ protected:
     }
     void TearDown() override
     {
+        shell::StopVersionCheckThreads();
         platform::ui::SetShell(nullptr);
         shell::g_strLocalConfFile.clear();
         core::ResetConnectionGlobals();
@@ -84,6 +86,17 @@ protected:
         ASSERT_EQ(shell::WriteLocalConfig(m_config, shell::ConfigChanges().Set(key, readable)),
                   shell::ConfigWriteResult::Saved);
     }
+    // The requests of the login itself: the window's start-up thread asks GetClientVersion beside
+    // it, at a time of its own.
+    static QList<testsupport::RecordedRequest> LoginRequests()
+    {
+        QList<testsupport::RecordedRequest> requests;
+        for (const testsupport::RecordedRequest& request : s_demo->Requests())
+            if (request.apiType != QLatin1String("GetClientVersion"))
+                requests.append(request);
+        return requests;
+    }
+
     shell::ConfigValues Config() const
     {
         shell::ConfigValues values;

@@ -5,6 +5,14 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <ostream>
+
+// Readable QStrings in test failure messages (one definition for every test binary).
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace testsupport {
 
 // The repository's root and the build folder, for fixtures and peer scripts.

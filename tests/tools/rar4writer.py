@@ -12,6 +12,7 @@ entries.json is {"entries": [...], "truncate": N (optional)} where each entry is
     {"name": "lib", "type": "dir"}
     {"name": "link", "type": "symlink", "target": "/etc"}            Unix host entry
     {"name": "dev", "type": "chardev"}                               Unix host entry
+A file entry may add "unpacked_size": N to announce a size in its header other than its data's.
 Names use "/"; the writer stores them with "\\" as Windows RAR does, except for Unix-host entries.
 A name with characters beyond ASCII is stored with the Unicode name flag in RAR's own encoding.
 "truncate" cuts the finished archive to its first N bytes (a negative N drops N bytes from the end).
@@ -73,7 +74,8 @@ def file_block(entry):
     else:
         flags |= LHD_UNICODE
         name_bytes = encode_unicode_name(name)
-    body = struct.pack("<IIBIIBBHI", len(data), len(data), host, zlib.crc32(data), DOS_TIME,
+    unpacked = entry.get("unpacked_size", len(data))
+    body = struct.pack("<IIBIIBBHI", len(data), unpacked, host, zlib.crc32(data), DOS_TIME,
                        20, METHOD_STORE, len(name_bytes), attr) + name_bytes
     return block(FILE_HEAD, flags, body) + data
 

@@ -4,17 +4,17 @@
 // window's real dispatch. Dialogs are answered through the scripted modal runner (ModalScript.h).
 #include "platform/skin/SkinStyle.h"
 #include "platform/ui/SkinEventMap.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QString>
+
+#include <chrono>
+#include <thread>
 
 #include <ostream>
 
-// Readable QStrings in test failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace uitest {
 
@@ -61,6 +61,21 @@ void Raise(QWidget* hwnd, const QString& name, quint32 code, intptr_t first = 0,
 
 // Runs the UI thread's pending events (and queued closures) for about `ms` milliseconds.
 void ProcessEvents(int ms = 0);
+
+// Processes UI events until `done` holds or `timeoutMs` passes; false on the time-out.
+template <class Pred>
+bool WaitUntil(Pred done, int timeoutMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 // Renders a window offscreen to a PNG file; returns the path written (empty on failure).
 QString SaveScreenshot(QWidget* hwnd, const QString& fileName);

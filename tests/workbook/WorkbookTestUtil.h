@@ -7,10 +7,8 @@
 #include <QStringList>
 #include <vector>
 
-#include <ostream>
+#include "support/TestSupport.h"
 
-// Readable QStrings in test failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace wbtest {
 
