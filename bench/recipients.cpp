@@ -196,6 +196,15 @@ public:
     int columns = 3;
 };
 
+void ShowPlainView(QTreeView& view, PlainModel& model)
+{
+    view.setModel(&model);
+    view.setUniformRowHeights(true);
+    view.setRootIsDecorated(false);
+    view.resize(800, 600);
+    view.show();
+}
+
 std::vector<std::vector<QString>> PlainRows(int count, int columns, int first)
 {
     std::vector<std::vector<QString>> rows(static_cast<size_t>(count));
@@ -212,13 +221,9 @@ std::vector<std::vector<QString>> PlainRows(int count, int columns, int first)
 
 void BM_PlainViewPagePainted(benchmark::State& state)
 {
-    QTreeView view;
     PlainModel model;
-    view.setModel(&model);
-    view.setUniformRowHeights(true);
-    view.setRootIsDecorated(false);
-    view.resize(800, 600);
-    view.show();
+    QTreeView view;
+    ShowPlainView(view, model);
     for (auto _ : state) {
         model.Set(PlainRows(1000, 3, kRows - 1000));
         view.render(&Canvas());
@@ -254,14 +259,10 @@ BENCHMARK(BM_BulkFill100kPainted)->Unit(benchmark::kMillisecond);
 
 void BM_PlainView100kPainted(benchmark::State& state)
 {
-    QTreeView view;
     PlainModel model;
     model.columns = 6;
-    view.setModel(&model);
-    view.setUniformRowHeights(true);
-    view.setRootIsDecorated(false);
-    view.resize(800, 600);
-    view.show();
+    QTreeView view;
+    ShowPlainView(view, model);
     for (auto _ : state) {
         state.PauseTiming();
         auto rows = PlainRows(100000, 6, 0);

@@ -26,21 +26,6 @@ QString Name(const char16_t* text)
     return QString::fromUtf16(text);
 }
 
-// The layouts of the other pages every tab hides.
-constexpr const char16_t* kOtherPageLayouts[] = {
-    u"layout_BirthDay",
-    u"layout_hadSendSmsFirst",
-    u"layout_receiveSmsInfo",
-    u"layout_timingSmsInfo",
-    u"layout_report_SendSuccRate",
-    u"layout_report_MonthSendAmount",
-    u"layout_report_DaySendAmount",
-    u"layout_report_ChildSendAmount",
-    u"layout_ChildAccoutMgr",
-    u"layout_AccoutInfo",
-    u"layout_SmsOnlineHelpInfo",
-    u"layout_SmsSystemNoticeInfo",
-};
 
 // What an SMS tab shows of the shared controls.
 struct SmsTabLook {
@@ -62,7 +47,21 @@ constexpr SmsTabLook kOrdinaryLook{0, kModeOrdinarySms, 0, true, true, false, fa
 constexpr SmsTabLook kReminderLook{0, kModeReminderSms, 0, true, true, true, true, false, false, true, -55, 10};
 constexpr SmsTabLook kPersonalLook{1, kModePersonalSms, 3, false, false, false, true, false, true, false, -240, 10};
 
-constexpr const char* kColorNumberRules = "quilletDigitsOnly11";
+constexpr const char* kNumberRules = "quilletNumberRules";
+
+// A number edit takes digits only, half- or full-width (`limit`: at most 11 typed). Set once:
+// the rules stay with the edit.
+void TakeNumbersOnly(SkinWindow* window, const char16_t* name, bool limit)
+{
+    SkinControl* number = window->FindControl(Name(name));
+    QWidget* edit = number ? number->GetEditHwnd() : nullptr;
+    if (!edit || edit->property(kNumberRules).toBool())
+        return;
+    platform::ui::AcceptDigitsOnly(edit, true);
+    if (limit)
+        platform::ui::LimitTypedText(edit, 11);
+    edit->setProperty(kNumberRules, true);
+}
 
 const SmsTabLook& LookOf(int mode)
 {
@@ -197,7 +196,7 @@ void SendPages::InsertRecipientColumns(CRSListCtrl& list, bool personalColumns)
 
 void SendPages::HideOtherPages(SkinWindow* window)
 {
-    for (const char16_t* name : kOtherPageLayouts)
+    for (const char16_t* name : shell::kTempTabPages)
         if (SkinControl* layout = window->FindControl(Name(name)); layout && layout->IsVisible())
             layout->Show(false);
 }
@@ -243,6 +242,8 @@ int SendPages::SelectSmsTab(int mode)
     for (const char16_t* name : {u"static_selinsertcol", u"combobox_selinsertcol", u"btn_AddFieldColTip"})
         ShowControl(window, name, look.insertColumn);
     ShowControl(window, u"layout_SendBusiSms_rightbottom", look.preview);
+    // The window limits the SMS number edit to 11 digits; full-width ones are digits too.
+    TakeNumbersOnly(window, u"edit_Number", false);
     if (SkinControl* save = window->FindControl(QStringLiteral("checkbox_SaveSendText")))
         save->SetChecked(true);
 
@@ -330,12 +331,7 @@ int SendPages::OnSendColorSmsTab(int selected)
     SkinWindow* window = Window();
     if (!window)
         return 0;
-    if (SkinControl* number = window->FindControl(QStringLiteral("edit_Number_Color")))
-        if (QWidget* edit = number->GetEditHwnd(); edit && !edit->property(kColorNumberRules).toBool()) {
-            platform::ui::AcceptDigitsOnly(edit);
-            platform::ui::LimitTypedText(edit, 11);
-            edit->setProperty(kColorNumberRules, true); // once: the rules stay with the edit
-        }
+    TakeNumbersOnly(window, u"edit_Number_Color", true);
     SkinControl* pane = window->FindControl(QStringLiteral("listboxex_impane_qq2009"));
     if (!pane)
         return 0;
