@@ -1,6 +1,7 @@
 // Quillet, the client. It reads no arguments: everything it needs is beside the program file.
 #include "addressbook/AddressBookFrame.h"
 #include "shell/app/ClientApp.h"
+#include "shell/mainwindow/MainWindowBehaviour.h"
 
 #include <QApplication>
 
@@ -10,5 +11,6 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quillet"));
     // The page subsystems fill their parts of the main window before it is made.
     addressbook::RegisterFramePages();
+    shell::RegisterMainWindowBehaviour();
     return shell::theApp.Run();
 }

@@ -63,6 +63,7 @@ class DemoAccount:
         self.lock = threading.RLock()
         self.client_version = client_version
         self.sessions = {}  # accessToken -> secretKey
+        self.balance = 10000  # messages left; the sends lower it
         self.state = {}
 
     def open_session(self):
