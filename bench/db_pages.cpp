@@ -3,8 +3,9 @@
 //   OpenPage51   the count and page 51 (rows 50,001 to 51,000 by M_Name)
 //   QuickSearch  the count and first page of the seven-column LIKE search
 //   GroupFilter  the count and first page of one group's contacts
-// The shell's figure is the wall time of a run that repeats the SQL, less that of a run
-// without it, divided by the repetitions (process start-up is not counted).
+// The shell's figure is the processor time of a run that repeats the SQL, less that of a run
+// without it, divided by the repetitions (process start-up is not counted); compare it with the
+// layer's CPU column.
 #include "shell/db/ContactStatements.h"
 #include "shell/db/DbSchema.h"
 #include "shell/db/LocalDatabase.h"
@@ -16,8 +17,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -95,6 +97,14 @@ void FillPage(benchmark::State& state, const shell::SqlFilter& filter, int page)
     }
 }
 
+double ChildCpuSeconds()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 double RunShellSeconds(const QString& script)
 {
     const QString scriptPath = Data().dir.filePath(QStringLiteral("bench.sql"));
@@ -104,11 +114,13 @@ double RunShellSeconds(const QString& script)
     f.close();
     const QByteArray command =
         QStringLiteral("sqlite3 '%1' < '%2' > /dev/null").arg(Data().path, scriptPath).toLocal8Bit();
-    const auto start = std::chrono::steady_clock::now();
+    // The shell's own processor time (user and system), not the wall time: on a busy machine the
+    // wall time mostly measures waiting, and the layer's figure to compare is its CPU column.
+    const double before = ChildCpuSeconds();
     if (std::system(command.constData()) != 0) {
         return -1;
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ChildCpuSeconds() - before;
 }
 
 void ShellPage(benchmark::State& state, const QString& where, int page)

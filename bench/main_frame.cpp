@@ -1,6 +1,7 @@
 // The main window on the shipped layout, offscreen: made and painted once (then destroyed),
 // beside a plain window built in code with as many widgets; and a switch between two record
-// pages painted, beside a QStackedWidget switching between two pages of the same size.
+// pages with the window painted, beside a window as full whose QStackedWidget switches pages.
+// Each peer runs twice: plain, and wearing the skin's style sheet (what the layer itself costs).
 #include "platform/skin/SkinStyle.h"
 #include "platform/ui/CurrentSkin.h"
 #include "shell/frame/CMainFrame.h"
@@ -17,6 +18,7 @@
 namespace {
 
 int g_frameWidgetCount = 0;
+int g_frameVisibleCount = 0; // widgets shown on a record page
 
 platform::skin::SkinStyle* Skin()
 {
@@ -68,11 +70,19 @@ void BM_MainFrameCreatedAndPainted(benchmark::State& state)
 }
 BENCHMARK(BM_MainFrameCreatedAndPainted)->Unit(benchmark::kMillisecond);
 
+// state.range(0) = 1: the peer wears the skin's style sheet too, so only the layer differs.
+QString PeerStyleSheet(const benchmark::State& state)
+{
+    return state.range(0) && Skin() ? Skin()->Document().styleSheet : QString();
+}
+
 void BM_PlainWindowPainted(benchmark::State& state)
 {
     const int count = g_frameWidgetCount > 0 ? g_frameWidgetCount : 300;
+    const QString sheet = PeerStyleSheet(state);
     for (auto _ : state) {
         QWidget window;
+        window.setStyleSheet(sheet);
         window.resize(980, 660);
         for (int i = 1; i < count; ++i) {
             QWidget* w = nullptr;
@@ -88,7 +98,7 @@ void BM_PlainWindowPainted(benchmark::State& state)
     }
     state.counters["widgets"] = count;
 }
-BENCHMARK(BM_PlainWindowPainted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWindowPainted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_RecordPageSwitch(benchmark::State& state)
 {
@@ -101,6 +111,10 @@ void BM_RecordPageSwitch(benchmark::State& state)
         state.SkipWithError("main window not made");
         return;
     }
+    frame->HideAllPagesBut(QStringLiteral("layout_timingSmsInfo"), false);
+    g_frameVisibleCount = 0;
+    for (QWidget* w : frame->GetHwnd()->findChildren<QWidget*>())
+        g_frameVisibleCount += w->isVisible();
     bool timing = false;
     for (auto _ : state) {
         timing = !timing;
@@ -109,28 +123,42 @@ void BM_RecordPageSwitch(benchmark::State& state)
         benchmark::DoNotOptimize(frame->GetHwnd()->grab());
     }
     DestroyFrame(frame);
+    state.counters["visible"] = g_frameVisibleCount;
 }
 BENCHMARK(BM_RecordPageSwitch)->Unit(benchmark::kMillisecond);
 
 void BM_StackedWidgetSwitch(benchmark::State& state)
 {
-    QStackedWidget stack;
-    stack.resize(980, 660);
+    // A window showing as many widgets as the main window on a record page, whose page area is
+    // a QStackedWidget of two pages.
+    const int count = g_frameVisibleCount > 0 ? g_frameVisibleCount : 100;
+    QWidget window;
+    window.setStyleSheet(PeerStyleSheet(state));
+    window.resize(980, 660);
+    auto* stack = new QStackedWidget(&window);
+    stack->setGeometry(196, 108, 776, 522);
+    int made = 2;
     for (int page = 0; page < 2; ++page) {
         auto* w = new QWidget;
-        for (int i = 0; i < 8; ++i)
-            (new QPushButton(QStringLiteral("查询"), w))->setGeometry(16 + i * 90, 42, 80, 24);
-        stack.addWidget(w);
+        for (int i = 0; i < 12; ++i, ++made)
+            (new QPushButton(QStringLiteral("查询"), w))->setGeometry(16 + (i % 8) * 90, 42 + (i / 8) * 30, 80, 24);
+        stack->addWidget(w);
     }
-    stack.show();
+    for (int i = made; i < count; ++i) {
+        QWidget* w = i % 2 ? static_cast<QWidget*>(new QLabel(QStringLiteral("已发信息"), &window))
+                           : static_cast<QWidget*>(new QPushButton(QStringLiteral("查询"), &window));
+        w->setGeometry((i * 37) % 180, (i * 23) % 620, 80, 24);
+    }
+    window.show();
     int index = 0;
     for (auto _ : state) {
         index = 1 - index;
-        stack.setCurrentIndex(index);
-        benchmark::DoNotOptimize(stack.grab());
+        stack->setCurrentIndex(index);
+        benchmark::DoNotOptimize(window.grab());
     }
+    state.counters["visible"] = count;
 }
-BENCHMARK(BM_StackedWidgetSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StackedWidgetSwitch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

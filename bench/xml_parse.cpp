@@ -105,6 +105,46 @@ void BM_PugixmlUtf8(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * ReplyUtf8().size());
 }
 
+// A list of N empty children with spaces between them (the value of spaces grows after each
+// child): the parse must stay linear in N.
+QString SpacedChildren(int children)
+{
+    QString xml = QStringLiteral("<Response><List> ");
+    xml.reserve(xml.size() + children * 10 + 20);
+    for (int i = 0; i < children; ++i)
+        xml += QStringLiteral("<Item/>   ");
+    return xml + QStringLiteral("</List></Response>");
+}
+
+void BM_QuilletXmlSpacedChildren(benchmark::State& state)
+{
+    const QString text = SpacedChildren(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        core::XmlNode root;
+        if (!root.Load(text) || root.GetChild(u"List")->Children().size() != static_cast<size_t>(state.range(0)))
+            state.SkipWithError("parse failed");
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_PugixmlSpacedChildren(benchmark::State& state)
+{
+    const QString text = SpacedChildren(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        if (!doc.load_buffer(text.utf16(), static_cast<size_t>(text.size()) * 2, pugi::parse_default,
+                             pugi::encoding_utf16_le))
+            state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(doc.first_child());
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_QuilletXmlSpacedChildren)->RangeMultiplier(4)->Range(5000, 320000)->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlSpacedChildren)->RangeMultiplier(4)->Range(5000, 320000)->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_QuilletXml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlUtf16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlUtf8)->Unit(benchmark::kMillisecond);

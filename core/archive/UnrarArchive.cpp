@@ -3,6 +3,7 @@
 #include "core/archive/ArchiveEntryPath.h"
 #include "core/archive/ExtractionFolder.h"
 #include "core/archive/Utf8LocaleScope.h"
+#include "core/util/GuardedValue.h"
 
 #include <QFile>
 
@@ -67,7 +68,52 @@ QString RefusalReason(struct archive_entry* entry, const QString& name)
     return {};
 }
 
+GuardedValue<ExtractionLimits> g_limits;
+
+QString OverLimitText(const char* what, uint64_t limit)
+{
+    return QStringLiteral("archive too large: more than %1 %2").arg(limit).arg(QLatin1StringView(what));
+}
+
 } // namespace
+
+ExtractionLimits CurrentExtractionLimits()
+{
+    return g_limits.Get();
+}
+
+void SetExtractionLimits(const ExtractionLimits& limits)
+{
+    g_limits.Set(limits);
+}
+
+bool UnrarArchive::CheckAnnouncedSize(const ExtractionLimits& limits)
+{
+    ArchivePtr a = OpenRar(m_archivePath);
+    if (!a) {
+        m_error = QString::fromLatin1(kUnrarOpenError);
+        return false;
+    }
+    uint64_t entries = 0;
+    uint64_t bytes = 0;
+    struct archive_entry* entry = nullptr;
+    int r = ARCHIVE_OK;
+    while ((r = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
+        if (++entries > limits.entries) {
+            m_error = QStringLiteral("Extract Error: ") + OverLimitText("entries", limits.entries);
+            return false;
+        }
+        const la_int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
+        bytes += static_cast<uint64_t>(size < 0 ? 0 : size);
+        if (bytes > limits.bytes) {
+            m_error = QStringLiteral("Extract Error: ") + OverLimitText("bytes", limits.bytes);
+            return false;
+        }
+        if (archive_read_data_skip(a.get()) != ARCHIVE_OK)
+            break; // a damaged archive fails in the extraction itself, with its own text
+    }
+    return true;
+}
 
 bool UnrarArchive::ListArchiveEntries(const QString& archivePath)
 {
@@ -101,6 +147,9 @@ bool UnrarArchive::ExtractArchive()
 {
     m_error.clear();
     Utf8LocaleScope utf8;
+    const ExtractionLimits limits = CurrentExtractionLimits();
+    if (!CheckAnnouncedSize(limits))
+        return false;
     ArchivePtr a = OpenRar(m_archivePath);
     if (!a) {
         m_error = QString::fromLatin1(kUnrarOpenError);
@@ -117,9 +166,14 @@ bool UnrarArchive::ExtractArchive()
         return false;
     };
 
+    // A header can understate its entry: what is actually written counts too.
+    uint64_t written = 0;
+    uint64_t entries = 0;
     struct archive_entry* entry = nullptr;
     int r = ARCHIVE_OK;
     while ((r = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
+        if (++entries > limits.entries)
+            return fail(OverLimitText("entries", limits.entries));
         const QString name = EntryName(entry);
         const QString refused = RefusalReason(entry, name);
         if (!refused.isEmpty())
@@ -139,6 +193,9 @@ bool UnrarArchive::ExtractArchive()
         la_int64_t offset = 0;
         int d = ARCHIVE_OK;
         while ((d = archive_read_data_block(a.get(), &block, &size, &offset)) == ARCHIVE_OK) {
+            written += size;
+            if (written > limits.bytes)
+                return fail(OverLimitText("bytes", limits.bytes));
             if (!folder.WriteFileData(block, size, offset))
                 return fail(folder.ErrorText());
         }

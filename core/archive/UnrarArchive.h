@@ -14,6 +14,19 @@ namespace core {
 
 inline constexpr const char* kUnrarOpenError = "Open Error: Failed to open RAR file";
 
+// What one extraction may write: an archive whose headers announce more, or that writes more
+// than its headers said, is refused and nothing of it stays.
+inline constexpr uint64_t kMaxExtractBytes = uint64_t(2) << 30; // 2 GiB
+inline constexpr uint64_t kMaxExtractEntries = 100000;
+
+struct ExtractionLimits {
+    uint64_t bytes = kMaxExtractBytes;
+    uint64_t entries = kMaxExtractEntries;
+};
+ExtractionLimits CurrentExtractionLimits();
+// Replaces the limits for extractions started from now on (tests lower them).
+void SetExtractionLimits(const ExtractionLimits& limits);
+
 struct UnrarEntry {
     QString name;          // relative name with "/" separators, as the archive holds it
     uint64_t unpackedSize; // bytes of the entry's content (0 for a folder)
@@ -27,7 +40,8 @@ public:
     bool ListArchiveEntries(const QString& archivePath);
 
     // Extracts ArchivePath() into DestFolder(), creating the folder when missing. True only when
-    // every entry was written; see the class comment for what fails.
+    // every entry was written; see the class comment for what fails. The headers are read first:
+    // past the extraction limits nothing is written at all.
     bool ExtractArchive();
 
     void SetArchivePath(const QString& path) { m_archivePath = path; }
@@ -40,6 +54,9 @@ public:
     const std::vector<UnrarEntry>& Entries() const { return m_entries; }
 
 private:
+    // Reads every header and refuses an archive that announces more than `limits` allow.
+    bool CheckAnnouncedSize(const ExtractionLimits& limits);
+
     QString m_error;
     QString m_destFolder;
     QString m_archivePath;

@@ -55,6 +55,8 @@ QByteArray WideToUtf8(QStringView text)
 
 QByteArray WideToUtf16Le(QStringView text)
 {
+    if (text.isEmpty())
+        return {}; // an empty view may have no data to copy from
     QByteArray bytes(text.size() * 2, Qt::Uninitialized);
     qToLittleEndian<quint16>(text.utf16(), text.size(), bytes.data());
     return bytes;
@@ -62,6 +64,8 @@ QByteArray WideToUtf16Le(QStringView text)
 
 QString Utf16LeToWide(QByteArrayView bytes)
 {
+    if (bytes.size() < 2)
+        return {};
     QString text(bytes.size() / 2, Qt::Uninitialized);
     qFromLittleEndian<quint16>(bytes.data(), text.size(), text.data());
     return text;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 
 #include <cstdarg>
 #include <mutex>
@@ -27,6 +28,12 @@ QHash<QString, QString>& PathCache()
 {
     static QHash<QString, QString> cache;
     return cache;
+}
+
+QSet<QString>& DisabledTags()
+{
+    static QSet<QString> tags;
+    return tags;
 }
 
 QString& FolderOverride()
@@ -87,6 +94,9 @@ QString BuildLogPath(const QString& tag)
 QString GetLogPath(const QString& tag)
 {
     std::lock_guard lock(LogMutex());
+    // A turned-off tag has no file: writing to the empty path does nothing.
+    if (DisabledTags().contains(tag))
+        return QString();
     auto it = PathCache().constFind(tag);
     if (it != PathCache().constEnd())
         return it.value();
@@ -97,6 +107,8 @@ QString GetLogPath(const QString& tag)
 
 void WriteLogLine(const QString& message, const QString& path, const char* level)
 {
+    if (path.isEmpty())
+        return; // a turned-off tag
     std::lock_guard lock(LogMutex());
     RotateLogIfLarge(path);
     QFile file(path);
@@ -128,6 +140,15 @@ QUILLET_DEFINE_LOG(LogInfo, "INFO")
 QUILLET_DEFINE_LOG(LogError, "ERROR")
 QUILLET_DEFINE_LOG(LogFatal, "FATAL")
 #undef QUILLET_DEFINE_LOG
+
+void SetLogTagEnabled(const QString& tag, bool enabled)
+{
+    std::lock_guard lock(LogMutex());
+    if (enabled)
+        DisabledTags().remove(tag);
+    else
+        DisabledTags().insert(tag);
+}
 
 void SetLogFolderForTesting(const QString& folder)
 {

@@ -28,6 +28,10 @@ void LogFatal(const QString& path, const char* format, ...) Q_ATTRIBUTE_FORMAT_P
 
 void WriteLogLine(const QString& message, const QString& path, const char* level);
 
+// Turns a tag's log off or on again for this process. The updater has no client log, yet it
+// uses core code that logs under the client's tag; it turns that tag off.
+void SetLogTagEnabled(const QString& tag, bool enabled);
+
 // Shorthands for the client's tag.
 #define QLOG_INFO(...) ::core::LogInfo(::core::GetLogPath(QString::fromLatin1(::core::kLogTagClient)), __VA_ARGS__)
 #define QLOG_ERROR(...) ::core::LogError(::core::GetLogPath(QString::fromLatin1(::core::kLogTagClient)), __VA_ARGS__)

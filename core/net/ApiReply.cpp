@@ -3,6 +3,8 @@
 #include "core/log/Logger.h"
 #include "core/net/ApiTransport.h"
 
+#include <limits>
+
 namespace core {
 
 ApiReply ReadApiReply(const QString& replyText, bool sent)
@@ -96,13 +98,23 @@ long long LeadingDecimal(QStringView text)
     bool negative = false;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
         negative = text[i++] == u'-';
+    // Accumulated below zero, where there is room for the smallest value.
+    constexpr long long kMin = std::numeric_limits<long long>::min();
     long long value = 0;
+    bool saturated = false;
     for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        if (value > 100000000000000000LL) // far past any code; stop before overflowing
+        const int digit = text[i].unicode() - u'0';
+        if (value < (kMin + digit) / 10) {
+            saturated = true;
             break;
-        value = value * 10 + (text[i].unicode() - u'0');
+        }
+        value = value * 10 - digit;
     }
-    return negative ? -value : value;
+    if (saturated)
+        return negative ? kMin : std::numeric_limits<long long>::max();
+    if (negative)
+        return value;
+    return value == kMin ? std::numeric_limits<long long>::max() : -value;
 }
 
 } // namespace core

@@ -66,7 +66,8 @@ ApiReply CallApi(const QString& requestText, const ApiSession& session, bool com
 QString RequestFailedText(QStringView action);
 
 // A decimal number read as the C library reads one: leading blanks, an optional sign, then
-// digits up to the first other character; 0 when there are none.
+// digits up to the first other character; 0 when there are none; a value beyond 64 bits stops
+// at the largest (smallest) one.
 long long LeadingDecimal(QStringView text);
 
 } // namespace core

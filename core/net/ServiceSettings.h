@@ -14,6 +14,9 @@ struct ServiceSettings {
     QString httpPassword;  // HTTP Basic password towards the server
     QString backupHost;    // fallback server; empty = no fallback
     quint16 backupPort = 0;
+    // The updater's server when the installation has no configuration file; empty = none.
+    QString updateServerHost;
+    quint16 updateServerPort = 0;
 };
 
 // The values as shipped.

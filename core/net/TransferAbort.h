@@ -2,6 +2,7 @@
 // Ends HTTP transfers from another thread. A task binds a TransferAbort to its thread with
 // ScopedTransferAbort; every transfer started on that thread watches it, and Abort() makes
 // a transfer in flight (connecting, sending, waiting or receiving) end at once with a failure.
+// The local database refuses the thread's opens and statements once it is aborted too.
 #include <atomic>
 #include <memory>
 #include <mutex>

@@ -1,23 +1,20 @@
 #include "core/net/TransferSizeLimits.h"
 
-#include <mutex>
+#include "core/util/GuardedValue.h"
 
 namespace core {
 namespace {
-std::mutex g_mutex;
-TransferSizeLimits g_limits;
+GuardedValue<TransferSizeLimits> g_limits;
 } // namespace
 
 TransferSizeLimits CurrentTransferSizeLimits()
 {
-    std::lock_guard lock(g_mutex);
-    return g_limits;
+    return g_limits.Get();
 }
 
 void SetTransferSizeLimits(const TransferSizeLimits& limits)
 {
-    std::lock_guard lock(g_mutex);
-    g_limits = limits;
+    g_limits.Set(limits);
 }
 
 } // namespace core

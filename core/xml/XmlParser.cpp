@@ -15,7 +15,7 @@ inline bool IsSpace(char16_t c)
 }
 
 // Empty, or U+0020 only.
-bool IsBlank(const QString& text)
+bool IsBlank(QStringView text)
 {
     for (QChar c : text)
         if (c != u' ')
@@ -142,6 +142,10 @@ private:
             return Shared(m_texts, from, to);
         return QString(reinterpret_cast<const QChar*>(from), to - from);
     }
+    bool NeedsDecoding(QStringView text) const
+    {
+        return m_info.decodeEntities && m_info.entities && !(m_ampersandOnly && !text.contains(QChar(u'&')));
+    }
     QString DecodedText(const char16_t* from, const char16_t* to)
     {
         if (to <= from)
@@ -151,12 +155,6 @@ private:
         const QStringView text(from, to - from);
         if (m_ampersandOnly && !text.contains(QChar(u'&')))
             return Text(from, to);
-        return DecodeEntities(*m_info.entities, text);
-    }
-    QString Decoded(const QString& text)
-    {
-        if (!m_info.decodeEntities || !m_info.entities)
-            return text;
         return DecodeEntities(*m_info.entities, text);
     }
 
@@ -235,6 +233,8 @@ const char16_t* XmlParser::Load(XmlNode& node, const char16_t* pos, int depth)
     for (bool consumed = true; consumed;) {
         consumed = false;
         p = SkipSpace(p);
+        if (m_end - p < 2 || p[0] != u'<' || (p[1] != u'?' && p[1] != u'!'))
+            break; // the usual case: an element starts here
         if (StartsWith(p, u"<?")) {
             const char16_t* close = Search(p, u"?>");
             if (!close)
@@ -340,6 +340,9 @@ const char16_t* XmlParser::ParseContent(XmlNode& node, const char16_t* p, int de
 
     // Children, comments, CDATA sections, the close tag.
     Gathered<XmlNode> gathered(m_children, node.m_children);
+    // Whether the value so far is spaces only, kept as we go: testing the whole value again
+    // after every child would make many children quadratic.
+    bool valueBlank = IsBlank(node.m_value);
     while (p < m_end) {
         XmlNode* child = NewNode(&node, node.m_type);
         const char16_t* next = Load(*child, p, depth + 1);
@@ -365,10 +368,19 @@ const char16_t* XmlParser::ParseContent(XmlNode& node, const char16_t* p, int de
                  QStringLiteral("'<%1> ... </%2>' is not wel-formed.").arg(node.m_name, found));
             return nullptr;
         }
-        if (p < m_end && *p != u'<' && IsBlank(node.m_value)) {
-            // Text after a child extends a value of spaces only.
+        if (p < m_end && *p != u'<' && valueBlank) {
+            // Text after a child extends a value of spaces only. Only the new piece is decoded:
+            // spaces hold no entity, and none spans the child between them.
             const char16_t* end = FindChar(p, u'<');
-            node.m_value = Decoded(node.m_value + Text(p, end));
+            const QStringView raw(p, end - p);
+            if (NeedsDecoding(raw)) {
+                const QString piece = DecodedText(p, end);
+                valueBlank = IsBlank(piece);
+                node.m_value += piece;
+            } else {
+                valueBlank = IsBlank(raw);
+                node.m_value += raw;
+            }
             p = end;
         }
     }

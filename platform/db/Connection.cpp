@@ -2,6 +2,7 @@
 
 #include "platform/db/SqliteHandle.h"
 
+#include "core/net/TransferAbort.h"
 #include "core/util/AtomicFile.h"
 
 #include <QDir>
@@ -22,7 +23,49 @@ void MakePrivate(const QString& path)
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+std::atomic<bool (*)()> g_onUiThread{nullptr};
+std::atomic<void (*)()> g_servePendingUiWork{nullptr};
+// Set while this (UI) thread waits for the connection and serves UI work meanwhile.
+thread_local bool t_waitingForUse = false;
+
+// The calling thread's task was abandoned: it may not touch the database any more.
+Status RefusedAfterAbandon()
+{
+    if (auto abort = core::CurrentTransferAbort(); abort && abort->IsAborted()) {
+        return Status::Error(SQLITE_ABORT, QStringLiteral("the task was stopped; the database is not used"));
+    }
+    return Status::Ok();
+}
+
 } // namespace
+
+void SetUiThreadWait(bool (*onUiThread)(), void (*servePendingUiWork)())
+{
+    g_onUiThread.store(onUiThread);
+    g_servePendingUiWork.store(servePendingUiWork);
+}
+
+bool Connection::AcquireUse()
+{
+    bool (*onUiThread)() = g_onUiThread.load();
+    void (*serve)() = g_servePendingUiWork.load();
+    if (!onUiThread || !serve || !onUiThread()) {
+        m_use.lock();
+        return true;
+    }
+    if (m_use.try_lock()) {
+        return true;
+    }
+    if (t_waitingForUse) {
+        return false; // opened from UI work served by a waiting open: the holder waits for us
+    }
+    t_waitingForUse = true;
+    while (!m_use.try_lock_for(std::chrono::milliseconds(2))) {
+        serve();
+    }
+    t_waitingForUse = false;
+    return true;
+}
 
 Connection::Connection() = default;
 
@@ -54,7 +97,7 @@ void Connection::DropIdle()
     }
 }
 
-std::unique_lock<std::recursive_mutex> Connection::Reserve()
+std::unique_lock<std::recursive_timed_mutex> Connection::Reserve()
 {
     std::unique_lock lock(m_use);
     DropIdle();
@@ -66,7 +109,16 @@ Status Connection::Open(const QString& path, const QString& key)
     if (!key.isEmpty()) {
         return Status::Error(SQLITE_MISUSE, QStringLiteral("this database engine does not support a key"));
     }
-    m_use.lock();
+    if (Status st = RefusedAfterAbandon(); !st) {
+        return st;
+    }
+    if (!AcquireUse()) {
+        return Status::Error(SQLITE_BUSY, QStringLiteral("the database is in use by a task that waits for this window"));
+    }
+    if (Status st = RefusedAfterAbandon(); !st) {
+        m_use.unlock(); // abandoned while it waited
+        return st;
+    }
     if (m_depth > 0) {
         // The calling thread already holds the connection open.
         if (QFileInfo(path).absoluteFilePath() != m_path) {
@@ -135,7 +187,7 @@ Status Connection::RequireOpen() const
     if (!IsOpen()) {
         return Status::Error(SQLITE_MISUSE, QStringLiteral("the connection is not open"));
     }
-    return Status::Ok();
+    return RefusedAfterAbandon();
 }
 
 Status Connection::Execute(const QString& sql, const Params& params)

@@ -42,7 +42,10 @@ public:
 
     // Opens an existing database file. `key` is the seam for an encrypting engine; this
     // engine stores no key, so a non-empty key is refused. Blocks while another thread holds
-    // the connection open. On the thread that holds it, a second open of the same file nests.
+    // the connection open (on the UI thread, see SetUiThreadWait). On the thread that holds it,
+    // a second open of the same file nests. A thread whose task was abandoned (its
+    // core::TransferAbort fired) is refused here and in every statement: nothing is written
+    // after the user was told the task stopped.
     Status Open(const QString& path, const QString& key = {});
     // Ends one open of the calling thread; the last one closes the file and lets other
     // threads in. A close from a thread that does not hold the connection does nothing.
@@ -55,7 +58,7 @@ public:
     // that the file can be replaced between uses. Taken on a thread that has the connection
     // open, it does not exclude that thread's own open.
     // The idle handle is let go, so the next open reads the file that is then in place.
-    std::unique_lock<std::recursive_mutex> Reserve();
+    std::unique_lock<std::recursive_timed_mutex> Reserve();
 
     // One statement that changes data (or the schema). Values are bound to "?" in order:
     // a null QVariant binds NULL, integers bind as integers, everything else as text.
@@ -77,6 +80,7 @@ public:
 
 private:
     Status RequireOpen() const;
+    bool AcquireUse();
     void DropIdle();
 
     struct FileId {
@@ -86,7 +90,7 @@ private:
     };
     static bool IdentifyFile(const QString& path, FileId* id);
 
-    mutable std::recursive_mutex m_use;  // held from Open to the matching Close
+    mutable std::recursive_timed_mutex m_use;  // held from Open to the matching Close
     std::atomic<std::thread::id> m_owner{};
     int m_depth = 0;
     sqlite3* m_db = nullptr;
@@ -96,6 +100,14 @@ private:
     QString m_idlePath;
     FileId m_idleId;
 };
+
+// How an open on the UI thread waits for a connection another thread holds: that thread may
+// itself be waiting for the UI thread (a task handing over its UI work). So the UI thread does
+// not simply block: it serves the pending UI work between short waits, as the task stop wait
+// does, and the holder can go on and close. An open made from that served work while the UI
+// thread already waits fails at once (SQLITE_BUSY) instead of deadlocking. The window layer
+// installs both functions; without them an open blocks.
+void SetUiThreadWait(bool (*onUiThread)(), void (*servePendingUiWork)());
 
 // Ends the savepoint `name` that the caller opened with "SAVEPOINT <name>": its changes are
 // kept (RELEASE) when `result` is a success and undone otherwise. When the RELEASE itself

@@ -57,8 +57,7 @@ qint32 ToInt32(const QVariant& value)
     }
 }
 
-RowSet::RowSet(QStringList columns, QList<QVariantList> rows)
-    : m_columns(std::move(columns)), m_rows(std::move(rows))
+RowSet::RowSet(QStringList columns, QVariantList cells) : m_columns(std::move(columns)), m_cells(std::move(cells))
 {
 }
 
@@ -74,10 +73,10 @@ int RowSet::column(QStringView name) const
 
 QVariant RowSet::value(int row, int col) const
 {
-    if (row < 0 || row >= m_rows.size() || col < 0 || col >= m_columns.size()) {
+    if (row < 0 || row >= size() || col < 0 || col >= m_columns.size()) {
         return {};
     }
-    return m_rows[row][col];
+    return m_cells[qsizetype(row) * m_columns.size() + col];
 }
 
 bool RowSet::isNull(int row, QStringView name) const

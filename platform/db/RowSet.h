@@ -11,10 +11,11 @@ namespace platform::db {
 class RowSet {
 public:
     RowSet() = default;
-    RowSet(QStringList columns, QList<QVariantList> rows);
+    // `cells` holds the rows one after the other, columns.size() values each.
+    RowSet(QStringList columns, QVariantList cells);
 
-    int size() const { return static_cast<int>(m_rows.size()); }
-    bool empty() const { return m_rows.isEmpty(); }
+    int size() const { return m_columns.isEmpty() ? 0 : static_cast<int>(m_cells.size() / m_columns.size()); }
+    bool empty() const { return m_cells.isEmpty(); }
     const QStringList& columns() const { return m_columns; }
 
     // Index of a column by name, compared without regard to case; -1 when absent.
@@ -33,7 +34,7 @@ public:
 
 private:
     QStringList m_columns;
-    QList<QVariantList> m_rows;
+    QVariantList m_cells; // one block for all rows: a page of rows is one allocation, not one a row
 };
 
 // Converts any engine value to a 32-bit integer by the rule above.

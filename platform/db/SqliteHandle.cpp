@@ -91,7 +91,9 @@ Status OpenExisting(const QString& path, int flags, sqlite3** out)
     }
     sqlite3* db = nullptr;
     const QByteArray name = QFile::encodeName(path);
-    const int rc = sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
+    // No engine mutex: a handle is only ever used by the one thread holding its connection
+    // open (Connection takes turns), so the engine's own locking on every call is wasted.
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         Status st = EngineError(db, rc);
         sqlite3_close_v2(db);
@@ -105,6 +107,11 @@ Status OpenExisting(const QString& path, int flags, sqlite3** out)
     Status st = RunStatement(db, readOnly ? QStringLiteral("PRAGMA schema_version")
                                           : QStringLiteral("PRAGMA journal_mode=DELETE"),
                              {}, nullptr);
+    // A page cache of 16 MiB, kept with the idle handle between uses, so paging through a
+    // large address book reads its pages from the file once, not at every page.
+    if (st) {
+        st = RunStatement(db, QStringLiteral("PRAGMA cache_size=-16384"), {}, nullptr);
+    }
     if (!st) {
         sqlite3_close_v2(db);
         return st;
@@ -145,7 +152,7 @@ Status RunStatement(sqlite3* db, const QString& sql, const QVariantList& params,
     }
     const int columns = sqlite3_column_count(stmt);
     QStringList names;
-    QList<QVariantList> data;
+    QVariantList data;
     if (rows) {
         names.reserve(columns);
         for (int c = 0; c < columns; ++c) {
@@ -154,12 +161,9 @@ Status RunStatement(sqlite3* db, const QString& sql, const QVariantList& params,
     }
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (rows) {
-            QVariantList row;
-            row.reserve(columns);
             for (int c = 0; c < columns; ++c) {
-                row << ReadColumn(stmt, c);
+                data.emplace_back(ReadColumn(stmt, c));
             }
-            data << std::move(row);
         }
     }
     Status st = rc == SQLITE_DONE ? Status::Ok() : EngineError(db, rc);

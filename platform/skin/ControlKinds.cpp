@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,9 +139,25 @@ protected:
     void DoSetText(const QString& text) override
     {
         m_text = text;
-        if (m_button)
-            m_button->setText(ButtonText(text));
+        RefreshShownText();
     }
+    void GeometryChanged() override { RefreshShownText(); }
+    // A link too long for its width shows its start and "…", with the whole text as its tooltip;
+    // the control's text stays the whole text.
+    void RefreshShownText()
+    {
+        if (!m_button)
+            return;
+        QString shown = m_text;
+        if (m_kind == QLatin1String("link") && m_rect.width() > 0) {
+            m_button->ensurePolished();
+            const int room = std::max(0, m_rect.width() - kLinkPadding);
+            shown = QFontMetrics(m_button->font()).elidedText(m_text, Qt::ElideRight, room);
+        }
+        m_button->setText(ButtonText(shown));
+        m_button->setToolTip(shown == m_text ? QString() : m_text);
+    }
+    static constexpr int kLinkPadding = 4; // the link's padding on both sides together (style.qss)
     void DoSetImage(const QString& name) override
     {
         m_imageName = name;

@@ -50,6 +50,25 @@ bool CancelToken::IsCancelled() const
 
 namespace {
 
+// The token bound to this thread by ScopedThreadCancelToken (null: none).
+thread_local std::shared_ptr<CancelToken::State> t_threadToken;
+
+bool InvokeCancellable(std::function<void()> fn, const CancelToken& token, bool waitIfRunning);
+
+} // namespace
+
+ScopedThreadCancelToken::ScopedThreadCancelToken(const CancelToken& token) : m_previous(t_threadToken)
+{
+    t_threadToken = token.state();
+}
+
+ScopedThreadCancelToken::~ScopedThreadCancelToken()
+{
+    t_threadToken = std::move(m_previous);
+}
+
+namespace {
+
 // One queued closure and the state its waiter (if any) watches.
 struct Task {
     enum class Phase { Queued, Running, Done, Abandoned };
@@ -231,6 +250,8 @@ bool InvokeOnUiThread(std::function<void()> fn)
         fn();
         return true;
     }
+    if (t_threadToken)
+        return InvokeCancellable(std::move(fn), CancelToken(t_threadToken), /*waitIfRunning=*/true);
     auto task = std::make_shared<Task>();
     task->fn = std::move(fn);
     Enqueue(task);
@@ -240,6 +261,15 @@ bool InvokeOnUiThread(std::function<void()> fn)
 }
 
 bool InvokeOnUiThread(std::function<void()> fn, const CancelToken& token)
+{
+    return InvokeCancellable(std::move(fn), token, /*waitIfRunning=*/false);
+}
+
+namespace {
+
+// A cancelled token drops a closure that has not started. `waitIfRunning`: one that has started
+// is still waited for, since its caller's data may live on the caller's stack.
+bool InvokeCancellable(std::function<void()> fn, const CancelToken& token, bool waitIfRunning)
 {
     auto state = token.state();
     if (IsUiThread()) {
@@ -271,7 +301,8 @@ bool InvokeOnUiThread(std::function<void()> fn, const CancelToken& token)
     {
         std::unique_lock<std::mutex> lock(task->mutex);
         task->cv.wait(lock, [&] {
-            return task->phase == Task::Phase::Done || task->phase == Task::Phase::Abandoned || token.IsCancelled();
+            return task->phase == Task::Phase::Done || task->phase == Task::Phase::Abandoned ||
+                   (token.IsCancelled() && (!waitIfRunning || task->phase == Task::Phase::Queued));
         });
         ran = task->phase == Task::Phase::Done;
         if (task->phase == Task::Phase::Queued)
@@ -290,9 +321,20 @@ bool InvokeOnUiThread(std::function<void()> fn, const CancelToken& token)
     return ran;
 }
 
+} // namespace
+
 void PostToUiThread(std::function<void()> fn)
 {
     auto task = std::make_shared<Task>();
+    if (t_threadToken && !IsUiThread()) {
+        const CancelToken token(t_threadToken);
+        if (token.IsCancelled())
+            return;
+        fn = [token, fn = std::move(fn)] {
+            if (!token.IsCancelled())
+                fn();
+        };
+    }
     task->fn = std::move(fn);
     Enqueue(task);
 }

@@ -13,21 +13,38 @@ namespace platform::skin {
 class CancelToken {
 public:
     CancelToken();
+    struct State;
+    explicit CancelToken(std::shared_ptr<State> state) : m_state(std::move(state)) {}
     void Cancel() const;
     bool IsCancelled() const;
 
-    struct State;
     const std::shared_ptr<State>& state() const { return m_state; }
 
 private:
     std::shared_ptr<State> m_state;
 };
 
+// Binds a cancel token to the calling thread for the scope (a task's thread): every hand-over
+// to the UI thread made from this thread -- invokes without a token of their own, and posts --
+// is refused once the token is cancelled, so an abandoned task touches no window and never
+// keeps the UI thread waiting. Nesting restores the outer token.
+class ScopedThreadCancelToken {
+public:
+    explicit ScopedThreadCancelToken(const CancelToken& token);
+    ~ScopedThreadCancelToken();
+    ScopedThreadCancelToken(const ScopedThreadCancelToken&) = delete;
+    ScopedThreadCancelToken& operator=(const ScopedThreadCancelToken&) = delete;
+
+private:
+    std::shared_ptr<CancelToken::State> m_previous;
+};
+
 // True on the thread that runs the application's event loop. Without an application: true for
 // any caller before the first one exists, afterwards only on the thread the last one ran on.
 bool IsUiThread();
 
-// Runs `fn` on the UI thread and waits until it ran. On the UI thread it runs at once.
+// Runs `fn` on the UI thread and waits until it ran. On the UI thread it runs at once. On a
+// thread with a bound token (ScopedThreadCancelToken) it behaves as the overload with that token.
 // With a token: the wait also ends when the token is cancelled; a closure that has not started
 // by then never runs. Returns true when the closure ran to its end before the wait ended; false
 // also when the application has gone (or goes while waiting): queued work is then dropped.
@@ -36,7 +53,8 @@ bool InvokeOnUiThread(std::function<void()> fn);
 bool InvokeOnUiThread(std::function<void()> fn, const CancelToken& token);
 
 // Queues `fn` for the UI thread and returns at once (also on the UI thread: it runs later,
-// from the event loop). The closure must own its data.
+// from the event loop). The closure must own its data. Posted from a thread with a bound token,
+// it is dropped when that token is cancelled before it runs.
 void PostToUiThread(std::function<void()> fn);
 
 // Runs every closure queued so far (UI thread only). The event loop does this by itself; tests

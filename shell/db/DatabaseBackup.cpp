@@ -119,7 +119,10 @@ DatabaseCommandResult RestoreDatabase(const QString& chosenPath, const std::func
 
     const QString live = g_strDbFilePath;
     const QString work = core::UniqueSiblingPath(live, QLatin1StringView(".restore-"));
-    if (!QFile::copy(chosenPath, work)) {
+    // The copy keeps the chosen file's mode: make it the owner's alone before anything is
+    // read into it or it becomes the live file.
+    if (!QFile::copy(chosenPath, work) ||
+        !QFile::setPermissions(work, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         QFile::remove(work);
         return Result(false, kRestoreFailedText);
     }
@@ -127,7 +130,6 @@ DatabaseCommandResult RestoreDatabase(const QString& chosenPath, const std::func
         RemoveWithJournal(work);
         return Result(false, refusal);
     }
-    QFile::setPermissions(work, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (QFileInfo::exists(live) && !core::CopyFileOver(live, RestoreBackupPath())) {
         QLOG_INFO("restore: the current file cannot be kept as .bak");
         RemoveWithJournal(work);

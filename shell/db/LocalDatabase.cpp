@@ -2,6 +2,7 @@
 
 #include "core/log/Logger.h"
 #include "core/util/ProgramPaths.h"
+#include "platform/skin/UiThread.h"
 
 #include <new>
 
@@ -15,6 +16,8 @@ bool CreateDatabaseConnection()
     if (!g_pConnection) {
         g_pConnection = new (std::nothrow) platform::db::Connection;
     }
+    // An open on the UI thread serves pending UI work while a task holds the connection.
+    platform::db::SetUiThreadWait(&platform::skin::IsUiThread, &platform::skin::DrainUiThreadQueue);
     if (g_strDbFilePath.isEmpty()) {
         g_strDbFilePath = core::JoinPath(core::ProgramFolder(), QString::fromLatin1(kDatabaseFileName));
     }

@@ -5,6 +5,12 @@
 #include "shell/dialogs/CShowSendErrorDes.h"
 #include "shell/dialogs/MsgDlgEnvironment.h"
 
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QtMath>
+
+#include <algorithm>
+
 namespace shell {
 
 using platform::skin::SkinControl;
@@ -54,6 +60,7 @@ int CShowMsgDlg::OnCreate()
         GetSkinWindow()->SetTitle(m_strCaption);
     if (SkinControl* text = FindControl(QStringLiteral("msgtext")))
         text->SetText(CutText(m_strText));
+    FitHeightToText();
 
     SkinControl* yes = FindControl(QStringLiteral("btn_yes"));
     SkinControl* no = FindControl(QStringLiteral("btn_no"));
@@ -84,6 +91,35 @@ int CShowMsgDlg::OnCreate()
         setText(no, QStringLiteral("查看详情"));
     }
     return 0;
+}
+
+void CShowMsgDlg::FitHeightToText()
+{
+    constexpr int kTextSlack = 6; // the edit's lines run a little taller than the document's
+    SkinControl* text = FindControl(QStringLiteral("msgtext"));
+    auto* edit = text ? qobject_cast<QPlainTextEdit*>(text->GetEditHwnd()) : nullptr;
+    QWidget* box = GetHwnd();
+    if (!edit || !box)
+        return;
+    edit->setFocusPolicy(Qt::NoFocus); // Enter stays with the buttons
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    edit->ensurePolished();
+    // The message laid out as the edit lays it out: at word boundaries, or anywhere in a word
+    // longer than a line.
+    QTextDocument layout;
+    layout.setDefaultFont(edit->font());
+    layout.setDocumentMargin(edit->document()->documentMargin());
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setDefaultTextOption(wrap);
+    layout.setPlainText(text->GetText());
+    layout.setTextWidth(edit->width() - 2 * edit->frameWidth());
+    const int extra = qCeil(layout.size().height()) + 2 * edit->frameWidth() + kTextSlack - edit->height();
+    if (extra <= 0)
+        return;
+    box->resize(box->width(), std::min(box->height() + extra, kMaxBoxHeight));
+    CentreWindow();
 }
 
 void CShowMsgDlg::OnDestroy()

@@ -17,6 +17,8 @@ class CShowMsgDlg : public platform::ui::SkinDialog {
 public:
     // The message shows at most this many UTF-16 units.
     static constexpr int kMaxTextLength = 259;
+    // The box grows with its text up to this height; past it the text scrolls.
+    static constexpr int kMaxBoxHeight = 420;
 
     // `failureLen` is the failure text's length with its terminator, as the callers count it:
     // positive brings a copy of at most failureLen - 1 characters; zero or less brings none.
@@ -56,6 +58,8 @@ protected:
 private:
     void FreeFailureCopy() { m_pFailureText.reset(); }
     void CloseMainWindow();
+    // Makes the box tall enough for its whole message, up to kMaxBoxHeight.
+    void FitHeightToText();
 };
 
 } // namespace shell

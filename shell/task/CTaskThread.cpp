@@ -1,5 +1,7 @@
 #include "shell/task/CTaskThread.h"
 
+#include "shell/task/PlatformTaskUiPort.h"
+
 #include "core/log/Logger.h"
 #include "shell/task/TaskBodies.h"
 #include "shell/task/TaskBusyDialog.h"
@@ -162,7 +164,9 @@ void DeleteTaskThread(CTaskThread* task)
 
 int TaskThreadProc(const std::shared_ptr<TaskThreadState>& state)
 {
+    // Once the task is abandoned its transfers and database work fail and its UI work is refused.
     core::ScopedTransferAbort abortScope(state->transferAbort);
+    const TaskThreadUiBinding uiBinding(state->cancel);
     TaskContext context(state);
     int code = 0;
     try {

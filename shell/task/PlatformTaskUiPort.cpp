@@ -27,4 +27,17 @@ void PlatformTaskUiPort::ServePending()
         platform::skin::DrainUiThreadQueue();
 }
 
+TaskThreadUiBinding::TaskThreadUiBinding(const TaskCancelToken& cancel) : m_cancel(cancel)
+{
+    // Fires at once when the task is already abandoned.
+    m_subscription = m_cancel.Subscribe([token = m_token] { token.Cancel(); });
+    m_scope.emplace(m_token);
+}
+
+TaskThreadUiBinding::~TaskThreadUiBinding()
+{
+    m_scope.reset();
+    m_cancel.Unsubscribe(m_subscription);
+}
+
 } // namespace shell

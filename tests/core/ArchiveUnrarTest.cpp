@@ -208,3 +208,68 @@ TEST_F(UnrarArchiveTest, ExistingFilesAreReplacedAndExecutableBitsKept)
 }
 
 } // namespace
+
+namespace {
+
+// Archives past the extraction limits: refused by their headers before anything is written, or
+// stopped once what is written passes the limit; the error names the limit, nothing stays.
+TEST_F(UnrarArchiveTest, ExtractionLimits)
+{
+    auto Sized = [](const QString& name, int dataBytes, qint64 announced) {
+        QJsonObject entry = File(name, QString(dataBytes, 'x'));
+        entry.insert("unpacked_size", announced);
+        return entry;
+    };
+    struct Case {
+        const char* name;
+        QJsonArray entries;
+        bool shippedLimits;
+        const char* error;
+        bool createsFolder; // stopped while writing: the folder was made, and is emptied again
+    };
+    QJsonArray manyEntries;
+    for (int i = 0; i < 6; ++i)
+        manyEntries.append(File(QStringLiteral("f%1").arg(i), "x"));
+    const Case cases[] = {
+        {"announces 3 GiB", {File("a", "ok"), Sized("big", 10, qint64(3) << 30)}, true,
+         "Extract Error: archive too large: more than 2147483648 bytes", false},
+        {"announces past a lowered limit", {Sized("a", 10, 20 * 1024), Sized("b", 10, 20 * 1024)}, false,
+         "Extract Error: archive too large: more than 32768 bytes", false},
+        {"understates", {File("first", "kept?"), Sized("liar", 256 * 1024, 10)}, false,
+         "Extract Error: archive too large: more than 32768 bytes", true},
+        {"too many entries", manyEntries, false, "Extract Error: archive too large: more than 5 entries", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::ExtractionLimits limits;
+        if (!c.shippedLimits) {
+            limits.bytes = 32 * 1024;
+            limits.entries = 5;
+        }
+        core::SetExtractionLimits(limits);
+        const QString rar = Path(QStringLiteral("%1.rar").arg(qHash(QLatin1String(c.name))));
+        ASSERT_TRUE(WriteRar(rar, c.entries));
+        const QString dest = Path(QStringLiteral("dest-%1").arg(qHash(QLatin1String(c.name))));
+        core::UnrarArchive archive;
+        archive.SetArchivePath(rar);
+        archive.SetDestFolder(dest);
+        EXPECT_FALSE(archive.ExtractArchive());
+        EXPECT_EQ(archive.ErrorText().toStdString(), c.error);
+        EXPECT_EQ(QFileInfo::exists(dest), c.createsFolder);
+        EXPECT_TRUE(TreeOf(dest).isEmpty()) << TreeOf(dest).keys().join(' ').toStdString();
+    }
+    core::SetExtractionLimits({});
+
+    // At the limits exactly, the archive is extracted.
+    core::SetExtractionLimits({1024, 2});
+    const QString rar = Path("fits.rar");
+    ASSERT_TRUE(WriteRar(rar, {File("a", QString(512, 'a')), File("b", QString(512, 'b'))}));
+    core::UnrarArchive archive;
+    archive.SetArchivePath(rar);
+    archive.SetDestFolder(Path("fits"));
+    EXPECT_TRUE(archive.ExtractArchive()) << archive.ErrorText().toStdString();
+    EXPECT_EQ(TreeOf(Path("fits")).size(), 2);
+    core::SetExtractionLimits({});
+}
+
+} // namespace

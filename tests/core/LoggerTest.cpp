@@ -124,6 +124,21 @@ TEST_F(LoggerTest, AfterAMoveHundredLinesOfEitherTagGoUnchecked)
     EXPECT_EQ(core::LogLineCounterForTesting(), 0);
 }
 
+TEST_F(LoggerTest, ATurnedOffTagWritesNothing)
+{
+    const QString client = QString::fromLatin1(core::kLogTagClient);
+    const QString http = QString::fromLatin1(core::kLogTagHttp);
+    core::SetLogTagEnabled(client, false);
+    QLOG_INFO("not written");
+    core::LogInfo(core::GetLogPath(http), "written");
+    EXPECT_FALSE(QFile::exists(dir.filePath("quillet.log")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("tarnic.log")));
+    core::SetLogTagEnabled(client, true);
+    QLOG_INFO("written again");
+    bool bom = false;
+    EXPECT_TRUE(ReadUtf16(dir.filePath("quillet.log"), &bom).contains("written again"));
+}
+
 TEST(LoggerPathTest, ProgramFolderOrCurrentDirectory)
 {
     core::SetLogFolderForTesting({});
@@ -149,6 +164,48 @@ TEST_F(LoggerTest, ConcurrentWritersLoseNoLine)
     EXPECT_EQ(lines.size(), 8000);
     for (const QString& line : lines)
         ASSERT_TRUE(line.contains(QStringLiteral("[INFO] - thread "))) << line.toStdString();
+}
+
+// Writers on several threads push the file past the size limit again and again, so they race on
+// the move aside, on a fresh file's byte-order mark and on the line counter, not only on appends.
+TEST_F(LoggerTest, ConcurrentWritersRaceOnRotation)
+{
+    const QString path = core::GetLogPath(QStringLiteral("quillet"));
+    const QString backup = dir.path() + "/quillet.0.log";
+    const QString padding(230, QLatin1Char('p')); // about 580 bytes a line: a move every ~3600 lines
+    constexpr int kThreads = 12;
+    constexpr int kLines = 4000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, path, padding] {
+            for (int i = 0; i < kLines; ++i)
+                core::LogInfo(path, "thread %d line %d %s", t, i, qUtf8Printable(padding));
+        });
+    for (auto& th : threads)
+        th.join();
+
+    // A move only ever takes a file past the limit: a smaller backup means two moves raced.
+    EXPECT_GT(QFile(backup).size(), core::kLogRotateSize);
+    const QRegularExpression line(
+        QStringLiteral(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} \[INFO\] - thread (\d+) line (\d+) p{230}$)"));
+    std::vector<int> last(kThreads, -1); // per thread, lines stay in order across both files
+    for (const QString& file : {backup, path}) {
+        SCOPED_TRACE(file.toStdString());
+        bool bom = false;
+        const QString text = ReadUtf16(file, &bom);
+        EXPECT_TRUE(bom);
+        EXPECT_FALSE(text.contains(QChar(0xFEFF))) << "a second byte-order mark";
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+        for (const QString& l : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            const auto m = line.match(l);
+            ASSERT_TRUE(m.hasMatch()) << l.left(80).toStdString();
+            const int t = m.captured(1).toInt();
+            const int i = m.captured(2).toInt();
+            ASSERT_LT(t, kThreads);
+            EXPECT_GT(i, last[t]) << "thread " << t;
+            last[t] = i;
+        }
+    }
 }
 
 } // namespace

@@ -484,3 +484,12 @@ TEST(TransportCodec, DefaultKeyDecryption)
 }
 
 } // namespace
+
+// The fallback host is built in; a build configured without one (the default) has none.
+TEST(TransportSettings, DefaultBuildHasNoFallbackHost)
+{
+    if (QByteArray(QUILLET_CONFIGURED_BACKUP_HOST).size() > 0)
+        GTEST_SKIP() << "this build was configured with a fallback host";
+    EXPECT_TRUE(DefaultServiceSettings().backupHost.isEmpty());
+    EXPECT_EQ(DefaultServiceSettings().backupPort, 8080);
+}

@@ -41,6 +41,7 @@ const ParseCase kCases[] = {
     {"unterminated CDATA", u"<a><![CDATA[ x</a>", nullptr},
     {"unterminated processing instruction", u"<?xml <a/>", nullptr},
     {"blank text extended after a child", u"<a> <b/>tail</a>", u"a=\" tail\"{b}"},
+    {"blank text extended over several children", u"<a> <b/> <c/>&amp;x<d/>y</a>", u"a=\"  &x\"{b c d}"},
     {"non-blank text keeps only its start", u"<a>t<b/>tail<c/></a>", u"a=\"t\"{b c}"},
     {"line break is not blank", u"<a>\n<b/>tail</a>", u"a=\"\n\"{b}"},
     {"close tag with a blank", u"<r><a>x</a >y</r>", u"r=\">y\"{a=\"x\"}"},

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+
 using namespace shell;
 using dbtest::Shell;
 
@@ -120,6 +122,19 @@ TEST_F(BackupRestoreTest, RestoreUpgradesKeepsOneBakAndRefreshesAfterTheSwap)
     EXPECT_EQ(testsupport::ReadAll(RestoreBackupPath()), first);
     const QStringList left = QDir(m_dir.path()).entryList({QStringLiteral("sms.dll*")}, QDir::Files);
     EXPECT_EQ(left, (QStringList{QStringLiteral("sms.dll"), QStringLiteral("sms.dll.bak")}));
+}
+
+// The restored file is the owner's alone, whatever mode the chosen file had.
+TEST_F(BackupRestoreTest, RestoredFileHasMode0600)
+{
+    const QString chosen = MakeOldFile();
+    ASSERT_EQ(::chmod(QFile::encodeName(chosen).constData(), 0644), 0);
+    ASSERT_TRUE(RestoreDatabase(chosen, {}).ok);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(m_path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(RestoreBackupPath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
 }
 
 TEST_F(BackupRestoreTest, FilesThatAreNoClientDatabaseAreRefused)

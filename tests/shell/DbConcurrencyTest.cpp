@@ -6,7 +6,10 @@
 #include "shell/db/CustomFields.h"
 #include "shell/db/GroupStatements.h"
 
+#include "platform/skin/UiThread.h"
+
 #include <atomic>
+#include <future>
 #include <thread>
 
 using namespace shell;
@@ -79,6 +82,43 @@ TEST_F(DbConcurrencyTest, TwoThreadsOfMixedLookupsAndInsertsSeeNoError)
     EXPECT_EQ(inserted.load(), 2 * kOperations / 10);
     EXPECT_EQ(dbtest::Shell(m_path, QStringLiteral("SELECT COUNT(*) FROM Msg;")), QString::number(inserted.load()));
     EXPECT_FALSE(g_pConnection->IsOpen());
+}
+
+} // namespace
+
+namespace {
+
+// A task holds the connection and hands work to the UI thread; the UI thread opens meanwhile.
+// The open serves that work instead of blocking, so the task can finish and close; an open made
+// from the served work itself is refused at once instead of deadlocking.
+TEST_F(DbConcurrencyTest, UiThreadOpenServesTheUiWorkOfTheHolder)
+{
+    std::promise<void> holding;
+    std::atomic<bool> handOverRan{false};
+    platform::db::Status nestedOpen;
+    std::thread task([&] {
+        LocalDatabaseSession session;
+        ASSERT_TRUE(session);
+        holding.set_value();
+        // Posted work and a waited-for hand-over, as a task's apply steps are.
+        platform::skin::PostToUiThread([&] { nestedOpen = OpenLocalDatabase(); });
+        handOverRan = platform::skin::InvokeOnUiThread([] {});
+        ContactColumns c;
+        c.name = QStringLiteral("written by the task");
+        EXPECT_TRUE(InsertContact(session.connection(), c));
+    });
+    holding.get_future().wait();
+    {
+        LocalDatabaseSession ui;
+        ASSERT_TRUE(ui) << qPrintable(ui.status().message);
+        EXPECT_TRUE(handOverRan);
+        EXPECT_FALSE(nestedOpen);
+        EXPECT_EQ(nestedOpen.code, 5 /* busy */);
+        qint64 n = 0;
+        ASSERT_TRUE(CountContacts(ui.connection(), QuickSearchFilter(QStringLiteral("task")), &n));
+        EXPECT_EQ(n, 1);
+    }
+    task.join();
 }
 
 } // namespace

@@ -12,17 +12,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 
 namespace frametest {
 
@@ -63,20 +60,7 @@ inline QByteArray RemoveElement(QByteArray text, const QByteArray& openTag, cons
     return text;
 }
 
-// Processes UI events until `done` holds or `timeoutMs` passes.
-template <class Pred>
-bool WaitUntil(Pred done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using uitest::WaitUntil;
 
 // A main window made the way the application makes it, on the shipped skin (or another), with a
 // scripted user: the busy dialog is waited out until its task closes it; message boxes are read
@@ -120,7 +104,8 @@ protected:
         m_frame->ShowWindow();
         return m_frame;
     }
-    // Takes the window down (the object goes with it), as the application's end does.
+    // Takes the window down (the object goes with it), as the application's end does; its task
+    // stops first. A test whose task bodies write into its locals calls it before they go.
     void Destroy()
     {
         if (shell::CMainFrame* frame = shell::MainFrameObject()) {

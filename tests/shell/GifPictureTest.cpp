@@ -4,10 +4,10 @@
 #include "shell/controls/CGifPicture.h"
 #include "shell/controls/GifDataParser.h"
 #include "support/TestSupport.h"
+#include "uisupport/UiTestSupport.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -29,18 +29,6 @@ QRgb At(const CGifPicture& gif, int x, int y)
 QRgb Bg(const CGifPicture& gif)
 {
     return gif.BackgroundColor().rgb();
-}
-
-bool SpinUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
 }
 
 const QRgb kRed = qRgb(255, 0, 0);
@@ -310,7 +298,7 @@ TEST(GifPicture, TimerPlaysAndWorkerStopsAndResets)
     CGifPicture gif;
     ASSERT_TRUE(gif.ParseGifBuffer(Write(g)));
     gif.StartGifAnimation();
-    ASSERT_TRUE(SpinUntil([&] { return gif.CurrentFrame() == 1; }));
+    ASSERT_TRUE(uitest::WaitUntil([&] { return gif.CurrentFrame() == 1; }));
 
     std::atomic<bool> done{false};
     std::thread worker([&] {
@@ -318,7 +306,7 @@ TEST(GifPicture, TimerPlaysAndWorkerStopsAndResets)
         gif.ResetGifPicture();
         done = true;
     });
-    const bool finished = SpinUntil([&] { return done.load(); });
+    const bool finished = uitest::WaitUntil([&] { return done.load(); });
     worker.join();
     ASSERT_TRUE(finished);
     EXPECT_FALSE(gif.IsAnimating());

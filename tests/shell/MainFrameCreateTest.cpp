@@ -173,6 +173,7 @@ TEST_F(MainFrameCreateTest, TheFirstTaskStartsBeforeTheCreatorsWhichRunInTheirOr
                                          "CreateReceivedSmsList", "CreateTimedSmsList", "CreateChildAccountList",
                                          "CreatePayInfoList", "CreateOnlineHelpLists"}));
     EXPECT_TRUE(frametest::WaitUntil([&] { return userInfoFetched.load(); }));
+    Destroy(); // before the task's body loses what it writes into
 }
 
 TEST_F(MainFrameCreateTest, PaneForAnAdministratorAndForAUser)
@@ -203,6 +204,10 @@ TEST_F(MainFrameCreateTest, PaneForAnAdministratorAndForAUser)
     for (const char* icon : {"impane_icon_address_book", "impane_icon_chart_users", "impane_chart_main"})
         EXPECT_NE(store->FindImage(icon), nullptr) << icon;
     uitest::SaveScreenshot(Hwnd(), "mainframe_admin.png");
+    uitest::Click(Hwnd(), "SendColorSms_btn");
+    uitest::SaveScreenshot(Hwnd(), "mainframe_admin_color_page.png");
+    m_frame->HideAllPagesBut("layout_hadSendSmsFirst", false);
+    uitest::SaveScreenshot(Hwnd(), "mainframe_admin_sent_page.png");
     Destroy();
 
     ASSERT_NE(Make(false), nullptr);

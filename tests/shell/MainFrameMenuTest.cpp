@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QImage>
 #include <QMenu>
+#include <QPainter>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +116,7 @@ TEST_F(MainFrameMenuTest, EveryCommandReachesItsOperation)
     }
     EXPECT_EQ(saves, (std::vector<bool>{true, false}));
     EXPECT_TRUE(BoxTexts().isEmpty());
+    Destroy(); // before the tasks' bodies lose what they write into
 }
 
 // Counts the pixels inside `rect` of this colour, give or take the glyphs' smoothing.
@@ -152,6 +155,17 @@ TEST_F(MainFrameMenuTest, AnOpenMenuIsPaintedByTheWindow)
     uitest::ProcessEvents(20);
     const QImage image = tools->grab().toImage();
     image.save(uitest::BuildOutputPath("screenshots/mainframe_menu_tools.png"));
+    {
+        // The window with the menu where it opens, under its menu-bar button.
+        QWidget* bar = uitest::Control(Hwnd(), "menubar")->Widget();
+        const QList<QPushButton*> buttons = bar->findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), 4);
+        QImage shot = Hwnd()->grab().toImage();
+        QPainter painter(&shot);
+        painter.drawImage(buttons[1]->mapTo(Hwnd(), QPoint(0, buttons[1]->height())), image);
+        painter.end();
+        shot.save(uitest::BuildOutputPath("screenshots/mainframe_menu_open.png"));
+    }
 
     EXPECT_EQ(tools->actionGeometry(settings).height(), 20);
     EXPECT_EQ(tools->actionGeometry(separator).height(), 1);

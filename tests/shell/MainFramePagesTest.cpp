@@ -100,6 +100,9 @@ TEST_F(MainFramePagesTest, ARepeatedClickOnlyWritesItsLineAndAnotherPageStopsThe
     EXPECT_EQ(BusyRuns(), 2);
     EXPECT_EQ(m_busyClosedByTask, (std::vector<bool>{true, true}));
     EXPECT_EQ(m_frame->m_pTaskThread->Name(), "GetTimingSms");
+    // The running task counts into this test's locals: it stops before they go.
+    Destroy();
+    EXPECT_EQ(timingStopped.load(), 1);
 }
 
 TEST_F(MainFramePagesTest, EachLeafStartsItsTaskWithItsOwnSettings)
@@ -142,6 +145,7 @@ TEST_F(MainFramePagesTest, EachLeafStartsItsTaskWithItsOwnSettings)
         EXPECT_TRUE(frametest::WaitUntil([&] { return !ran.isEmpty(); })) << button;
     }
     EXPECT_EQ(ran, QStringList{"GetReceiveSms"});
+    Destroy();
 }
 
 TEST_F(MainFramePagesTest, ReceivedMessagesRefusedWithoutTheService)

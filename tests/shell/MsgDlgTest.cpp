@@ -6,10 +6,13 @@
 #include "shell/dialogs/MsgDlgEnvironment.h"
 #include "support/TestSupport.h"
 #include "uisupport/ModalScript.h"
+#include "uisupport/RecordingShell.h"
 #include "uisupport/UiTestSupport.h"
 
 #include <QCloseEvent>
+#include <QAbstractButton>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -22,16 +25,7 @@ using uitest::ModalScript;
 
 namespace {
 
-class RecordingShell : public platform::ui::Shell {
-public:
-    bool OpenUrl(const QString& url) override
-    {
-        urls << url;
-        return true;
-    }
-    bool StartProcess(const QString&, const QStringList&, const QString&) override { return false; }
-    QStringList urls;
-};
+using uitest::RecordingShell;
 
 class MsgDlgTest : public ::testing::Test {
 protected:
@@ -152,6 +146,78 @@ TEST_F(MsgDlgTest, TextIsCutAt259AndCaptionIsSet)
     const QString emoji = QString(258, 'a') + QString::fromUcs4(U"\U0001F600") + "tail";
     EXPECT_EQ(CShowMsgDlg::CutText(emoji), QString(258, 'a'));
     EXPECT_EQ(CShowMsgDlg::CutText("short"), "short");
+}
+
+// The box grows until its whole message shows; a message taller than the largest box scrolls.
+TEST_F(MsgDlgTest, BoxGrowsWithItsTextThenScrolls)
+{
+    QString cjk259;
+    for (int i = 0; i < 259; ++i)
+        cjk259 += QChar(u'一' + (i * 37) % 2000);
+    struct Case {
+        const char* name;
+        QString text;
+        bool grows;
+        bool scrolls;
+        const char* screenshot;
+    };
+    const Case cases[] = {
+        {"short", QStringLiteral("已保存"), false, false, nullptr},
+        {"259 CJK characters", cjk259, true, false, "MsgDlg259.png"},
+        {"one long word", QString(259, u'w'), true, false, nullptr},
+        {"many lines", QStringLiteral("第几行\n").repeated(60), true, true, "MsgDlgScrolls.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModalScript script;
+        int height = 0;
+        int scrollMax = -1;
+        script.Then([&](ModalContext& m) {
+            auto* edit = qobject_cast<QPlainTextEdit*>(m.Control("msgtext")->GetEditHwnd());
+            ASSERT_NE(edit, nullptr);
+            height = m.Window()->height();
+            scrollMax = edit->verticalScrollBar()->maximum();
+            if (c.screenshot)
+                EXPECT_FALSE(uitest::SaveScreenshot(m.Window(), c.screenshot).isEmpty());
+            m.Click("sysClose");
+        });
+        CShowMsgDlg box(c.text, true);
+        box.DoModal();
+        EXPECT_EQ(height > 200, c.grows) << height;
+        EXPECT_LE(height, CShowMsgDlg::kMaxBoxHeight);
+        EXPECT_EQ(scrollMax > 0, c.scrolls) << scrollMax;
+        EXPECT_EQ(script.Shown().at(0).text, CShowMsgDlg::CutText(c.text));
+    }
+}
+
+// A download address too long for the box shows its start; the whole address is the tooltip
+// and what the link opens.
+TEST_F(MsgDlgTest, LongDownloadLinkIsElided)
+{
+    const QString url = QStringLiteral("https://download.example/releases/2026/12/quillet-client-full-"
+                                       "installer-with-every-component-and-a-very-long-name.rar");
+    SetClientDownloadUrl(url);
+    ModalScript script;
+    QString shown, tooltip, text;
+    script.Then([&](ModalContext& m) {
+        auto* link = qobject_cast<QAbstractButton*>(m.Control("btn_Client_Download")->Widget());
+        ASSERT_NE(link, nullptr);
+        shown = link->text();
+        tooltip = link->toolTip();
+        text = m.Text("btn_Client_Download");
+        EXPECT_LE(link->fontMetrics().horizontalAdvance(shown), link->width());
+        EXPECT_FALSE(uitest::SaveScreenshot(m.Window(), "MsgDlgLongLink.png").isEmpty());
+        m.Click("btn_Client_Download");
+        m.Click("btn_no");
+    });
+    CShowMsgDlg box(QStringLiteral("版本过旧，请下载新版"), true, nullptr, true);
+    box.DoModal();
+    const QString whole = QStringLiteral("下载地址：") + url;
+    EXPECT_EQ(text, whole);
+    EXPECT_EQ(tooltip, whole);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("下载地址：https://"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_EQ(shell.urls, QStringList{url});
 }
 
 TEST_F(MsgDlgTest, ResultsOfEachWayOut)

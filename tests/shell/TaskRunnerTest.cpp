@@ -8,7 +8,10 @@
 
 #include "core/download/DownloadUrlToFile.h"
 #include "core/log/Logger.h"
+#include "platform/db/Connection.h"
+#include "platform/skin/SkinStyle.h"
 #include "platform/skin/UiThread.h"
+#include "platform/ui/ModalRunner.h"
 #include "support/LogFolder.h"
 #include "support/TestSupport.h"
 #include "uisupport/ModalScript.h"
@@ -24,6 +27,8 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <netinet/in.h>
 #include <stdexcept>
@@ -223,6 +228,65 @@ TEST_F(TaskRunnerTest, TaskIgnoringTheStopFlagIsAbandonedAndItsUiWorkRefused)
     EXPECT_FALSE(postedApplied);
     EXPECT_EQ(shell::JoinAbandonedTaskThreads(), 1);
     EXPECT_EQ(shell::AbandonedTaskThreadCount(), 0);
+}
+
+// After abandonment a task's direct skin call, its message box and its database work are all
+// refused, also while the UI thread is blocked joining it: the join ends and nothing is applied.
+TEST_F(TaskRunnerTest, AbandonedTaskTouchesNeitherUiNorData)
+{
+    platform::skin::SkinStyle* style = uitest::LoadSkin();
+    ASSERT_NE(style, nullptr);
+    QWidget host;
+    ASSERT_TRUE(style->AttachSkinWindow(&host, QStringLiteral("showmsg_win")));
+    platform::skin::SkinControl* text = uitest::Control(&host, QStringLiteral("msgtext"));
+    text->SetText(QStringLiteral("before"));
+
+    QTemporaryDir dir;
+    const QString dbPath = dir.filePath(QStringLiteral("task.db"));
+    ASSERT_TRUE(platform::db::CreateDatabaseFile(dbPath, QStringLiteral("CREATE TABLE t (x INTEGER);")));
+    platform::db::Connection db;
+
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool go = false;
+    platform::db::Status openedBefore, insertAfter, openAfter;
+    int boxAnswer = -1;
+    shell::SetTaskBody(shell::kTaskGetReceiveSms, [&](TaskContext&) {
+        openedBefore = db.Open(dbPath); // holds the connection across the abandonment
+        {
+            std::unique_lock lock(mutex);
+            cv.wait(lock, [&] { return go; }); // ignores the stop flag
+        }
+        text->SetText(QStringLiteral("written by an abandoned task"));
+        platform::ui::MessageBoxSpec box;
+        box.text = QStringLiteral("from an abandoned task");
+        boxAnswer = platform::ui::ShowMessageBox(box);
+        insertAfter = db.Execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+        db.Close();
+        openAfter = db.Open(dbPath);
+        return 0;
+    });
+    ASSERT_EQ(shell::RunTaskStarter(m_current, Request(QStringLiteral("GetReceiveSms"))), TaskStartOutcome::Started);
+    EXPECT_TRUE(shell::StopTaskThread(m_current));
+    ASSERT_TRUE(m_current->State()->cancel.IsFired());
+    {
+        std::lock_guard lock(mutex);
+        go = true;
+    }
+    cv.notify_all();
+    EXPECT_EQ(shell::JoinAbandonedTaskThreads(), 1); // on the UI thread, while the task asks for it
+
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(openedBefore);
+    EXPECT_EQ(text->GetText(), QStringLiteral("before"));
+    EXPECT_EQ(m_script.Count(platform::ui::ModalKind::MessageBox), 0);
+    EXPECT_EQ(boxAnswer, platform::ui::IDCANCEL);
+    EXPECT_FALSE(insertAfter);
+    EXPECT_FALSE(openAfter);
+    EXPECT_EQ(testsupport::RunProcess(QStringLiteral("sqlite3"), {dbPath, QStringLiteral("SELECT COUNT(*) FROM t;")})
+                  .out.trimmed(),
+              QByteArray("0"));
+    style->DetachSkinWindow(&host);
 }
 
 TEST_F(TaskRunnerTest, AbandoningATaskAbortsItsTransferInFlight)

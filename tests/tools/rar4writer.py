@@ -8,10 +8,12 @@ Test fixtures only. Usage:
 entries.json is {"entries": [...], "truncate": N (optional)} where each entry is
     {"name": "lib/Quillet", "type": "file", "data": "text"}          text stored as UTF-8
     {"name": "lib/a.bin", "type": "file", "data_hex": "00ff"}        raw bytes
+    {"name": "lib/Quillet", "type": "file", "path": "/abs/file"}     the bytes of a file
     {"name": "UpDate", "type": "file", "data": "", "mode": "755"}  Unix host entry with these permissions
     {"name": "lib", "type": "dir"}
     {"name": "link", "type": "symlink", "target": "/etc"}            Unix host entry
     {"name": "dev", "type": "chardev"}                               Unix host entry
+A file entry may add "unpacked_size": N to announce a size in its header other than its data's.
 Names use "/"; the writer stores them with "\\" as Windows RAR does, except for Unix-host entries.
 A name with characters beyond ASCII is stored with the Unicode name flag in RAR's own encoding.
 "truncate" cuts the finished archive to its first N bytes (a negative N drops N bytes from the end).
@@ -54,7 +56,13 @@ def file_block(entry):
     attr = 0x20  # archive bit
     data = b""
     if kind == "file":
-        data = bytes.fromhex(entry["data_hex"]) if "data_hex" in entry else entry.get("data", "").encode("utf-8")
+        if "path" in entry:
+            with open(entry["path"], "rb") as source:
+                data = source.read()
+        elif "data_hex" in entry:
+            data = bytes.fromhex(entry["data_hex"])
+        else:
+            data = entry.get("data", "").encode("utf-8")
         if "mode" in entry:
             host, attr = HOST_UNIX, 0o100000 | int(entry["mode"], 8)
     elif kind == "dir":
@@ -73,7 +81,8 @@ def file_block(entry):
     else:
         flags |= LHD_UNICODE
         name_bytes = encode_unicode_name(name)
-    body = struct.pack("<IIBIIBBHI", len(data), len(data), host, zlib.crc32(data), DOS_TIME,
+    unpacked = entry.get("unpacked_size", len(data))
+    body = struct.pack("<IIBIIBBHI", len(data), unpacked, host, zlib.crc32(data), DOS_TIME,
                        20, METHOD_STORE, len(name_bytes), attr) + name_bytes
     return block(FILE_HEAD, flags, body) + data
 

@@ -1,0 +1,1 @@
+target_link_libraries(fuzz_csv_encoding PRIVATE platform_sheet core)

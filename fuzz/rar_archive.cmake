@@ -1,0 +1,1 @@
+target_link_libraries(fuzz_rar_archive PRIVATE core)

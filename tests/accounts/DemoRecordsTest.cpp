@@ -1,0 +1,213 @@
+// The three detail dialogs against the double's demo service: its store of sent batches pages as
+// the dialogs ask, and what the demo shows is what a user of `scripts/run` sees.
+#include "DetailTestSupport.h"
+
+#include "accounts/detail/CAfterSendDetailDlg.h"
+#include "accounts/detail/CSendColorDetailDlg.h"
+#include "accounts/detail/CSendTimingDetailDlg.h"
+#include "core/net/ApiReply.h"
+#include "core/net/ApiRequest.h"
+#include "core/net/ApiTypes.h"
+#include "core/net/ServiceSettings.h"
+#include "support/LogFolder.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace accounts;
+using namespace accounts_test;
+using uitest::ModalContext;
+using uitest::ModalScript;
+
+namespace {
+
+class DemoRecordsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_logs = new testsupport::ScopedLogFolder;
+        s_demo = new testsupport::ServiceDouble;
+        ASSERT_TRUE(s_demo->StartDemo(QStringLiteral("2.3.1"))) << qPrintable(s_demo->LastError());
+        ASSERT_NE(uitest::LoadSkin(), nullptr);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_demo;
+        s_demo = nullptr;
+        delete s_logs;
+        s_logs = nullptr;
+    }
+    void SetUp() override
+    {
+        core::ResetConnectionGlobals();
+        core::g_strServerIp = s_demo->Host();
+        core::g_strServerPort = QString::number(s_demo->Port());
+        const core::ApiReply login = core::CallApi(core::ApiRequest(core::ApiType::Login, core::CurrentServiceSettings().loginToken)
+                                                       .Field(u"CpyNickname", u"演示企业")
+                                                       .Field(u"LoginName", u"demo")
+                                                       .Field(u"Password", u"demo")
+                                                       .Text());
+        ASSERT_TRUE(login.Ok());
+        core::g_strAccessToken = login.Field(u"accessToken");
+        core::g_strSecretKey = login.Field(u"secretKey");
+        shell::g_strLoginedUid = login.Field(u"LoginedUid");
+        shell::g_strIsViewReceipt = login.Field(u"IsViewReceipt");
+    }
+    void TearDown() override
+    {
+        shell::ResetLoginGlobals();
+        core::ResetConnectionGlobals();
+    }
+
+    static core::ApiReply Page(QStringView apiType, const QString& sendId, const QString& page, const QString& size)
+    {
+        return core::CallApi(core::ApiRequest(apiType)
+                                 .Field(u"LoginedUid", shell::g_strLoginedUid.Value())
+                                 .Field(u"SendId", sendId)
+                                 .Field(u"CurPage", page)
+                                 .Field(u"PageSize", size)
+                                 .Text());
+    }
+
+    static inline testsupport::ServiceDouble* s_demo = nullptr;
+    static inline testsupport::ScopedLogFolder* s_logs = nullptr;
+};
+
+} // namespace
+
+TEST_F(DemoRecordsTest, SmsBatchPagesThroughItsRecipients)
+{
+    const SendBatchCounts counts = MakeSendBatchCounts(QStringLiteral("45"), QStringLiteral("15"), QStringLiteral("15"),
+                                                       QStringLiteral("9"), QStringLiteral("4"), QStringLiteral("2"));
+    ModalScript script;
+    CAfterSendDetailDlg dlg(QStringLiteral("100001"), &counts);
+    QStringList first, last;
+    QString footer, lastFooter;
+    int lastRows = 0;
+    script.Then([&](ModalContext& m) {
+        first = RowTexts(dlg.DetailList(), 0);
+        footer = m.Text(QStringLiteral("static_AfterSendInfoDetail_bottom"));
+        uitest::SaveScreenshot(m.Window(), QStringLiteral("accounts/AfterSendInfoDetail_win.png"));
+        m.Click(QStringLiteral("btn_AfterSendInfoDetail_end"));
+        lastRows = dlg.DetailList()->GetItemCount();
+        last = RowTexts(dlg.DetailList(), lastRows - 1);
+        lastFooter = m.Text(QStringLiteral("static_AfterSendInfoDetail_bottom"));
+        m.Click(QStringLiteral("btn_closewin"));
+    });
+    dlg.DoModal();
+    EXPECT_EQ(first.mid(0, 2), (QStringList{"1", "13800000001"}));
+    EXPECT_EQ(first.mid(4), (QStringList{"成功", "成功"}));
+    EXPECT_EQ(footer, QStringLiteral("20条/页 页次：1/3"));
+    EXPECT_EQ(lastRows, 5);
+    EXPECT_EQ(last.mid(0, 2), (QStringList{"45", "13800000045"}));
+    EXPECT_EQ(last.mid(4), (QStringList{"失败", "成功"})); // the 45th of the Status 1/0/2 and Rev 1/0/2/3 cycles
+    EXPECT_EQ(lastFooter, QStringLiteral("20条/页 页次：3/3"));
+}
+
+TEST_F(DemoRecordsTest, ColourAndTimedBatches)
+{
+    ModalScript script;
+    QStringList mmsRow;
+    int mmsRows = 0;
+    CSendColorDetailDlg mms(QStringLiteral("200001"));
+    script.Then([&](ModalContext& m) {
+        mmsRows = mms.DetailList()->GetItemCount();
+        mmsRow = RowTexts(mms.DetailList(), 0);
+        uitest::SaveScreenshot(m.Window(), QStringLiteral("accounts/AfterSendColorDetail_win.png"));
+        m.Click(QStringLiteral("btn_closewin"));
+    });
+    mms.DoModal();
+    EXPECT_EQ(mmsRows, 12);
+    EXPECT_EQ(mmsRow.mid(0, 3), (QStringList{"1", "13900000001", "新品发布"}));
+
+    const TimedBatchCounts counts = MakeTimedBatchCounts(QStringLiteral("demo"), QStringLiteral("13"), QStringLiteral("25"));
+    CSendTimingDetailDlg timed(QStringLiteral("300001"), &counts);
+    QStringList timedRow;
+    QString footer;
+    script.Then([&](ModalContext& m) {
+        timedRow = RowTexts(timed.DetailList(), 0);
+        footer = m.Text(QStringLiteral("static_AfterSendInfoDetail_bottom"));
+        uitest::SaveScreenshot(m.Window(), QStringLiteral("accounts/SendTimingInfoDetail_win.png"));
+        m.Click(QStringLiteral("btn_closewin"));
+    });
+    timed.DoModal();
+    EXPECT_EQ(timedRow.mid(0, 2), (QStringList{"1", "13500000001"}));
+    EXPECT_EQ(timedRow.value(4), QStringLiteral("完成"));
+    EXPECT_EQ(footer, QStringLiteral("20条/页 页次：1/2"));
+}
+
+TEST_F(DemoRecordsTest, AnUnknownBatchIsRefused)
+{
+    ModalScript script;
+    script.Then([](ModalContext& m) { m.Click(QStringLiteral("btn_no")); });
+    script.Then([](ModalContext& m) { m.Click(QStringLiteral("btn_closewin")); });
+    CSendColorDetailDlg dlg(QStringLiteral("100001")); // an SMS batch, not a colour one
+    dlg.DoModal();
+    ASSERT_EQ(script.Shown().size(), 2u);
+    EXPECT_EQ(script.Shown()[0].text, QStringLiteral("获取失败，原因：批次不存在"));
+}
+
+TEST_F(DemoRecordsTest, PagingRulesOfTheDemo)
+{
+    const struct {
+        const char* page;
+        const char* size;
+        const char* cur;
+        const char* total;
+        const char* pageSize;
+        int rows;
+        const char* firstSim;
+    } cases[] = {
+        {"1", "20", "1", "3", "20", 20, "13800000001"},
+        {"3", "20", "3", "3", "20", 5, "13800000041"},
+        {"99", "20", "3", "3", "20", 5, "13800000041"}, // clamped
+        {"0", "20", "1", "3", "20", 20, "13800000001"},
+        {"abc", "20", "1", "3", "20", 20, "13800000001"},
+        {"2", "0", "2", "3", "20", 20, "13800000021"},   // PageSize not positive: 20
+        {"2", "-5", "2", "3", "20", 20, "13800000021"},
+        {"2", "7", "2", "7", "7", 7, "13800000008"},
+        {"1", "45", "1", "1", "45", 45, "13800000001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.page << " x " << c.size);
+        const core::ApiReply reply = Page(core::ApiType::GetSendDetails, QStringLiteral("100001"),
+                                          QString::fromLatin1(c.page), QString::fromLatin1(c.size));
+        ASSERT_TRUE(reply.Ok());
+        EXPECT_EQ(reply.Field(u"CurPage"), QString::fromLatin1(c.cur));
+        EXPECT_EQ(reply.Field(u"TotalPage"), QString::fromLatin1(c.total));
+        EXPECT_EQ(reply.Field(u"PageSize"), QString::fromLatin1(c.pageSize));
+        const auto items = reply.Items(u"Batch");
+        ASSERT_EQ(int(items.size()), c.rows);
+        EXPECT_EQ(items.front()->GetChildText(u"Sim"), QString::fromLatin1(c.firstSim));
+    }
+    const core::ApiReply small = Page(core::ApiType::GetSendDetails, QStringLiteral("100003"), QStringLiteral("1"), QStringLiteral("20"));
+    EXPECT_EQ(small.Items(u"Batch").size(), 3u);
+    const core::ApiReply unknown = Page(core::ApiType::GetWaitSendDetail, QStringLiteral("nope"), QStringLiteral("1"), QStringLiteral("20"));
+    EXPECT_EQ(unknown.Code(), QStringLiteral("1"));
+    EXPECT_EQ(unknown.ErrorDesc(), QStringLiteral("批次不存在"));
+}
+
+TEST(DemoRecordsStore, BatchesAddedBySendsAnswerToo)
+{
+    // The store as a demo send uses it, without the HTTP around it.
+    const QString code = QStringLiteral(R"(
+import sys
+sys.path.insert(0, sys.argv[1])
+import demo_records as r
+from demo_registry import DemoAccount, DemoRequest
+account = DemoAccount("2.3.1")
+before = [b.send_id for b in r.batches(account, r.SMS)]
+r.add_batch(account, r.Batch(r.SMS, "100004", "demo", r.datetime.datetime(2026, 12, 14, 9, 0), "新消息",
+                             recipients=[{"Sim": "13811112222", "Status": "0", "Rev": "0",
+                                          "SendTime": "2026-12-14 09:00:00", "Content": "新消息"}]))
+after = [b.send_id for b in r.batches(account, r.SMS)]
+req = DemoRequest(account, "GetSendDetails", [["SendId", "100004"], ["CurPage", "1"], ["PageSize", "20"]], "t", True)
+answer = r.send_details(req)
+print(before, after, answer["fields"], answer["items"][0]["fields"][0])
+)");
+    const auto result = testsupport::RunPython(code, {testsupport::SourceDir() + QStringLiteral("/tests/service")});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(result.out).trimmed(),
+              QStringLiteral("['100001', '100002', '100003'] ['100004', '100001', '100002', '100003'] "
+                             "[['CurPage', '1'], ['TotalPage', '1'], ['PageSize', '20']] ['Sim', '13811112222']"));
+}

@@ -1,0 +1,20 @@
+#pragma once
+// A Shell for tests: records the links the code under test asks to open and starts nothing.
+#include "platform/ui/Shell.h"
+
+#include <QStringList>
+
+namespace uitest {
+
+class RecordingShell : public platform::ui::Shell {
+public:
+    bool OpenUrl(const QString& url) override
+    {
+        urls << url;
+        return true;
+    }
+    bool StartProcess(const QString&, const QStringList&, const QString& = {}) override { return false; }
+    QStringList urls;
+};
+
+} // namespace uitest

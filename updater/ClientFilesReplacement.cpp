@@ -1,0 +1,237 @@
+#include "updater/ClientFilesReplacement.h"
+
+#include "core/sys/DownloadFolder.h"
+#include "core/util/FolderOps.h"
+#include "core/util/ProgramPaths.h"
+#include "updater/InstallLayout.h"
+#include "updater/LocalConfigReading.h"
+#include "updater/UpdaterGlobals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace updater {
+namespace {
+
+constexpr QFileDevice::Permissions kProgramMode =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+    QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+
+bool PathExists(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0; // a dangling link counts too
+}
+
+bool RenamePath(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool MakeParent(const QString& path)
+{
+    return QDir().mkpath(QFileInfo(path).absolutePath());
+}
+
+// A file or a whole folder of the package, copied to `to`.
+bool CopyEntry(const QString& from, const QString& to)
+{
+    const QFileInfo info(from);
+    if (info.isSymLink())
+        return false;
+    if (info.isDir())
+        return core::CopyFolder(from, to);
+    if (!info.isFile() || !MakeParent(to))
+        return false;
+    if (PathExists(to) && !QFile::remove(to))
+        return false;
+    return QFile::copy(from, to);
+}
+
+// A picture name from the configuration is a plain file name, or it is not used.
+bool IsPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QLatin1String(".."));
+}
+
+class Replacement {
+public:
+    Replacement(const QString& root, const QString& package, bool full, const ReplaceOptions& options)
+        : m_root(root), m_package(package), m_full(full),
+          m_staging(core::JoinPath(root, QString::fromLatin1(kStagingFolder))),
+          m_backup(core::JoinPath(root, QString::fromLatin1(kBackupFolder))),
+          m_rename(options.rename ? options.rename : RenamePath)
+    {
+    }
+
+    bool Run()
+    {
+        // Left-overs of an interrupted run are not this run's business to keep.
+        core::RemoveFolderTree(m_staging);
+        core::RemoveFolderTree(m_backup);
+        const bool ok = Plan() && Stage() && Swap();
+        if (!ok)
+            Undo();
+        core::RemoveFolderTree(m_backup);
+        core::RemoveFolderTree(m_staging);
+        return ok;
+    }
+
+private:
+    struct Item {
+        QString target; // relative to the root and to the staging and backup folders
+        QString source; // in the package
+        bool movedAway = false;
+        bool placed = false;
+    };
+
+    QString Root(const QString& rel) const { return core::JoinPath(m_root, rel); }
+    QString Package(const QString& rel) const { return core::JoinPath(m_package, rel); }
+    QString Staged(const QString& rel) const { return core::JoinPath(m_staging, rel); }
+    QString Backup(const QString& rel) const { return core::JoinPath(m_backup, rel); }
+
+    void Add(const QString& target, const QString& source) { m_items.push_back({target, source}); }
+
+    bool Plan()
+    {
+        const QString lib = QString::fromLatin1(kLibFolder);
+        const QString database = QString::fromLatin1(kDatabaseFile);
+        if (m_full) {
+            const QStringList names =
+                QDir(Package(lib)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            for (const QString& name : names) {
+                const QString rel = lib + QLatin1Char('/') + name;
+                if (rel == database && PathExists(Root(database)))
+                    continue; // the user's database is never replaced
+                Add(rel, Package(rel));
+            }
+        } else {
+            for (const char* program : {kClientProgram, kPatchProgram})
+                Add(QString::fromLatin1(program), Package(QString::fromLatin1(program)));
+            const QString config = QString::fromLatin1(kConfigFile);
+            if (PathExists(Package(config))) {
+                // The user's configuration stays; the patch program merges the new one into it.
+                Add(PathExists(Root(config)) ? QString::fromLatin1(kNewConfigFile) : config, Package(config));
+            }
+            if (PathExists(Package(database)) && !PathExists(Root(database)))
+                Add(database, Package(database));
+        }
+        const QString skin = QString::fromLatin1(kSkinFolder);
+        Add(skin, Package(skin));
+        const QString sms = QString::fromLatin1(kSmsProgram);
+        if (m_full && PathExists(Package(sms)))
+            Add(sms, Package(sms));
+        return true;
+    }
+
+    bool Stage()
+    {
+        if (!QDir().mkpath(m_staging) || !QDir().mkpath(m_backup))
+            return false;
+        for (const Item& item : m_items) {
+            if (!CopyEntry(item.source, Staged(item.target)))
+                return false;
+        }
+        if (!m_full && !KeepBrandingPictures())
+            return false;
+        for (const char* program : {kClientProgram, kPatchProgram, kSmsProgram}) {
+            const QString staged = Staged(QString::fromLatin1(program));
+            if (QFileInfo(staged).isFile() && !QFile::setPermissions(staged, kProgramMode))
+                return false;
+        }
+        return true;
+    }
+
+    // The user's pictures from the old skin go into the new one, over the package's files of the
+    // same name. A picture that is not there is no failure.
+    bool KeepBrandingPictures()
+    {
+        QString busi;
+        QString login;
+        if (!ReadCustomPictures(busi, login))
+            return true;
+        const QString folder = QString::fromLatin1(kBrandingFolder);
+        for (const QString& name : {busi, login}) {
+            if (!IsPlainFileName(name))
+                continue;
+            const QString rel = folder + QLatin1Char('/') + name;
+            if (!QFileInfo(Root(rel)).isFile())
+                continue;
+            if (!CopyEntry(Root(rel), Staged(rel)))
+                return false;
+        }
+        return true;
+    }
+
+    bool Swap()
+    {
+        const QString lib = Root(QString::fromLatin1(kLibFolder));
+        if (!PathExists(lib)) {
+            if (!QDir().mkdir(lib))
+                return false;
+            m_createdLib = true;
+        }
+        for (Item& item : m_items) {
+            const QString target = Root(item.target);
+            if (PathExists(target)) {
+                if (!MakeParent(Backup(item.target)) || !m_rename(target, Backup(item.target)))
+                    return false;
+                item.movedAway = true;
+            }
+            if (!m_rename(Staged(item.target), target))
+                return false;
+            item.placed = true;
+        }
+        return true;
+    }
+
+    void Undo()
+    {
+        for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
+            const QString target = Root(it->target);
+            if (it->placed && !RenamePath(target, Staged(it->target)) && !core::RemoveFolderTree(target))
+                QFile::remove(target);
+            if (it->movedAway)
+                RenamePath(Backup(it->target), target);
+        }
+        if (m_createdLib)
+            QDir().rmdir(Root(QString::fromLatin1(kLibFolder)));
+    }
+
+    const QString m_root;
+    const QString m_package;
+    const bool m_full;
+    const QString m_staging;
+    const QString m_backup;
+    const std::function<bool(const QString&, const QString&)> m_rename;
+    std::vector<Item> m_items;
+    bool m_createdLib = false;
+};
+
+} // namespace
+
+bool ReadCustomPictures(QString& busi, QString& login)
+{
+    const QString busiKey = QStringLiteral("BusiPicFilePath");
+    const QString loginKey = QStringLiteral("LoginPicFilePath");
+    QHash<QString, QString> values;
+    if (ReadConfigValues(g_strLocalConfFile.Value(), {busiKey, loginKey}, values) != ConfigRead::Ok)
+        return false;
+    busi = values.value(busiKey);
+    login = values.value(loginKey);
+    return true;
+}
+
+bool ReplaceClientFiles(const QString& root, const QString& package, bool full, const ReplaceOptions& options)
+{
+    return Replacement(root, package, full, options).Run();
+}
+
+} // namespace updater

@@ -1,0 +1,31 @@
+#pragma once
+// The installation as the updater sees it, below its program folder <root>:
+//   <root>/UpDate, <root>/lib/{Quillet, Mendrel, SmsLocalConfig.xml, sms.dll}, <root>/skin/...
+// and the places inside an unpacked update package. The patch program uses the same names.
+#include "core/util/ProgramPaths.h"
+
+#include <QString>
+
+namespace updater {
+
+inline constexpr const char* kLibFolder = "lib";
+inline constexpr const char* kSkinFolder = "skin";
+inline constexpr const char* kClientProgram = "lib/Quillet";
+inline constexpr const char* kPatchProgram = "lib/Mendrel";
+inline constexpr const char* kConfigFile = "lib/SmsLocalConfig.xml";
+inline constexpr const char* kNewConfigFile = "lib/SmsLocalConfig_new.xml";
+inline constexpr const char* kDatabaseFile = "lib/sms.dll";
+inline constexpr const char* kSkinConfig = "skin/blue/config.xml";
+inline constexpr const char* kBrandingFolder = "skin/blue/Image";
+inline constexpr const char* kSmsProgram = "sms"; // at the package's top, full mode only
+inline constexpr const char* kSuccessFile = "lib/Sms_UpgradeSuccess.txt";
+inline constexpr const char* kErrorFile = "lib/Sms_UpgradeError.txt";
+inline constexpr const char* kHttpLog = "tarnic.log";
+
+// <root>/<relative>.
+inline QString InRoot(const QString& root, const char* relative)
+{
+    return core::JoinPath(root, QString::fromLatin1(relative));
+}
+
+} // namespace updater

@@ -1,0 +1,22 @@
+#pragma once
+// Fetching and unpacking the client package named by the version reply's ClientURL.
+#include "core/sys/DownloadFolder.h"
+
+namespace updater {
+
+enum class DownloadResult {
+    Ok,
+    Failed,        // no complete 2xx answer: nothing kept
+    UnsafeAddress, // the address breaks the package-address rule; nothing fetched
+};
+
+// Removes an earlier package and unpack folder, then fetches g_strClientURL into
+// paths.packagePath under the package-address rule. Only a complete 2xx answer is kept.
+DownloadResult DownloadPackage(const core::DownloadPaths& paths);
+
+// Unpacks paths.packagePath into paths.folder. Fails (leaving no unpacked files) when the
+// archive is damaged or refused, or when it lacks lib/Quillet, lib/Mendrel or
+// skin/blue/config.xml: such a package would leave the installation without a client.
+bool ExtractPackage(const core::DownloadPaths& paths);
+
+} // namespace updater

@@ -1,0 +1,50 @@
+#include "updater/PatchProgram.h"
+
+#include "updater/InstallLayout.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <chrono>
+#include <thread>
+
+namespace updater {
+
+Sleeper RealSleeper()
+{
+    return [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+}
+
+bool StartPatchProgram(const QString& root)
+{
+    return QProcess::startDetached(InRoot(root, kPatchProgram), {});
+}
+
+bool WaitPatchResult(const QString& root, const Sleeper& sleep)
+{
+    const QString success = InRoot(root, kSuccessFile);
+    const QString error = InRoot(root, kErrorFile);
+    int delay = 0;
+    do {
+        delay += 1000;
+        sleep(delay);
+        if (QFile::exists(success)) {
+            QFile::remove(success);
+            return true;
+        }
+        if (QFile::exists(error)) {
+            QFile::remove(error);
+            return false;
+        }
+    } while (delay <= 8000);
+    return false;
+}
+
+void DeletePatchProgram(const QString& root)
+{
+    const QString program = InRoot(root, kPatchProgram);
+    if (QFile::exists(program))
+        QFile::remove(program);
+}
+
+} // namespace updater

@@ -1,0 +1,35 @@
+#pragma once
+// Every text the updater shows: its window's captions and the messages of the update steps.
+#include <QString>
+
+namespace updater {
+
+inline const QString kCaption = QStringLiteral("升级提示");
+inline const QString kPatchStartCaption = QStringLiteral("提示");
+
+// Step statuses.
+inline const QString kStatusRunning = QStringLiteral("正在进行");
+inline const QString kStatusDone = QStringLiteral("完成");
+inline const QString kStatusFailed = QStringLiteral("失败");
+inline const QString kStatusNoUpdate = QStringLiteral("不需升级");
+
+// Configuration reading.
+inline const QString kConfigVanishedText =
+    QStringLiteral("读取本地配置失败，原因：本地配置文件不存在，请与供应商联系！");
+inline const QString kConfigBrokenText =
+    QStringLiteral("读取本地配置失败，原因：本地配置文件已损坏，请与供应商联系！");
+inline const QString kConfigUnreadableText = QStringLiteral("读取本地配置失败，请与供应商联系！");
+
+// Failures of the steps, and their ends.
+inline const QString kSettingsFailedText = QStringLiteral("获取本地连接参数信息失败，请到网站进行下载安装！");
+inline const QString kVersionFailedText = QStringLiteral("获取程序版本信息失败，请到网站进行下载安装！");
+inline const QString kUpToDateText = QStringLiteral("目前已经是最新版本，不需要升级！");
+inline const QString kUnexpectedErrorText = QStringLiteral("发生错误，升级失败，请到网站进行下载安装！");
+inline const QString kDownloadFailedText = QStringLiteral("下载客户端升级包失败，请到网站进行下载安装！");
+inline const QString kExtractFailedText = QStringLiteral("解压客户端升级包失败，请到网站进行下载安装！");
+inline const QString kReplaceFailedText = QStringLiteral("更新客户端文件过程中出错，请到网站进行下载安装！");
+inline const QString kPatchStartFailedText = QStringLiteral("运行升级模块失败，请到网站进行下载安装！");
+inline const QString kUpgradeFailedText = QStringLiteral("升级失败，请到网站进行下载安装！");
+inline const QString kUpgradeDoneText = QStringLiteral("升级成功，请重新登陆客户端！");
+
+} // namespace updater

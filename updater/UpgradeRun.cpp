@@ -1,0 +1,143 @@
+#include "updater/UpgradeRun.h"
+
+#include "core/download/UpdatePackageDownload.h"
+#include "core/sys/DownloadFolder.h"
+#include "updater/ConnectionSettings.h"
+#include "updater/InstallLayout.h"
+#include "updater/PackageSteps.h"
+#include "updater/UpdaterTexts.h"
+#include "updater/VersionCheck.h"
+
+#include <QFile>
+
+#include <exception>
+
+namespace updater {
+namespace {
+
+class Run {
+public:
+    Run(UpgradeView& view, const UpgradeOptions& options) : m_view(view), m_options(options) {}
+
+    void Execute()
+    {
+        m_view.ClearStatuses();
+        m_view.EnableButtons(false);
+        Begin(kStatusConnect);
+
+        const QString root = m_options.root;
+        const bool full = CheckLocalConfigMissing(root);
+        const ShowMessage message = [this](const QString& text) { m_view.ShowMessage(text, kCaption); };
+        if (!ReadConnectionSettings(full, message))
+            return Fail(kSettingsFailedText);
+
+        const bool answered = RequestClientVersion(root, message);
+        QFile::remove(InRoot(root, kHttpLog)); // the updater keeps no log
+        if (!answered)
+            return Fail(kVersionFailedText);
+        Finish(kStatusConnect);
+        Begin(kStatusDownload);
+
+        if (!full) {
+            switch (IsVersionDifferent()) {
+            case VersionComparison::Different:
+                break;
+            case VersionComparison::Same:
+                m_view.SetStatus(kStatusDownload, kStatusNoUpdate);
+                m_view.ShowMessage(kUpToDateText, kCaption);
+                m_view.EnableButtons(true);
+                return;
+            case VersionComparison::Unreadable:
+                // Not "up to date": nothing is known about the installed version.
+                return Fail(kConfigUnreadableText);
+            }
+        }
+
+        try {
+            if (!InstallPackage(full))
+                return;
+        } catch (const std::exception&) {
+            m_view.ShowMessage(kUnexpectedErrorText, kCaption);
+            m_view.EnableButtons(true);
+            return;
+        }
+
+        const bool patched = WaitPatchResult(root, m_options.sleep);
+        if (patched) {
+            Finish(kStatusUpdate);
+            m_view.ShowMessage(kUpgradeDoneText, kCaption);
+            m_view.CloseWindow();
+        } else {
+            m_view.SetStatus(kStatusUpdate, kStatusFailed);
+            m_view.ShowMessage(kUpgradeFailedText, kCaption);
+            m_view.EnableButtons(true);
+        }
+        DeletePatchProgram(root);
+    }
+
+private:
+    // Download, unpack, replace the files and start the patch program; false after a failure
+    // was reported.
+    bool InstallPackage(bool full)
+    {
+        const core::DownloadPaths paths = core::UpdateDownloadPaths();
+        switch (DownloadPackage(paths)) {
+        case DownloadResult::Ok:
+            break;
+        case DownloadResult::UnsafeAddress:
+            Fail(QStringView(core::kUnsafePackageUrlText).toString());
+            return false;
+        case DownloadResult::Failed:
+            Fail(kDownloadFailedText);
+            return false;
+        }
+        if (!ExtractPackage(paths)) {
+            Fail(kExtractFailedText);
+            return false;
+        }
+        if (m_options.beforeReplace)
+            m_options.beforeReplace();
+        if (!ReplaceClientFiles(m_options.root, paths.folder, full, m_options.replace)) {
+            Fail(kReplaceFailedText);
+            return false;
+        }
+        QFile::remove(paths.packagePath);
+        core::RemoveFolderTree(paths.folder);
+        Finish(kStatusDownload);
+        Begin(kStatusUpdate);
+        if (!StartPatchProgram(m_options.root)) {
+            Fail(kPatchStartFailedText, kPatchStartCaption);
+            return false;
+        }
+        return true;
+    }
+
+    void Begin(int status)
+    {
+        m_current = status;
+        m_view.SetStatus(status, kStatusRunning);
+    }
+
+    void Finish(int status) { m_view.SetStatus(status, kStatusDone); }
+
+    // The step running fails: its status, the message, both buttons back.
+    void Fail(const QString& text, const QString& caption = kCaption)
+    {
+        m_view.SetStatus(m_current, kStatusFailed);
+        m_view.ShowMessage(text, caption);
+        m_view.EnableButtons(true);
+    }
+
+    UpgradeView& m_view;
+    const UpgradeOptions& m_options;
+    int m_current = kStatusConnect;
+};
+
+} // namespace
+
+void RunUpgrade(UpgradeView& view, const UpgradeOptions& options)
+{
+    Run(view, options).Execute();
+}
+
+} // namespace updater
