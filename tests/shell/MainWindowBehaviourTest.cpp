@@ -498,7 +498,9 @@ TEST_F(MainWindowTest, LoginNotices)
             EXPECT_TRUE(boxes.isEmpty());
             continue;
         }
-        EXPECT_EQ(boxes, QStringList{c.text});
+        // The box's text control shows "\r\n" as one line break.
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(QString(boxes[0]).remove(QLatin1Char('\r')), QString(c.text).remove(QLatin1Char('\r')));
         EXPECT_EQ(twoButtons, c.twoButtons);
         if (!c.caption.isEmpty()) {
             EXPECT_EQ(caption, c.caption);
