@@ -1,4 +1,5 @@
 // Quillet, the client. It reads no arguments: everything it needs is beside the program file.
+#include "accounts/AccountsFrame.h"
 #include "addressbook/AddressBookFrame.h"
 #include "shell/app/ClientApp.h"
 #include "shell/mainwindow/MainWindowBehaviour.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quillet"));
     // The page subsystems fill their parts of the main window before it is made.
     addressbook::RegisterFramePages();
+    accounts::RegisterFramePages();
     shell::RegisterMainWindowBehaviour();
     return shell::theApp.Run();
 }

@@ -7,7 +7,7 @@
 
 namespace core {
 
-ApiReply ReadApiReply(const QString& replyText, bool sent)
+ApiReply ReadApiReply(const QString& replyText, bool sent, const char* logPrefix)
 {
     ApiReply reply;
     reply.m_sent = sent && !replyText.isNull();
@@ -15,18 +15,18 @@ ApiReply ReadApiReply(const QString& replyText, bool sent)
         return reply;
     auto root = std::make_shared<XmlNode>();
     if (!root->Load(replyText)) {
-        QLOG_ERROR("Failed to call xml.Load, errorcode is %d", XmlLastError());
+        QLOG_ERROR("%sFailed to call xml.Load, errorcode is %d", logPrefix ? logPrefix : "", XmlLastError());
         return reply;
     }
     reply.m_root = std::move(root);
     return reply;
 }
 
-ApiReply CallApi(const QString& requestText, bool compress)
+ApiReply CallApi(const QString& requestText, bool compress, const char* logPrefix)
 {
     bool success = false;
     const QString replyText = SendApiRequest(requestText, compress, &success);
-    return ReadApiReply(replyText, success);
+    return ReadApiReply(replyText, success, logPrefix);
 }
 
 ApiReply CallApi(const QString& requestText, const ApiSession& session, bool compress)

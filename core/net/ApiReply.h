@@ -49,17 +49,18 @@ public:
     QString FailureText(QStringView action) const;
 
 private:
-    friend ApiReply ReadApiReply(const QString& replyText, bool sent);
+    friend ApiReply ReadApiReply(const QString& replyText, bool sent, const char* logPrefix);
     bool m_sent = false;
     std::shared_ptr<const XmlNode> m_root;
 };
 
 // Parses a reply text. `sent` = the transport reported success; when false nothing is parsed.
-ApiReply ReadApiReply(const QString& replyText, bool sent);
+// `logPrefix` goes before the text of the ERROR line (a few senders name their module there).
+ApiReply ReadApiReply(const QString& replyText, bool sent, const char* logPrefix = "");
 
 // Sends a request text through the API transport and reads its reply: with the session of the
-// globals (token and key), or with a session of its own.
-ApiReply CallApi(const QString& requestText, bool compress = false);
+// globals (token and key), or with a session of its own. `logPrefix` as for ReadApiReply.
+ApiReply CallApi(const QString& requestText, bool compress = false, const char* logPrefix = "");
 ApiReply CallApi(const QString& requestText, const ApiSession& session, bool compress = false);
 
 // "<action>请求失败，请重试！": the message when no reply came back.

@@ -58,4 +58,13 @@ void LimitTypedText(QWidget* edit, int maxLength)
         new TypedTextLimiter(line, maxLength);
 }
 
+void ShowAsPassword(QWidget* edit)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(edit)) {
+        line->setEchoMode(QLineEdit::Password);
+        // The skin's style sheet draws the edits; the echo character is one of its properties.
+        line->setStyleSheet(line->styleSheet() + QStringLiteral(" QLineEdit { lineedit-password-character: 42; }"));
+    }
+}
+
 } // namespace platform::ui

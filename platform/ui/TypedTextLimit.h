@@ -11,4 +11,7 @@ namespace platform::ui {
 // alone. The limit counts UTF-16 units and never splits a surrogate pair.
 void LimitTypedText(QWidget* edit, int maxLength);
 
+// Shows every character of the edit as '*'.
+void ShowAsPassword(QWidget* edit);
+
 } // namespace platform::ui

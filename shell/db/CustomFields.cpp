@@ -50,6 +50,19 @@ Status UpdateCustomFieldOrder(Connection& db, qint32 order, qint32 cid)
     return ExecuteLogged(db, QStringLiteral("UPDATE Custom_F SET C_ShowOrder = ? WHERE C_ID = ?"), {order, cid});
 }
 
+Status UpdateCustomFieldOrders(Connection& db, qint32 orderA, qint32 cidA, qint32 orderB, qint32 cidB)
+{
+    Status st = db.Execute(QStringLiteral("SAVEPOINT field_orders"));
+    if (!st) {
+        return st;
+    }
+    st = UpdateCustomFieldOrder(db, orderA, cidA);
+    if (st) {
+        st = UpdateCustomFieldOrder(db, orderB, cidB);
+    }
+    return platform::db::EndSavepoint(db, QStringLiteral("field_orders"), st);
+}
+
 Status UpdateCustomFieldName(Connection& db, const QString& name, qint32 cid)
 {
     return ExecuteLogged(db, QStringLiteral("UPDATE Custom_F SET C_Name = ? WHERE C_ID = ?"), {name, cid});

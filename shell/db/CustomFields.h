@@ -35,6 +35,9 @@ platform::db::Status ReadCustomFields(platform::db::Connection& db, std::vector<
 platform::db::Status LoadCustomFields(std::vector<CustomFieldDef>& fields);
 
 platform::db::Status UpdateCustomFieldOrder(platform::db::Connection& db, qint32 order, qint32 cid);
+// Two fields trade places: `cidA` gets `orderA`, then `cidB` gets `orderB`; both or neither are kept.
+platform::db::Status UpdateCustomFieldOrders(platform::db::Connection& db, qint32 orderA, qint32 cidA, qint32 orderB,
+                                             qint32 cidB);
 platform::db::Status UpdateCustomFieldName(platform::db::Connection& db, const QString& name, qint32 cid);
 platform::db::Status UpdateCustomFieldShowFlag(platform::db::Connection& db, const QString& flag, qint32 cid);
 

@@ -1,17 +1,8 @@
 #include "shell/dialogs/CShowSendErrorDes.h"
 
-#include <QPlainTextEdit>
+#include "shell/controls/MarginTextEdit.h"
 
 namespace shell {
-namespace {
-
-// The viewer's edit keeps 6 pixels free on its left and right.
-class MarginTextEdit : public QPlainTextEdit {
-public:
-    MarginTextEdit() { setViewportMargins(6, 0, 6, 0); }
-};
-
-} // namespace
 
 using platform::skin::SkinControl;
 using platform::ui::SKIN_EVENT_CLICK;
@@ -50,7 +41,7 @@ void CShowSendErrorDes::CreateTextEdit()
     SkinControl* holder = FindControl(QStringLiteral("edit_ErrorDes"));
     if (!holder)
         return;
-    auto* edit = new MarginTextEdit();
+    auto* edit = new MarginTextEdit(6, 6); // 6 pixels free on the left and right
     platform::skin::SetControlId(edit, kEditId);
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,18 @@ TEST(TypedTextLimitTest, ProgramTextStaysWholeAndCanBeShortened)
     EXPECT_EQ(edit.text(), company);
     QTest::keyClick(&edit, Qt::Key_Backspace);
     EXPECT_EQ(edit.text(), company.left(company.size() - 1));
+}
+
+TEST(TypedTextLimitTest, PasswordsShowStars)
+{
+    uitest::EnsureApp();
+    QLineEdit password;
+    password.setStyleSheet(QStringLiteral("QLineEdit { color: #123456; }"));
+    platform::ui::ShowAsPassword(&password);
+    password.ensurePolished();
+    EXPECT_EQ(password.echoMode(), QLineEdit::Password);
+    EXPECT_EQ(password.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, &password), int(u'*'));
+    EXPECT_EQ(password.palette().color(QPalette::Text), QColor(0x12, 0x34, 0x56)); // the edit keeps its own sheet
 }
 
 } // namespace

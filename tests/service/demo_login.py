@@ -6,7 +6,7 @@ from demo_registry import DemoAccount, demo_answer, reply
 def login(req):
     account = req.account
     given = (req.value("CpyNickname"), req.value("LoginName"), req.value("Password"))
-    if given != (DemoAccount.company, DemoAccount.user, DemoAccount.password):
+    if given != (DemoAccount.company, DemoAccount.user, account.password):
         return reply("1", "用户名或密码错误")
     token, key = account.open_session()
     return reply(fields=[
@@ -26,7 +26,7 @@ def login(req):
         ("NewsMsgTitle", "欢迎"),
         ("NewsMsgContext", "这是本地演示服务，数据均为示例。"),
         ("NewsLink", ""),
-        ("SignName", "演示"),
+        ("SignName", account.sign_name),
     ])
 
 

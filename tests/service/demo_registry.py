@@ -21,6 +21,8 @@ import threading
 
 # APIType -> (function, needs a session)
 HANDLERS = {}
+# URL path -> function(account, query) giving the HTML of a page the demo serves (GET)
+PAGES = {}
 
 
 def demo_answer(api_type, session=True):
@@ -28,6 +30,17 @@ def demo_answer(api_type, session=True):
         if api_type in HANDLERS:
             raise RuntimeError("two demo answers for %s" % api_type)
         HANDLERS[api_type] = (fn, session)
+        return fn
+    return register
+
+
+def demo_page(path):
+    """Registers a web page of the demo service (verification pages and the like); the function
+    gets the account and the query's values and returns the page's HTML."""
+    def register(fn):
+        if path in PAGES:
+            raise RuntimeError("two demo pages for %s" % path)
+        PAGES[path] = fn
         return fn
     return register
 
@@ -62,6 +75,9 @@ class DemoAccount:
     def __init__(self, client_version):
         self.lock = threading.RLock()
         self.client_version = client_version
+        self.password = DemoAccount.password  # ChangePassword changes it for later logins
+        self.sign_name = "演示"                # the company's signature (ChangeCpyInfo)
+        self.port = 0                         # where the double listens, for addresses it hands out
         self.sessions = {}  # accessToken -> secretKey
         self.balance = 10000  # messages left; the sends lower it
         self.state = {}

@@ -285,6 +285,11 @@ class Handler(BaseHTTPRequestHandler):
         self.save(record)
         with STATE.lock:
             entry = STATE.files.get(self.target()[0])
+        if entry is None and DEMO is not None and self.target()[0] in demo_registry.PAGES:
+            query = {k: v[0] for k, v in self.target()[1].items()}
+            page = demo_registry.PAGES[self.target()[0]](DEMO, query)
+            self.send_bytes(200, page.encode("utf-8"), [["Content-Type", "text/html; charset=utf-8"]])
+            return
         if entry is None:
             self.send_bytes(404, b"<html>not found</html>", [["Content-Type", "text/html"]])
             return
@@ -452,6 +457,8 @@ def main():
     server.daemon_threads = True
     server.request_queue_size = 128
     threading.Thread(target=server.serve_forever, daemon=True).start()
+    if DEMO is not None:
+        DEMO.port = server.server_address[1]
     print(json.dumps({"port": server.server_address[1]}), flush=True)
     if args.demo and not args.control:
         threading.Event().wait()

@@ -1,0 +1,20 @@
+#include "accounts/AccountsFrame.h"
+
+#include "accounts/settings/CSmsSystemSetDlg.h"
+
+#include "shell/frame/CMainFrame.h"
+#include "shell/frame/FrameExtensions.h"
+
+namespace accounts {
+
+void RegisterFramePages()
+{
+    // Opened without a parent on its first tab; the frame then refreshes the tray tip and the
+    // contact fields, whatever the dialog did.
+    shell::SetFrameHook(shell::FrameHook::RunSystemSettings, [](shell::CMainFrame&, intptr_t firstTab) {
+        CSmsSystemSetDlg dialog{static_cast<int>(firstTab)};
+        dialog.DoModal();
+    });
+}
+
+} // namespace accounts

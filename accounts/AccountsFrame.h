@@ -1,0 +1,9 @@
+#pragma once
+// What the accounts subsystem puts into the main window. The program calls this once at
+// start-up, before the main window is made, on the UI thread.
+namespace accounts {
+
+// The system settings dialog (navigation item 9 and the tools menu's 32798).
+void RegisterFramePages();
+
+} // namespace accounts
