@@ -3,6 +3,7 @@
 #include "addressbook/AddressBookFrame.h"
 #include "messaging/SendPages.h"
 #include "shell/app/ClientApp.h"
+#include "shell/mainwindow/MainWindowBehaviour.h"
 
 #include <QApplication>
 
@@ -14,5 +15,6 @@ int main(int argc, char** argv)
     addressbook::RegisterFramePages();
     accounts::RegisterFramePages();
     messaging::RegisterFramePages();
+    shell::RegisterMainWindowBehaviour();
     return shell::theApp.Run();
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/ResizeGrips.h"
 
 #include <QCloseEvent>
+#include <QWindowStateChangeEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -177,7 +178,36 @@ void SkinFrameWindow::OnSkinCommand(int id)
 
 bool SkinFrameWindow::OnSkinSystemCommand(quint32 command)
 {
-    return m_frame && m_frame->OnSkinSystemCommand(command);
+    if (!m_frame)
+        return false;
+    const bool outer = !m_inSystemCommand;
+    m_inSystemCommand = true;
+    bool handled = m_frame->OnSkinSystemCommand(command);
+    if (!handled && command == platform::skin::SC_MINIMIZE) {
+        // The library's own minimise, done here so its state change is not routed back.
+        showMinimized();
+        handled = true;
+    }
+    if (outer)
+        m_inSystemCommand = false;
+    return handled;
+}
+
+void SkinFrameWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || m_inSystemCommand)
+        return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if (!isMinimized() || (change->oldState() & Qt::WindowMinimized))
+        return;
+    // Minimised by the window manager: the frame decides as for its own minimise box. After
+    // this event, since the frame may hide the window.
+    QPointer<SkinFrameWindow> self(this);
+    Post([self] {
+        if (self && self->m_frame && self->isMinimized())
+            self->OnSkinSystemCommand(platform::skin::SC_MINIMIZE);
+    });
 }
 
 void SkinFrameWindow::closeEvent(QCloseEvent* event)

@@ -80,6 +80,7 @@ public:
     bool OnSkinSystemCommand(quint32 command) override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -87,6 +88,7 @@ protected:
 private:
     SkinFrame* m_frame;
     std::unique_ptr<ResizeGrips> m_grips;
+    bool m_inSystemCommand = false; // a minimise the frame does itself is not routed back to it
 };
 
 } // namespace platform::ui

@@ -6,8 +6,11 @@ namespace platform::ui {
 
 namespace {
 
+TrayIconFactory g_factory;
+
 class StandInTrayIcon : public TrayIcon {
 public:
+    explicit StandInTrayIcon(bool available) : m_available(available) {}
     void Show(const QIcon& icon, const QString& tip) override
     {
         m_icon = icon;
@@ -18,11 +21,13 @@ public:
     QString ToolTip() const override { return m_tip; }
     void Hide() override { m_shown = false; }
     bool IsShown() const override { return m_shown; }
+    bool IsAvailable() const override { return m_available; }
 
 private:
     QIcon m_icon;
     QString m_tip;
     bool m_shown = false;
+    bool m_available;
 };
 
 class SystemTrayIcon : public TrayIcon {
@@ -49,6 +54,7 @@ public:
     QString ToolTip() const override { return m_icon.toolTip(); }
     void Hide() override { m_icon.hide(); }
     bool IsShown() const override { return m_icon.isVisible(); }
+    bool IsAvailable() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
 private:
     QSystemTrayIcon m_icon;
@@ -58,14 +64,21 @@ private:
 
 std::unique_ptr<TrayIcon> CreateTrayIcon()
 {
+    if (g_factory)
+        return g_factory();
     if (QSystemTrayIcon::isSystemTrayAvailable())
         return std::make_unique<SystemTrayIcon>();
-    return std::make_unique<StandInTrayIcon>();
+    return std::make_unique<StandInTrayIcon>(false);
 }
 
-std::unique_ptr<TrayIcon> CreateStandInTrayIcon()
+std::unique_ptr<TrayIcon> CreateStandInTrayIcon(bool available)
 {
-    return std::make_unique<StandInTrayIcon>();
+    return std::make_unique<StandInTrayIcon>(available);
+}
+
+void SetTrayIconFactory(TrayIconFactory factory)
+{
+    g_factory = std::move(factory);
 }
 
 } // namespace platform::ui

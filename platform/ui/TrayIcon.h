@@ -19,6 +19,9 @@ public:
     virtual QString ToolTip() const = 0;
     virtual void Hide() = 0;
     virtual bool IsShown() const = 0;
+    // Whether the desktop has a tray to show the icon in (without one, a window hidden to the
+    // tray could never come back).
+    virtual bool IsAvailable() const = 0;
     // Called on the UI thread when the user clicks the icon.
     std::function<void(TrayActivation)> onActivated;
     // What a click does, for a desktop without a tray and for tests.
@@ -29,9 +32,13 @@ public:
     }
 };
 
-// A tray icon for this desktop (UI thread).
+// A tray icon for this desktop (UI thread), or the factory's when one was set.
 std::unique_ptr<TrayIcon> CreateTrayIcon();
-// The stand-in, whatever the desktop has.
-std::unique_ptr<TrayIcon> CreateStandInTrayIcon();
+// The stand-in, whatever the desktop has; `available` is its answer to IsAvailable.
+std::unique_ptr<TrayIcon> CreateStandInTrayIcon(bool available = false);
+
+// Tests make the program's tray icons (an empty factory puts the desktop's back).
+using TrayIconFactory = std::function<std::unique_ptr<TrayIcon>()>;
+void SetTrayIconFactory(TrayIconFactory factory);
 
 } // namespace platform::ui

@@ -239,6 +239,11 @@ bool CMainFrame::CallHook(FrameHook hook, intptr_t arg)
     return true;
 }
 
+bool CMainFrame::OnSkinSystemCommand(quint32 command)
+{
+    return command == platform::skin::SC_MINIMIZE && CallHook(FrameHook::MinimizeWindow);
+}
+
 void CMainFrame::OnNotify(int controlId, FrameNotify code)
 {
     if (const FrameNotifyFn* fn = FindFrameNotify(controlId, code))

@@ -109,6 +109,9 @@ public:
     // then the commands pages set. Unknown ids do nothing.
     void OnCommand(int id);
     void OnSkinCommand(int id) override { OnCommand(id); }
+    // SC_MINIMIZE (the minimise box, or the window manager's minimise) goes to the
+    // MinimizeWindow hook when one is set; everything else to the skin library.
+    bool OnSkinSystemCommand(quint32 command) override;
     // A native control's notification (list clicks, edit changes ...), by control id.
     void OnNotify(int controlId, FrameNotify code);
     // The popup list of a combobox on this window was picked (OnFramePopupPick).
@@ -116,6 +119,9 @@ public:
 
     // ---- creation ----------------------------------------------------------------------------
     void CreateContentFont();
+    // The text colour of the two message edits (2001 and 2002), set by their creators; other
+    // edits keep the skin's colours.
+    void OnCtlColor(QWidget* edit);
     void SetupMenuBar();
     void BuildNavigationPane(platform::skin::SkinControl* list);
 

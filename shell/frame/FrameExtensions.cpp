@@ -49,6 +49,7 @@ constexpr const char* kHookNames[] = {
     "ApplyOemBranding",  "AddTrayIcon",   "StartLoginNotice",  "RemoveTrayIcon",
     "UpdateTrayTip",     "RunBlacklistManager", "RunAreaLookup", "RunSystemSettings",
     "RunPhraseLibrary",  "FillSystemNotices",   "RefreshAfterRestore", "PopupListPick",
+    "MinimizeWindow",
 };
 static_assert(std::size(kHookNames) == static_cast<size_t>(FrameHook::Count));
 

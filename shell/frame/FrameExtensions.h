@@ -75,6 +75,7 @@ enum class FrameHook {
     FillSystemNotices,   // the notice page's list
     RefreshAfterRestore, // the address book after a restored database
     PopupListPick,       // OnFramePopupPick; arg = the combobox (SkinControl*)
+    MinimizeWindow,      // the minimise box or the window manager's minimise (SC_MINIMIZE)
     Count
 };
 const char* FrameHookName(FrameHook hook);

@@ -98,6 +98,23 @@ TEST_F(DemoServiceTest, LogoutEndsTheSessionAndItsTokenIsRefusedAfter)
     EXPECT_TRUE(gone.IsForceQuit());
 }
 
+TEST_F(DemoServiceTest, AccountInfoOfTheLoggedInUserUntilLogout)
+{
+    const ApiReply login = Login(QStringLiteral("演示企业"), QStringLiteral("demo"), QStringLiteral("demo"));
+    ASSERT_TRUE(login.Ok());
+    g_strAccessToken = login.Field(u"accessToken");
+    g_strSecretKey = login.Field(u"secretKey");
+    const QString request = ApiRequest(ApiType::GetAccountInfo).Field(u"LoginedUid", u"10001").Text();
+    const ApiReply info = CallApi(request);
+    ASSERT_TRUE(info.Ok());
+    EXPECT_EQ(info.Field(u"LoginedName"), QStringLiteral("demo"));
+    EXPECT_EQ(info.Field(u"ExpireTime"), QStringLiteral("2099-12-31"));
+    EXPECT_EQ(info.Field(u"BalanceCount"), QStringLiteral("10000"));
+
+    ASSERT_TRUE(CallApi(ApiRequest(ApiType::Logout).Field(u"LoginedUid", u"10001").Text()).Ok());
+    EXPECT_EQ(CallApi(request).Code(), QStringLiteral("50"));
+}
+
 TEST_F(DemoServiceTest, NoCredentialsNoAnswer)
 {
     ServiceSettings settings = CurrentServiceSettings();

@@ -116,5 +116,47 @@ TEST(UiServices, FrameSeesTheMinimiseBoxFirst)
     frame.DestroyWindow();
 }
 
+TEST(UiServices, AMinimiseFromTheWindowManagerReachesTheFrame)
+{
+    uitest::LoadSkin();
+    TrayFrame frame;
+    ASSERT_TRUE(frame.Create());
+    frame.ShowWindow();
+    frame.GetHwnd()->setWindowState(Qt::WindowMinimized);
+    uitest::ProcessEvents();
+    EXPECT_EQ(frame.commands, std::vector<quint32>{platform::skin::SC_MINIMIZE});
+    EXPECT_FALSE(frame.GetHwnd()->isVisible());
+    // Not taken: the library minimises (the frame may hear of that state change too).
+    frame.takeMinimise = false;
+    frame.commands.clear();
+    frame.GetHwnd()->setWindowState(Qt::WindowNoState);
+    frame.ShowWindow();
+    uitest::Click(frame.GetHwnd(), QStringLiteral("sysMin"));
+    uitest::ProcessEvents();
+    EXPECT_TRUE(frame.GetHwnd()->isMinimized());
+    EXPECT_TRUE(frame.GetHwnd()->isVisible());
+    ASSERT_FALSE(frame.commands.empty());
+    for (quint32 command : frame.commands)
+        EXPECT_EQ(command, platform::skin::SC_MINIMIZE);
+    frame.DestroyWindow();
+}
+
+TEST(UiServices, TrayIconFactoryAndAvailability)
+{
+    EXPECT_FALSE(ui::CreateStandInTrayIcon()->IsAvailable());
+    EXPECT_TRUE(ui::CreateStandInTrayIcon(true)->IsAvailable());
+    ui::TrayIcon* made = nullptr;
+    ui::SetTrayIconFactory([&made] {
+        auto tray = ui::CreateStandInTrayIcon(true);
+        made = tray.get();
+        return tray;
+    });
+    std::unique_ptr<ui::TrayIcon> tray = ui::CreateTrayIcon();
+    EXPECT_EQ(tray.get(), made);
+    EXPECT_TRUE(tray->IsAvailable());
+    ui::SetTrayIconFactory({});
+    EXPECT_FALSE(ui::CreateTrayIcon()->IsAvailable()); // the offscreen desktop has no tray
+}
+
 } // namespace
 } // namespace skintest

@@ -79,6 +79,7 @@ class DemoAccount:
         self.sign_name = "演示"                # the company's signature (ChangeCpyInfo)
         self.port = 0                         # where the double listens, for addresses it hands out
         self.sessions = {}  # accessToken -> secretKey
+        self.balance = 10000  # messages left; the sends lower it
         self.state = {}
 
     def open_session(self):

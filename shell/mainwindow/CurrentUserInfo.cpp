@@ -1,0 +1,99 @@
+#include "shell/mainwindow/CurrentUserInfo.h"
+
+#include "core/net/ApiReply.h"
+#include "core/net/ApiRequest.h"
+#include "core/net/ApiTypes.h"
+#include "shell/dialogs/CShowMsgDlg.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/login/LoginGlobals.h"
+#include "shell/task/TaskBodies.h"
+#include "shell/task/TaskContext.h"
+#include "shell/task/TaskNames.h"
+
+namespace shell {
+
+using platform::skin::SkinControl;
+
+namespace {
+
+QString SessionRequest(QStringView apiType)
+{
+    return core::ApiRequest(apiType).Field(u"LoginedUid", g_strLoginedUid.Value()).Text();
+}
+
+struct HeaderLinks {
+    SkinControl* userName = nullptr;
+    SkinControl* surplus = nullptr;
+    SkinControl* valid = nullptr;
+    bool Complete() const { return userName && surplus && valid; }
+};
+
+HeaderLinks FindHeaderLinks(const CMainFrame* frame)
+{
+    if (!frame)
+        return {};
+    return {frame->FindControl(QStringLiteral("link_username")), frame->FindControl(QStringLiteral("link_surplus")),
+            frame->FindControl(QStringLiteral("link_valid"))};
+}
+
+void SetAndRedraw(SkinControl* control, const QString& text)
+{
+    control->SetText(text);
+    control->Redraw();
+}
+
+} // namespace
+
+void FetchCurrentUserInfo(const TaskContext& ctx)
+{
+    bool complete = false;
+    if (!ctx.RunOnUi([&ctx, &complete] { complete = FindHeaderLinks(ctx.Frame()).Complete(); }) || !complete)
+        return;
+
+    const core::ApiReply reply = core::CallApi(SessionRequest(core::ApiType::GetAccountInfo));
+    if (!reply.Sent() || !reply.Parsed())
+        return;
+
+    if (!reply.Ok()) {
+        const QString text = reply.FailureText(u"获取当前用户信息");
+        const bool forceQuit = reply.IsForceQuit();
+        ctx.RunOnUi([text, forceQuit] {
+            CShowMsgDlg box(text, true, nullptr, false, QString(), 0, forceQuit);
+            box.DoModal();
+        });
+        return;
+    }
+
+    const QString loginedName = reply.Field(u"LoginedName");
+    const QString expireTime = reply.Field(u"ExpireTime");
+    const QString balance = reply.Field(u"BalanceCount");
+    ctx.RunOnUi([&ctx, loginedName, expireTime, balance] {
+        CMainFrame* frame = ctx.Frame();
+        const HeaderLinks links = FindHeaderLinks(frame);
+        if (!frame || !links.Complete())
+            return;
+        frame->m_strLoginedName = loginedName;
+        SetAndRedraw(links.userName, QStringLiteral("当前用户:%1[%2]").arg(g_strCpyNickname.Value(), loginedName));
+        SetAndRedraw(links.valid, QStringLiteral("余额有效期:%1").arg(expireTime));
+        SetAndRedraw(links.surplus, QStringLiteral("账户余额:%1").arg(balance));
+    });
+}
+
+void RequestLogout()
+{
+    core::SendApiRequest(SessionRequest(core::ApiType::Logout), false);
+}
+
+void RegisterCurrentUserInfoTask()
+{
+    SetTaskBody(kTaskGetCurLoginUserInfo, [](TaskContext& ctx) {
+        bool hasWindow = false;
+        ctx.RunOnUi([&ctx, &hasWindow] { hasWindow = ctx.Frame() && ctx.Frame()->GetSkinWindow(); });
+        if (!hasWindow)
+            return -1;
+        FetchCurrentUserInfo(ctx);
+        return 0;
+    });
+}
+
+} // namespace shell

@@ -1,0 +1,19 @@
+#pragma once
+// The header's user details (request GetAccountInfo) and the end of the session (Logout).
+namespace shell {
+
+class TaskContext;
+
+// Task body part: asks the service for the logged-in user's name, balance and its validity and
+// shows them in the main window's header (also after each successful send). Runs on the task
+// thread; the window is touched only through the context's hand-over. A header without its three
+// links, or no reply, changes nothing; a failure Code shows the reason (force-quit for 50-53).
+void FetchCurrentUserInfo(const TaskContext& ctx);
+
+// Sends Logout for the current session; the reply is not read.
+void RequestLogout();
+
+// Fills the body of the task "GetCurLoginUserInfo".
+void RegisterCurrentUserInfoTask();
+
+} // namespace shell
