@@ -2,11 +2,94 @@
 
 #include "addressbook/area/CSearchAreaInfo.h"
 #include "addressbook/blacklist/CAddrBlackMgrDlg.h"
+#include "addressbook/page/AddressBookPage.h"
 
 #include "shell/frame/CMainFrame.h"
 #include "shell/frame/FrameExtensions.h"
+#include "shell/task/TaskBodies.h"
+#include "shell/task/TaskContext.h"
+#include "shell/task/TaskNames.h"
+
+#include <chrono>
 
 namespace addressbook {
+
+namespace {
+
+using shell::CMainFrame;
+using shell::FrameOp;
+using platform::skin::SkinControl;
+
+// The page's state, made by the first creator that runs.
+AddressBookPage& Page(CMainFrame& frame)
+{
+    if (AddressBookPage* page = frame.Part<AddressBookPage>())
+        return *page;
+    return *frame.AddPart(std::make_unique<AddressBookPage>(frame));
+}
+
+// A page operation as a frame entry.
+void SetEntry(FrameOp op, int (AddressBookPage::*handler)())
+{
+    shell::SetFrameEntry(op, [handler](CMainFrame& frame, SkinControl*, intptr_t, intptr_t) {
+        return (Page(frame).*handler)();
+    });
+}
+
+// "GetLocalAddrBook": holds the loading page until the page has been filled (the stop request),
+// then shows the address book in its place.
+int ShowAddressBookWhenFilled(shell::TaskContext& ctx)
+{
+    bool hasWindow = false;
+    ctx.RunOnUi([&] { hasWindow = ctx.Frame() && ctx.Frame()->GetSkinWindow(); });
+    if (!hasWindow)
+        return -1;
+    while (!ctx.WaitForStopRequest(std::chrono::milliseconds(200)))
+        if (ctx.IsAbandoned())
+            return 0;
+    ctx.RunOnUi([&] {
+        platform::skin::SkinWindow* window = ctx.Frame() ? ctx.Frame()->GetSkinWindow() : nullptr;
+        if (!window)
+            return;
+        if (SkinControl* progress = window->FindControl(QStringLiteral("layout_progress"))) {
+            progress->Show(false);
+            progress->Redraw();
+        }
+        if (SkinControl* page = window->FindControl(QStringLiteral("layout_LocalAddrBook"))) {
+            page->Show(true);
+            page->Redraw();
+        }
+    });
+    return 0;
+}
+
+void RegisterContactPage()
+{
+    shell::SetPageCreator(shell::PageCreator::CreateGroupTree, [](CMainFrame& f) { Page(f).CreateGroupTree(); });
+    shell::SetPageCreator(shell::PageCreator::CreateContactList, [](CMainFrame& f) { Page(f).CreateContactList(); });
+    shell::SetTaskBody(QStringView(shell::kTaskGetLocalAddrBook), ShowAddressBookWhenFilled);
+    shell::SetFrameEntry(FrameOp::OpenLocalAddrBook, [](CMainFrame& f, SkinControl*, intptr_t first, intptr_t) {
+        return Page(f).OpenLocalAddrBook(first);
+    });
+    SetEntry(FrameOp::OnAdvancedSearch, &AddressBookPage::OpenAdvancedSearch);
+    SetEntry(FrameOp::DeleteSelectedContacts, &AddressBookPage::DeleteSelectedContacts);
+    SetEntry(FrameOp::SearchContacts, &AddressBookPage::SearchContacts);
+    SetEntry(FrameOp::OnSearchBoxLostFocus, &AddressBookPage::OnSearchBoxKillFocus);
+    SetEntry(FrameOp::OnAddrListFirstPage, &AddressBookPage::ShowFirstContactPage);
+    SetEntry(FrameOp::OnAddrListPrePage, &AddressBookPage::ShowPrevContactPage);
+    SetEntry(FrameOp::OnAddrListNextPage, &AddressBookPage::ShowNextContactPage);
+    SetEntry(FrameOp::OnAddrListEndPage, &AddressBookPage::ShowLastContactPage);
+    SetEntry(FrameOp::OnAddrListGoPage, &AddressBookPage::GoToContactPage);
+    shell::SetFrameNotify(kSearchEditId, shell::FrameNotify::SetFocus,
+                          [](CMainFrame& f, int) { Page(f).OnSearchEditSetFocus(); });
+    shell::SetFrameNotify(kContactListId, shell::FrameNotify::RClick,
+                          [](CMainFrame& f, int) { Page(f).ShowContactMenu(); });
+    shell::SetFrameCommand(ID_DELETE_CONTACTS, [](CMainFrame& f, int) { Page(f).OnDeleteContactsCommand(); });
+    shell::SetFrameHook(shell::FrameHook::RefreshAfterRestore,
+                        [](CMainFrame& f, intptr_t) { Page(f).RefreshAfterRestore(); });
+}
+
+} // namespace
 
 void RegisterFramePages()
 {
@@ -19,6 +102,7 @@ void RegisterFramePages()
         CSearchAreaInfo dialog;
         dialog.DoModal();
     });
+    RegisterContactPage();
 }
 
 } // namespace addressbook

@@ -1,6 +1,7 @@
 // Quillet, the client. It reads no arguments: everything it needs is beside the program file.
 #include "accounts/AccountsFrame.h"
 #include "addressbook/AddressBookFrame.h"
+#include "messaging/SendPages.h"
 #include "shell/app/ClientApp.h"
 
 #include <QApplication>
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
     // The page subsystems fill their parts of the main window before it is made.
     addressbook::RegisterFramePages();
     accounts::RegisterFramePages();
+    messaging::RegisterFramePages();
     return shell::theApp.Run();
 }

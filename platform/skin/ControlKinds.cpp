@@ -74,6 +74,7 @@ protected:
     {
         auto* panel = new SkinPanel(parent);
         panel->imageSource = [this] { return CurrentImage(); };
+        panel->textSource = [this] { return m_text; };
         panel->centre = m_node && m_node->Attr(QStringLiteral("fit")) == QLatin1String("center");
         return panel;
     }

@@ -12,12 +12,25 @@ SkinPanel::SkinPanel(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_StyledBackground, true);
 }
 
+namespace {
+// Room between a layout's edge and the text it shows.
+constexpr int kTextMargin = 6;
+} // namespace
+
 void SkinPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     QStyleOption option;
     option.initFrom(this);
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    if (textSource) {
+        const QString text = textSource();
+        if (!text.isEmpty()) {
+            painter.setPen(palette().color(QPalette::WindowText));
+            painter.drawText(rect().adjusted(kTextMargin, kTextMargin, -kTextMargin, -kTextMargin),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
+        }
+    }
     if (!imageSource)
         return;
     const QImage img = imageSource();

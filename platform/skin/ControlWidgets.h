@@ -14,6 +14,8 @@ class SkinPanel : public QWidget {
 public:
     explicit SkinPanel(QWidget* parent);
     std::function<QImage()> imageSource;
+    // Text drawn over the background, wrapped, from the top left (layouts that show a preview).
+    std::function<QString()> textSource;
     bool centre = false;
     bool clickable = false;
 

@@ -8,7 +8,7 @@ namespace {
 
 class DigitsValidator : public QValidator {
 public:
-    using QValidator::QValidator;
+    DigitsValidator(QObject* parent, bool fullWidth) : QValidator(parent), m_fullWidth(fullWidth) {}
 
     State validate(QString& input, int& pos) const override
     {
@@ -22,7 +22,9 @@ public:
                     --cursor;
                 continue;
             }
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            const bool digit = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                               (m_fullWidth && c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19);
+            if (!digit)
                 return Invalid;
             digits += c;
         }
@@ -30,17 +32,23 @@ public:
         pos = cursor;
         return Acceptable;
     }
+
+private:
+    bool m_fullWidth;
 };
 
 } // namespace
 
-void AcceptDigitsOnly(QWidget* edit)
+void AcceptDigitsOnly(QWidget* edit, bool fullWidth)
 {
     auto* line = qobject_cast<QLineEdit*>(edit);
     if (!line)
         return;
     // A validator judges only what the user changes; setText bypasses it.
-    line->setValidator(new DigitsValidator(line));
+    const QValidator* previous = line->validator();
+    line->setValidator(new DigitsValidator(line, fullWidth));
+    if (previous && previous->parent() == line)
+        delete previous;
 }
 
 } // namespace platform::ui

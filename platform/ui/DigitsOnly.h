@@ -9,6 +9,8 @@ namespace platform::ui {
 
 // `edit` is the native edit of a skin edit (SkinControl::GetEditHwnd); other widgets are left
 // alone.
-void AcceptDigitsOnly(QWidget* edit);
+// `fullWidth` takes the full-width digits as well (the number edits of the send pages, which a
+// Chinese input method types into). A second call replaces the first one's rule.
+void AcceptDigitsOnly(QWidget* edit, bool fullWidth = false);
 
 } // namespace platform::ui

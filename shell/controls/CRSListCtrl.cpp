@@ -11,8 +11,6 @@
 namespace shell {
 namespace {
 
-constexpr int kDataRole = Qt::UserRole + 1;
-constexpr int kImageRole = Qt::UserRole + 2;
 constexpr int kRowHeight = RSListItemDelegate::kRowHeight;
 
 } // namespace
@@ -69,9 +67,8 @@ int CRSListCtrl::InsertColumn(int column, const QString& heading, int format, in
     if (column < 0)
         return -1;
     column = qMin(column, m_model.columnCount());
-    if (!m_model.insertColumn(column))
+    if (!m_model.InsertColumn(column, heading))
         return -1;
-    m_model.setHeaderData(column, Qt::Horizontal, heading);
     m_formats.insert(m_formats.begin() + column, format);
     if (width >= 0)
         m_header->resizeSection(column, width);
@@ -81,7 +78,7 @@ int CRSListCtrl::InsertColumn(int column, const QString& heading, int format, in
 
 bool CRSListCtrl::DeleteColumn(int column)
 {
-    if (!ValidColumn(column) || !m_model.removeColumn(column))
+    if (!ValidColumn(column) || !m_model.RemoveColumn(column))
         return false;
     m_formats.erase(m_formats.begin() + column);
     return true;
@@ -115,27 +112,17 @@ int CRSListCtrl::InsertItem(int item, const QString& text, int image)
     // Rows live in columns: a list without columns has nowhere to put one.
     if (item < 0 || m_model.columnCount() == 0)
         return -1;
-    item = qMin(item, m_model.rowCount());
-    auto* first = new QStandardItem(text);
-    first->setData(image, kImageRole);
-    first->setData(QVariant::fromValue<qulonglong>(0), kDataRole);
-    QList<QStandardItem*> row{first};
-    for (int c = 1; c < m_model.columnCount(); ++c)
-        row.append(new QStandardItem());
-    m_model.insertRow(item, row);
-    return item;
+    ListRow row;
+    row.texts.push_back(text);
+    row.image = image;
+    return m_model.InsertRow(qMin(item, m_model.rowCount()), std::move(row));
 }
 
 bool CRSListCtrl::SetItemText(int item, int subItem, const QString& text)
 {
     if (!ValidRow(item) || !ValidColumn(subItem))
         return false;
-    QStandardItem* cell = m_model.item(item, subItem);
-    if (!cell) {
-        cell = new QStandardItem();
-        m_model.setItem(item, subItem, cell);
-    }
-    cell->setText(text);
+    m_model.SetText(item, subItem, text);
     return true;
 }
 
@@ -143,62 +130,47 @@ QString CRSListCtrl::GetItemText(int item, int subItem) const
 {
     if (!ValidRow(item) || !ValidColumn(subItem))
         return QString();
-    const QStandardItem* cell = m_model.item(item, subItem);
-    return cell ? cell->text() : QString();
-}
-
-QStandardItem* CRSListCtrl::FirstCell(int item)
-{
-    QStandardItem* cell = m_model.item(item, 0);
-    if (!cell) {  // a column was inserted before the first one after the row
-        cell = new QStandardItem();
-        cell->setData(-1, kImageRole);
-        m_model.setItem(item, 0, cell);
-    }
-    return cell;
-}
-
-QVariant CRSListCtrl::FirstCellData(int item, int role) const
-{
-    // Reading never adds the missing cell: the delegate reads while the list paints.
-    const QStandardItem* cell = ValidRow(item) ? m_model.item(item, 0) : nullptr;
-    return cell ? cell->data(role) : QVariant();
+    return m_model.Text(item, subItem);
 }
 
 bool CRSListCtrl::SetItemData(int item, quintptr data)
 {
     if (!ValidRow(item))
         return false;
-    FirstCell(item)->setData(QVariant::fromValue<qulonglong>(data), kDataRole);
+    m_model.SetData(item, data);
     return true;
 }
 
 quintptr CRSListCtrl::GetItemData(int item) const
 {
-    return quintptr(FirstCellData(item, kDataRole).toULongLong());
+    return ValidRow(item) ? m_model.Row(item).data : 0;
 }
 
 int CRSListCtrl::GetItemImage(int item) const
 {
-    const QVariant image = FirstCellData(item, kImageRole);
-    return image.isValid() ? image.toInt() : -1;
+    return ValidRow(item) ? m_model.Row(item).image : -1;
 }
 
 bool CRSListCtrl::DeleteItem(int item)
 {
-    return ValidRow(item) && m_model.removeRow(item);
+    return ValidRow(item) && m_model.RemoveRows(item, 1);
 }
 
 bool CRSListCtrl::DeleteAllItems()
 {
     if (m_model.rowCount() == 0)
         return true;
-    return m_model.removeRows(0, m_model.rowCount());
+    return m_model.RemoveRows(0, m_model.rowCount());
 }
 
 int CRSListCtrl::GetItemCount() const
 {
     return m_model.rowCount();
+}
+
+void CRSListCtrl::SetRows(std::vector<ListRow> rows)
+{
+    m_model.SetRows(std::move(rows));
 }
 
 bool CRSListCtrl::SetItemState(int item, quint32 state, quint32 mask)

@@ -7,12 +7,12 @@
 // Like every widget it lives on the UI thread: a task fills it through TaskContext::RunOnUi.
 #include "shell/controls/CRSHeaderCtrl.h"
 #include "shell/controls/ListCtrlTypes.h"
+#include "shell/controls/ListRowsModel.h"
 
 #include <QFont>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
-#include <QStandardItemModel>
 #include <QTreeView>
 
 #include <vector>
@@ -59,6 +59,8 @@ public:
     bool DeleteItem(int item);
     bool DeleteAllItems();
     int GetItemCount() const;
+    // Replaces every row in one call (a page of a long list): the selection goes, the columns stay.
+    void SetRows(std::vector<ListRow> rows);
 
     // Selection.
     bool SetItemState(int item, quint32 state, quint32 mask);
@@ -94,12 +96,10 @@ protected:
 
 private:
     void Notify(int code, const QPoint& pos);
-    QStandardItem* FirstCell(int item);
-    QVariant FirstCellData(int item, int role) const;
     bool ValidRow(int item) const { return item >= 0 && item < m_model.rowCount(); }
     bool ValidColumn(int column) const { return column >= 0 && column < m_model.columnCount(); }
 
-    QStandardItemModel m_model;
+    ListRowsModel m_model;
     CRSHeaderCtrl* m_header;
     QFont m_fontList;
     QList<QPixmap> m_images;

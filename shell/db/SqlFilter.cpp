@@ -74,4 +74,19 @@ SqlFilter GroupListFilter(const QStringList& groupIds)
     return filter;
 }
 
+SqlFilter ContactIdFilter(const QList<qint64>& ids)
+{
+    if (ids.isEmpty()) {
+        return {};
+    }
+    SqlFilter filter;
+    QStringList terms;
+    for (qint64 id : ids) {
+        terms << QStringLiteral("ID = ?");
+        filter.params << id;
+    }
+    filter.clause = QStringLiteral("WHERE ") + terms.join(QStringLiteral(" or "));
+    return filter;
+}
+
 } // namespace shell

@@ -49,4 +49,8 @@ SqlFilter AdvancedSearchFilter(const AdvancedSearchFields& fields);
 // number. An empty list gives an empty filter.
 SqlFilter GroupListFilter(const QStringList& groupIds);
 
+// The contacts handed to the personalised send page: "WHERE ID = ? or ID = ? ...". An empty
+// list gives an empty filter.
+SqlFilter ContactIdFilter(const QList<qint64>& ids);
+
 } // namespace shell

@@ -35,6 +35,22 @@ namespace shell {
 inline constexpr int TYPE_COMMON_SMS = 1;
 inline constexpr int TYPE_COLOR_SMS = 2;
 
+// The pages shown under the temporary tab, in the order they are hidden when another page opens.
+inline constexpr const char16_t* kTemporaryTabPages[] = {
+    u"layout_BirthDay",
+    u"layout_hadSendSmsFirst",
+    u"layout_receiveSmsInfo",
+    u"layout_timingSmsInfo",
+    u"layout_report_SendSuccRate",
+    u"layout_report_MonthSendAmount",
+    u"layout_report_DaySendAmount",
+    u"layout_report_ChildSendAmount",
+    u"layout_ChildAccoutMgr",
+    u"layout_AccoutInfo",
+    u"layout_SmsOnlineHelpInfo",
+    u"layout_SmsSystemNoticeInfo",
+};
+
 // The paging controls of a paged list, found once at creation.
 struct PagingControls {
     platform::skin::SkinControl* curPage = nullptr;    // edit of the current page number

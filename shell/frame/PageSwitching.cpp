@@ -21,21 +21,6 @@ using platform::skin::SkinWindow;
 
 namespace {
 
-// The pages shown under the temporary tab.
-constexpr const char16_t* kTempTabPages[] = {
-    u"layout_BirthDay",
-    u"layout_hadSendSmsFirst",
-    u"layout_receiveSmsInfo",
-    u"layout_timingSmsInfo",
-    u"layout_report_SendSuccRate",
-    u"layout_report_MonthSendAmount",
-    u"layout_report_DaySendAmount",
-    u"layout_report_ChildSendAmount",
-    u"layout_ChildAccoutMgr",
-    u"layout_AccoutInfo",
-    u"layout_SmsOnlineHelpInfo",
-    u"layout_SmsSystemNoticeInfo",
-};
 
 void SetTextIfPresent(SkinWindow* window, const QString& name, const QString& text)
 {
@@ -73,7 +58,7 @@ void CMainFrame::HideAllPagesBut(const QString& page, bool progress)
         return;
     if (SkinControl* tempTab = window->FindControl(QStringLiteral("TempTab_btn")))
         tempTab->Select(1);
-    for (const char16_t* name : kTempTabPages) {
+    for (const char16_t* name : kTemporaryTabPages) {
         const QString other = QString::fromUtf16(name);
         if (other == page)
             continue;

@@ -1,0 +1,118 @@
+#pragma once
+// The address-book page of the main window: the group tree (6001) on the left, one page of
+// 1000 contacts (3003) on the right, the paging bar, the quick and advanced searches and the
+// contact commands. The page's state lives here, in one object the frame owns
+// (CMainFrame::Part<AddressBookPage>()); the group and contact dialogs build on it.
+//
+// Every command that changes the list ends the same way: set the filter and the page (or leave
+// them), then Reload(), which empties the list and fills the current page.
+#include "shell/controls/CRSListCtrl.h"
+#include "shell/db/SqlFilter.h"
+
+#include <QPointer>
+#include <QString>
+#include <QTreeWidget>
+
+#include <vector>
+
+namespace platform::skin {
+class SkinControl;
+}
+namespace shell {
+class CMainFrame;
+}
+
+namespace addressbook {
+
+inline constexpr int kGroupTreeId = 6001;
+inline constexpr int kContactListId = 3003;
+inline constexpr int kSearchEditId = 5001;
+inline constexpr int kContactsPerPage = 1000;
+inline constexpr const char16_t* kSearchCue = u"请输入要查询的信息";
+
+// Context menu 136 and its commands.
+inline constexpr int ID_CONTACT_DETAILS = 32846;
+inline constexpr int ID_MOVE_TO_GROUP = 32847;
+inline constexpr int ID_DELETE_CONTACTS = 32849;
+inline constexpr int ID_SEND_SELECTED_SMS = 32852;
+inline constexpr int ID_SEND_SELECTED_PER_SMS = 32853;
+// A group's move command: this base + its T_Group.ID.
+inline constexpr qint64 kMoveToGroupBase = 42000;
+
+class AddressBookPage {
+public:
+    explicit AddressBookPage(shell::CMainFrame& frame);
+
+    // ---- state ------------------------------------------------------------------------------
+    QPointer<QTreeWidget> m_treeAddrGroup;
+    QPointer<shell::CRSListCtrl> m_listAddr;
+    int m_nAddrListCurPage = 1;
+    int m_nAddrListTotalPage = 1;
+    shell::SqlFilter m_strAddrFilter;
+    platform::skin::SkinControl* m_pAddrPageEdit = nullptr;
+    platform::skin::SkinControl* m_pAddrPageNote = nullptr;
+    // The row the last right click on the list hit (-1: none).
+    int m_nContactMenuRow = -1;
+
+    // ---- creation ---------------------------------------------------------------------------
+    void CreateGroupTree();
+    void CreateContactList();
+
+    // ---- the page ---------------------------------------------------------------------------
+    // Builds the columns from Custom_F and, unless `columnsOnly`, the current page's rows.
+    // False when the database could not be read (the user has been told).
+    bool FillContactPage(shell::CRSListCtrl* list, bool columnsOnly, const shell::SqlFilter& filter);
+    // Empties the list and fills page m_nAddrListCurPage of m_strAddrFilter.
+    void Reload();
+    // Sets the filter and page 1, then reloads.
+    void ShowFiltered(const shell::SqlFilter& filter);
+    int OpenLocalAddrBook(intptr_t first);
+    // After a restored database: tree refilled and expanded, list emptied, page 1 of 1.
+    void RefreshAfterRestore();
+    void SelectGroupFilter(const QPoint& viewportPos);
+    int ShowFirstContactPage();
+    int ShowPrevContactPage();
+    int ShowNextContactPage();
+    int ShowLastContactPage();
+    int GoToContactPage();
+    void OnSearchEditSetFocus();
+    int OnSearchBoxKillFocus();
+
+    // ---- contact commands -------------------------------------------------------------------
+    int SearchContacts();
+    int OpenAdvancedSearch();
+    void ShowContactMenu();
+    // `command` is kMoveToGroupBase + the group's ID. True when a contact moved.
+    bool MoveContactsToGroup(qint64 command);
+    int DeleteSelectedContacts();
+    void OnDeleteContactsCommand() { DeleteSelectedContacts(); }
+
+    // The selected rows, lowest first.
+    QList<int> SelectedRows() const;
+
+    // What the send pages take from the list: each row's name and mobile number as the fill put
+    // them (wherever the settings placed those fields) and its Msg.ID; every row of the page or
+    // the selected ones, in list order.
+    struct HandOverRow {
+        QString name;
+        QString mobile;
+        qint64 id = 0;
+    };
+    std::vector<HandOverRow> HandOverRows(bool selectedOnly) const;
+
+private:
+    platform::skin::SkinControl* FindControl(const QString& name) const;
+    void ShowPageNumbers();
+
+    shell::CMainFrame& m_frame;
+    // The list column that shows each Msg column, as the last fill placed them (-1: not shown).
+    QHash<QString, int> m_columnOf;
+};
+
+// Unfolds `item` and every level below it.
+void ExpandTreeItems(QTreeWidget* tree, QTreeWidgetItem* item);
+
+// Removes the contacts with these IDs in one transaction. False on any failure (logged).
+bool DeleteAddrItemFromDB(const QList<qint64>& ids);
+
+} // namespace addressbook

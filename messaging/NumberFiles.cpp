@@ -1,0 +1,163 @@
+// Number lists in text files: the two file choosers, saving the numbers, the import menus and the
+// text import.
+#include "messaging/NumberText.h"
+#include "messaging/SendPages.h"
+
+#include "core/log/Logger.h"
+#include "core/util/AtomicFile.h"
+#include "core/util/FileChoice.h"
+#include "platform/skin/SkinWindow.h"
+#include "platform/ui/ModalRunner.h"
+#include "shell/frame/CMainFrame.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+
+#include <cerrno>
+
+namespace messaging {
+
+namespace {
+
+bool ChooseTextPath(shell::CMainFrame& frame, bool save, QString& path, const SendPages& pages)
+{
+    platform::ui::FileChooserSpec spec;
+    spec.save = save;
+    spec.folder = QDir::currentPath();
+    spec.filter = core::NameFiltersFromPipeFilter(QString::fromUtf16(core::kDefaultTextFilter)).join(QStringLiteral(";;"));
+    // A name typed without an extension becomes a text file (the list's only filter).
+    spec.defaultSuffix = QStringLiteral("txt");
+    spec.owner = frame.GetHwnd();
+    const QString chosen = platform::ui::ChooseFile(spec);
+    const core::ChosenPathCheck check = core::CheckChosenPaths(chosen.isEmpty() ? QStringList() : QStringList{chosen});
+    if (!check.message.isEmpty())
+        pages.ShowMessage(check.message);
+    if (!check.accepted)
+        return false;
+    path = check.path;
+    return true;
+}
+
+} // namespace
+
+bool SendPages::ChooseTextSavePath(QString& path)
+{
+    return ChooseTextPath(m_frame, true, path, *this);
+}
+
+bool SendPages::ChooseTextOpenPath(QString& path)
+{
+    return ChooseTextPath(m_frame, false, path, *this);
+}
+
+// ---- saving --------------------------------------------------------------------------------------
+
+int SendPages::SaveRecipientNumbers()
+{
+    if (m_vecRecipients.empty())
+        return 0;
+    QString path;
+    if (!ChooseTextSavePath(path))
+        return 0;
+    // The whole file or nothing: an old file stays as it was when the write fails.
+    int error = 0;
+    if (!core::WriteFileAtomically(path, NumberFileBytes(m_vecRecipients), &error)) {
+        if (error == EFBIG || error == ENOSPC || error == EIO || error == EDQUOT)
+            QLOG_INFO("Export Phone Number Failed.");
+        else
+            QLOG_INFO("Export Phone Number CreateFile Failed.");
+        ShowMessage(QStringLiteral("号码导出失败！"));
+        return 0;
+    }
+    ShowMessage(QStringLiteral("号码导出完毕！"));
+    return 0;
+}
+
+// ---- import menus --------------------------------------------------------------------------------
+
+void SendPages::ShowImportMenu(int menuId, const QString& title, const std::vector<std::pair<int, QString>>& items)
+{
+    if (!Window())
+        return;
+    QMenu menu(title, m_frame.GetHwnd());
+    menu.setObjectName(QString::number(menuId));
+    for (const auto& [command, text] : items)
+        menu.addAction(text)->setData(command);
+    if (QAction* picked = platform::ui::RunPopupMenu(&menu, QCursor::pos()))
+        m_frame.OnCommand(picked->data().toInt());
+}
+
+int SendPages::OnOutNumberImport()
+{
+    if (m_nSendPageMode == kModePersonalSms)
+        ShowImportMenu(165, QStringLiteral("个性短信导入菜单"),
+                       {{ID_IMPORT_EXCEL_WITH_CONTENT, QStringLiteral("Excel(带内容)导入(&T)")},
+                        {ID_IMPORT_EXCEL_PERSONAL, QStringLiteral("Excel导入(&E)")}});
+    else
+        ShowImportMenu(145, QStringLiteral("发信导入菜单"),
+                       {{ID_IMPORT_TEXT, QStringLiteral("文本文件导入(&Z)")}, {ID_IMPORT_EXCEL, QStringLiteral("Excel导入(&E)")}});
+    return 0;
+}
+
+int SendPages::OnOutNumberImportColor()
+{
+    ShowImportMenu(146, QStringLiteral("彩信导入菜单"),
+                   {{ID_IMPORT_TEXT_COLOR, QStringLiteral("文本文件导入(&Z)")},
+                    {ID_IMPORT_EXCEL_COLOR, QStringLiteral("Excel导入(&E)")}});
+    return 0;
+}
+
+// ---- text import ---------------------------------------------------------------------------------
+
+void SendPages::ImportText(RecipientPage page)
+{
+    QString path;
+    if (!ChooseTextOpenPath(path))
+        return;
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        QLOG_INFO("Export Phone Number CreateFile Failed.");
+        ShowMessage(QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (bytes.isEmpty())
+        return;
+    const QString text = DecodeNumberFile(bytes);
+    if (!AddNumbersFromUtf16Text(reinterpret_cast<const char16_t*>(text.utf16()), text.size(), page))
+        ShowMessage(QStringLiteral("文件中没有有效的手机号码！"));
+}
+
+bool SendPages::AddNumbers(const std::vector<QString>& numbers, RecipientPage page)
+{
+    if (numbers.empty() || !Window())
+        return false;
+    ReplaceUnlessAdding(page);
+    m_vecRecipients.reserve(m_vecRecipients.size() + numbers.size());
+    for (const QString& number : numbers)
+        m_vecRecipients.emplace_back(TemporaryUserName(), number, -1);
+    if (shell::CRSListCtrl* list = List(page))
+        RefreshRecipientPage(*list);
+    return true;
+}
+
+bool SendPages::AddNumbersFromUtf16Text(const char16_t* text, qsizetype length, RecipientPage page)
+{
+    if (!text)
+        return false;
+    return AddNumbers(MobileNumbersFromText(QStringView(text, length)), page);
+}
+
+bool SendPages::AddNumbersFromAnsiText(const char* text, qsizetype length, RecipientPage page)
+{
+    if (!text)
+        return false;
+    const QString decoded = DecodeNumberFile(QByteArray(text, length));
+    return AddNumbers(MobileNumbersFromText(decoded), page);
+}
+
+} // namespace messaging

@@ -1,0 +1,28 @@
+#pragma once
+// Number lists as files: the text of an imported number file, the mobile numbers in it, and the
+// bytes of a saved one.
+#include "messaging/RecipientRow.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+namespace messaging {
+
+// The text of a number file's bytes: FF FE UTF-16 little-endian, FE FF big-endian, EF BB BF
+// UTF-8; without a mark UTF-8 when the bytes are valid UTF-8, else the Chinese ANSI code page
+// (GB18030, which covers GBK). The mark is dropped.
+QString DecodeNumberFile(const QByteArray& bytes);
+
+// The mobile numbers of a text, one per line: a line is trimmed, turned half-width and trimmed
+// again, and counts only when the whole line is a mobile number. Byte-order characters (U+FEFF,
+// U+FFFE) are skipped wherever they stand; lines end at "\n" (a "\r" before it goes with the trim).
+std::vector<QString> MobileNumbersFromText(QStringView text);
+
+// A saved number list: FF FE, then every row's number as stored followed by "\r\n", in UTF-16
+// little-endian.
+QByteArray NumberFileBytes(const std::vector<RecipientRow>& rows);
+
+} // namespace messaging

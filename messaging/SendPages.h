@@ -1,0 +1,193 @@
+#pragma once
+// The send pages' state and their recipient side: the four mode tabs, the recipient rows and
+// their paging, the recipient tools, and number files. One object per main window, owned by the
+// frame (CMainFrame::AddPart) and reached with SendPagesOf(frame); the send, composing and import
+// parts of later pages work on the same members.
+//
+// The three SMS modes share one set of controls and the list 3001; the colour page has twins
+// ending in "_Color" and the list 3002. All four modes keep their rows in m_vecRecipients, which
+// every tab empties. Everything here runs on the UI thread.
+#include "messaging/RecipientRow.h"
+
+#include "platform/ui/DatePicker.h"
+#include "shell/controls/CRSListCtrl.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+class QPlainTextEdit;
+
+namespace platform::skin {
+class SkinControl;
+class SkinWindow;
+} // namespace platform::skin
+
+namespace shell {
+class CMainFrame;
+struct PagingControls;
+} // namespace shell
+
+namespace messaging {
+
+// Page modes.
+inline constexpr int kModeOrdinarySms = 0;
+inline constexpr int kModeReminderSms = 1;
+inline constexpr int kModePersonalSms = 2;
+inline constexpr int kModeColor = 4;
+
+// Rows shown per list page.
+inline constexpr int kRecipientPageSize = 1000;
+
+// Control ids.
+inline constexpr int IDC_SMS_RECIPIENTS = 3001;
+inline constexpr int IDC_COLOR_RECIPIENTS = 3002;
+inline constexpr int IDC_SMS_CONTENT = 2001;
+inline constexpr int IDC_COLOR_CONTENT = 2002;
+inline constexpr int IDC_SEND_DATE = 8010;
+inline constexpr int IDC_NUMBER_EDIT = 1606;
+inline constexpr int IDC_NUMBER_EDIT_COLOR = 1608;
+
+// Menu commands of the recipient lists and the import menus.
+inline constexpr int ID_DELETE_SMS_RECIPIENTS = 32856;
+inline constexpr int ID_DELETE_COLOR_RECIPIENTS = 32858;
+inline constexpr int ID_IMPORT_TEXT = 32864;
+inline constexpr int ID_IMPORT_EXCEL = 32866;
+inline constexpr int ID_IMPORT_TEXT_COLOR = 32868;
+inline constexpr int ID_IMPORT_EXCEL_COLOR = 32870;
+inline constexpr int ID_IMPORT_EXCEL_WITH_CONTENT = 32900;
+inline constexpr int ID_IMPORT_EXCEL_PERSONAL = 32901;
+
+// Which twin of the recipient tools: the SMS pages' or the colour page's.
+enum class RecipientPage { Sms, Color };
+
+// What the blacklist filter did.
+enum class BlacklistFilterResult { NothingToDo, Unreadable, Filtered };
+
+class SendPages {
+public:
+    explicit SendPages(shell::CMainFrame& frame);
+    ~SendPages();
+    SendPages(const SendPages&) = delete;
+    SendPages& operator=(const SendPages&) = delete;
+
+    // ---- state ---------------------------------------------------------------------------------
+    int m_nSendPageMode = kModeOrdinarySms; // written only by the four tabs
+    int m_bPerSms = 0;                      // the personalised page is active
+    int m_nRecipientSource = 0;             // personalised rows: 0 typed/address book, 1/2 spreadsheet, 3 none yet
+    std::vector<RecipientRow> m_vecRecipients;       // the rows of whichever page shows
+    std::vector<SendTypeInfo> m_vecSendTypes;        // SMS send types
+    std::vector<QString> m_vecColorSendTypes;        // colour send types, as shown
+    std::vector<QString> m_vecBlackFilteredNumbers;  // removed by the last SMS blacklist filter
+    std::array<MmsFrame, kMaxMmsFrames> m_pMmsFrames{};
+    int m_nMmsFrameCount = 1;
+    int m_nCurMmsFrame = 1;
+    int m_nSmsListCurPage = 1;   // shared by both lists
+    int m_nSmsListTotalPage = 1;
+    int m_nImportColumnCount = 0;
+    QPointer<shell::CRSListCtrl> m_listSmsRecipients;
+    QPointer<shell::CRSListCtrl> m_listColorRecipients;
+    QPointer<QPlainTextEdit> m_editSmsContent;
+    QPointer<QPlainTextEdit> m_editColorText;
+    platform::ui::DatePicker m_dtSendDate;
+
+    // ---- control creation (the frame's creators) ----------------------------------------------
+    void CreateSmsRecipientList();
+    void CreateSmsContentEdit();
+    void CreateColorRecipientList();
+    void CreateColorContentEdit();
+    void CreateSendDatePicker();
+    // Inserts the columns of the current mode (personal: the personalised page's four).
+    void InsertRecipientColumns(shell::CRSListCtrl& list, bool personalColumns);
+
+    // ---- tabs and context menus ---------------------------------------------------------------
+    int OnSendBusiSmsTab(int selected);
+    int OnSendMarketSmsTab(int selected);
+    int OnSendPerSmsTab(int selected);
+    int OnSendColorSmsTab(int selected);
+    void OnSmsListRClick(const shell::ListNotify& notify);
+    void OnColorListRClick(const shell::ListNotify& notify);
+
+    // ---- paging -------------------------------------------------------------------------------
+    void RefreshRecipientPage(shell::CRSListCtrl& list);
+    int OnListFirstPage();
+    int OnListPrePage();
+    int OnListNextPage();
+    int OnListEndPage();
+    int OnListGoPage();
+
+    // ---- recipient tools ----------------------------------------------------------------------
+    int OnAddNumber() { return AddTypedNumber(RecipientPage::Sms); }
+    int OnAddNumberColor() { return AddTypedNumber(RecipientPage::Color); }
+    void OnNumberEditChange() { NumberEditChanged(RecipientPage::Sms); }
+    void OnNumberEditChangeColor() { NumberEditChanged(RecipientPage::Color); }
+    int OnClearList() { return ClearList(RecipientPage::Sms); }
+    int OnClearListColor() { return ClearList(RecipientPage::Color); }
+    int OnFilterRepeat() { return FilterRepeats(RecipientPage::Sms); }
+    int OnFilterRepeatColor() { return FilterRepeats(RecipientPage::Color); }
+    // The buttons: an unreadable blacklist is reported. The sends call FilterBlackList itself.
+    int OnFilterBlackList();
+    int OnFilterBlackListColor();
+    BlacklistFilterResult FilterBlackList(RecipientPage page);
+    // Hooks the two number edits' text changes to the handlers above (once, at creation).
+    void ConnectNumberEdits();
+    void DeleteSelectedRecipients() { DeleteSelected(RecipientPage::Sms); }
+    void DeleteSelectedColorRecipients() { DeleteSelected(RecipientPage::Color); }
+    // Appends every number of the local blacklist; false when the database cannot be read.
+    static bool LoadLocalBlacklist(std::vector<QString>& numbers);
+
+    // ---- number files -------------------------------------------------------------------------
+    int SaveRecipientNumbers();
+    bool ChooseTextSavePath(QString& path);
+    bool ChooseTextOpenPath(QString& path);
+    int OnOutNumberImport();
+    int OnOutNumberImportColor();
+    void ImportRecipientsFromText() { ImportText(RecipientPage::Sms); }
+    void ImportRecipientsFromTextColor() { ImportText(RecipientPage::Color); }
+    // A file's text turned into rows of the page's list (replacing or adding as its check box
+    // says); false when it held no number, and then nothing changed.
+    bool AddNumbersFromUtf16Text(const char16_t* text, qsizetype length, RecipientPage page);
+    bool AddNumbersFromAnsiText(const char* text, qsizetype length, RecipientPage page);
+
+    // ---- helpers later pages use --------------------------------------------------------------
+    shell::CMainFrame& Frame() const { return m_frame; }
+    platform::skin::SkinWindow* Window() const;
+    shell::CRSListCtrl* List(RecipientPage page) const;
+    // The list of the page shown (the colour list in mode 4).
+    shell::CRSListCtrl* CurrentList() const;
+    // The page's check box says "add" (ticked, or missing), else the rows are replaced.
+    bool AddsToList(RecipientPage page) const;
+    // Empties the rows and the page's list when the page's check box says "replace".
+    void ReplaceUnlessAdding(RecipientPage page);
+    // The skinned message box with one button.
+    void ShowMessage(const QString& text) const;
+
+private:
+    int AddTypedNumber(RecipientPage page);
+    void NumberEditChanged(RecipientPage page);
+    int ClearList(RecipientPage page);
+    int FilterRepeats(RecipientPage page);
+    void DeleteSelected(RecipientPage page);
+    void ImportText(RecipientPage page);
+    bool AddNumbers(const std::vector<QString>& numbers, RecipientPage page);
+    int SelectSmsTab(int mode);
+    void HideOtherPages(platform::skin::SkinWindow* window);
+    void ShowPage(int page);
+    void WritePageBar(const shell::PagingControls& paging, platform::skin::SkinControl* note);
+    void ConnectNumberEdit(RecipientPage page);
+    void ShowImportMenu(int menuId, const QString& title, const std::vector<std::pair<int, QString>>& items);
+    shell::CRSListCtrl* CreateRecipientList(const QString& placeholder, int id);
+    QPlainTextEdit* CreateContentEdit(const QString& placeholder, int id);
+
+    shell::CMainFrame& m_frame;
+};
+
+// The send pages of `frame`, made on first use.
+SendPages& SendPagesOf(shell::CMainFrame& frame);
+
+// Fills the main window's creators, entries, commands and hooks with the send pages'.
+void RegisterFramePages();
+
+} // namespace messaging
