@@ -5,6 +5,7 @@
 #include "accounts/detail/CAfterSendDetailDlg.h"
 #include "accounts/detail/CSendColorDetailDlg.h"
 #include "accounts/detail/CSendTimingDetailDlg.h"
+#include "accounts/records/RecordFetch.h"
 #include "core/net/ApiReply.h"
 #include "core/net/ApiRequest.h"
 #include "core/net/ApiTypes.h"
@@ -211,3 +212,40 @@ print(before, after, answer["fields"], answer["items"][0]["fields"][0])
               QStringLiteral("['100001', '100002', '100003'] ['100004', '100001', '100002', '100003'] "
                              "[['CurPage', '1'], ['TotalPage', '1'], ['PageSize', '20']] ['Sim', '13811112222']"));
 }
+
+namespace {
+
+TEST_F(DemoRecordsTest, RecordListsOfTheDemoFilterByDateSenderAndKeyword)
+{
+    const QDate today = QDate::currentDate();
+    const QString from = today.addDays(-40).toString(u"yyyy-MM-dd");
+    const QString to = today.toString(u"yyyy-MM-dd");
+    const auto sentIds = [&](SentKind kind, const QString& target, const QString& start, const QString& keyword) {
+        const RecordReply reply = FetchRecords(SentReportsRequest(kind, target, start, to, keyword),
+                                               QStringLiteral("SendRecord"), SentRecordFields(kind));
+        EXPECT_TRUE(reply.Ok());
+        QStringList ids;
+        for (const QStringList& row : reply.rows)
+            ids << row.value(0);
+        return ids;
+    };
+    EXPECT_TRUE(sentIds(SentKind::Sms, QStringLiteral("0"), from, QString()).contains(QStringLiteral("100003")));
+    EXPECT_EQ(sentIds(SentKind::Sms, QStringLiteral("zhangsan"), from, QString()), QStringList{QStringLiteral("100002")});
+    EXPECT_FALSE(sentIds(SentKind::Sms, QStringLiteral("0"), today.addDays(-3).toString(u"yyyy-MM-dd"), QString())
+                     .contains(QStringLiteral("100003")));
+    EXPECT_EQ(sentIds(SentKind::Sms, QStringLiteral("0"), from, QStringLiteral("会议室")), QStringList{QStringLiteral("100002")});
+    EXPECT_TRUE(sentIds(SentKind::Color, QStringLiteral("0"), from, QString()).contains(QStringLiteral("200001")));
+
+    const RecordReply timed = FetchRecords(TimedReportsRequest(QStringLiteral("0")), QStringLiteral("SendRecord"),
+                                           TimedRecordFields());
+    ASSERT_TRUE(timed.Ok());
+    ASSERT_FALSE(timed.rows.empty());
+    EXPECT_EQ(timed.rows.back().value(4), QStringLiteral("1")); // IsTiming
+
+    const RecordReply gone = FetchRecords(DeleteRecordRequest(QStringLiteral("DeleteSendReport"), QStringLiteral("999")),
+                                          QStringLiteral("SendRecord"), {});
+    EXPECT_EQ(gone.FailureText(QStringLiteral("删除")), QStringLiteral("删除失败，原因：记录不存在"));
+    EXPECT_EQ(FetchSubAccountNames(), (QStringList{QStringLiteral("demo"), QStringLiteral("zhangsan"), QStringLiteral("lisi")}));
+}
+
+} // namespace

@@ -144,3 +144,110 @@ def send_mms_details(req):
 @demo_answer("GetWaitSendDetail")
 def wait_send_detail(req):
     return detail_reply(req, TIMED, [], ["Sim", "SendTime", "Content", "Status"])
+
+
+# The record pages' lists over the same store.
+
+SUB_ACCOUNTS = [("1", "演示管理员", "demo"), ("2", "张三", "zhangsan"), ("3", "李四", "lisi")]
+_CARRIER_PREFIXES = (("Mobi", ("134", "135", "136", "137", "138", "139", "150", "151", "152", "157", "158",
+                               "159", "182", "183", "187", "188")),
+                     ("Unic", ("130", "131", "132", "155", "156", "185", "186")),
+                     ("Cdma", ("133", "153", "180", "189")))
+
+
+def _carrier_counts(batch):
+    counts = {"Mobi": 0, "Unic": 0, "Cdma": 0}
+    for row in batch.recipients:
+        for name, prefixes in _CARRIER_PREFIXES:
+            if row["Sim"].startswith(prefixes):
+                counts[name] += 1
+                break
+    return counts
+
+
+def _chosen(req, kind, with_dates):
+    target = req.value("TargetLoginName")
+    keyword = req.value("Keyword")
+    start, end = req.value("StartDate"), req.value("EndDate")
+    chosen = []
+    for batch in batches(req.account, kind):
+        if target not in ("", "0") and batch.sender != target:
+            continue
+        if keyword and keyword not in (batch.content or batch.subject):
+            continue
+        day = batch.send_time.strftime("%Y-%m-%d")
+        if with_dates and not (start <= day <= end):
+            continue
+        chosen.append(batch)
+    return chosen
+
+
+def _sent_reports(req, kind):
+    items = []
+    for batch in _chosen(req, kind, True):
+        succ = sum(1 for r in batch.recipients if r["Status"] == "1")
+        counts = _carrier_counts(batch)
+        fields = [("SendId", batch.send_id), ("SmsKindName", "普通短信" if kind == SMS else "彩信"),
+                  ("Context" if kind == SMS else "Subject", batch.content if kind == SMS else batch.subject),
+                  ("SendNum", str(len(batch.recipients))), ("SuccNum", str(succ)),
+                  ("FailNum", str(len(batch.recipients) - succ)), ("State", "发送完成"),
+                  ("SendTime", stamp(batch.send_time)), ("UpdateTime", stamp(batch.send_time)),
+                  ("MobiNum", str(counts["Mobi"])), ("UnicNum", str(counts["Unic"]))]
+        if kind == SMS:
+            fields.append(("CdmaNum", str(counts["Cdma"])))
+        fields.append(("SenderName", batch.sender))
+        items.append({"name": "SendRecord", "fields": fields})
+    return reply(items=items)
+
+
+@demo_answer("GetSendReports")
+def send_reports(req):
+    return _sent_reports(req, SMS)
+
+
+@demo_answer("GetSendMmsReports")
+def send_mms_reports(req):
+    return _sent_reports(req, MMS)
+
+
+@demo_answer("GetWaitSendReports")
+def wait_send_reports(req):
+    items = []
+    for batch in _chosen(req, TIMED, False):
+        reminder = getattr(batch, "reminder", False)
+        items.append({"name": "SendRecord", "fields": [
+            ("SendId", batch.send_id), ("SendTime", stamp(batch.send_time)), ("Context", batch.content),
+            ("SmsKindName", "提醒短信" if reminder else "普通短信"), ("IsTiming", "2" if reminder else "1"),
+            ("SendNum", str(len(batch.recipients))), ("SuccNum", "0"), ("SenderName", batch.sender)]})
+    return reply(items=items)
+
+
+def _delete(req, kind):
+    with req.account.lock:
+        store = _store(req.account)
+        for i, batch in enumerate(store):
+            if batch.kind == kind and batch.send_id == req.value("SendId"):
+                del store[i]
+                return reply()
+    return reply("1", "记录不存在")
+
+
+@demo_answer("DeleteSendReport")
+def delete_send_report(req):
+    return _delete(req, SMS)
+
+
+@demo_answer("DeleteSendMmsReport")
+def delete_send_mms_report(req):
+    return _delete(req, MMS)
+
+
+@demo_answer("DeleteWaitSmsReport")
+def delete_wait_sms_report(req):
+    return _delete(req, TIMED)
+
+
+@demo_answer("GetCpyUserBaseInfo")
+def cpy_user_base_info(req):
+    return reply(items=[{"name": "CpyUser", "fields": [("CpyUid", uid), ("UserName", name), ("LoginName", login)]}
+                        for uid, name, login in SUB_ACCOUNTS])

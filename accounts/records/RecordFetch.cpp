@@ -1,0 +1,124 @@
+#include "accounts/records/RecordFetch.h"
+
+#include "core/log/Logger.h"
+#include "core/net/ApiReply.h"
+#include "core/net/ApiRequest.h"
+#include "shell/login/LoginGlobals.h"
+
+namespace accounts {
+
+namespace {
+
+core::ApiRequest Header(const QString& apiType)
+{
+    core::ApiRequest request(apiType);
+    request.Field(u"LoginedUid", shell::g_strLoginedUid.Value());
+    return request;
+}
+
+} // namespace
+
+QString RecordReply::FailureText(const QString& action) const
+{
+    switch (outcome) {
+    case Outcome::Ok:
+        return QString();
+    case Outcome::NoReply:
+        return action + QStringLiteral("失败，原因：网络故障");
+    case Outcome::Unreadable:
+        return action + QStringLiteral("失败，原因：返回数据无法解析");
+    case Outcome::Refused:
+        break;
+    }
+    return action + QStringLiteral("失败，原因：") + errorDesc;
+}
+
+const QStringList& SentRecordFields(SentKind kind)
+{
+    static const QStringList sms = {QStringLiteral("SendId"),  QStringLiteral("SmsKindName"), QStringLiteral("Context"),    QStringLiteral("SendNum"),
+                                    QStringLiteral("SuccNum"), QStringLiteral("FailNum"),     QStringLiteral("State"),      QStringLiteral("SendTime"),
+                                    QStringLiteral("UpdateTime"), QStringLiteral("MobiNum"),  QStringLiteral("UnicNum"),    QStringLiteral("CdmaNum"),
+                                    QStringLiteral("SenderName")};
+    static const QStringList color = {QStringLiteral("SendId"),  QStringLiteral("SmsKindName"), QStringLiteral("Subject"),    QStringLiteral("SendNum"),
+                                      QStringLiteral("SuccNum"), QStringLiteral("FailNum"),     QStringLiteral("State"),      QStringLiteral("SendTime"),
+                                      QStringLiteral("UpdateTime"), QStringLiteral("MobiNum"),  QStringLiteral("UnicNum"),    QStringLiteral("CdmaNum"),
+                                      QStringLiteral("SenderName")};
+    return kind == SentKind::Sms ? sms : color;
+}
+
+const QStringList& TimedRecordFields()
+{
+    static const QStringList fields = {QStringLiteral("SendId"),   QStringLiteral("SendTime"), QStringLiteral("Context"), QStringLiteral("SmsKindName"),
+                                       QStringLiteral("IsTiming"), QStringLiteral("SendNum"),  QStringLiteral("SuccNum"), QStringLiteral("SenderName")};
+    return fields;
+}
+
+QString SentReportsRequest(SentKind kind, const QString& target, const QString& startDate,
+                           const QString& endDate, const QString& keyword)
+{
+    return Header(kind == SentKind::Sms ? QStringLiteral("GetSendReports") : QStringLiteral("GetSendMmsReports"))
+        .Field(u"TargetLoginName", target)
+        .Field(u"StartDate", startDate)
+        .Field(u"EndDate", endDate)
+        .Field(u"Keyword", keyword)
+        .Text(core::RequestEnding::OneBreak);
+}
+
+QString TimedReportsRequest(const QString& target)
+{
+    return Header(QStringLiteral("GetWaitSendReports"))
+        .Field(u"TargetLoginName", target)
+        .Text(core::RequestEnding::OneBreak);
+}
+
+QString DeleteRecordRequest(const QString& apiType, const QString& sendId)
+{
+    return Header(apiType).Field(u"SendId", sendId).Text(core::RequestEnding::OneBreak);
+}
+
+QString SubAccountsRequest()
+{
+    return Header(QStringLiteral("GetCpyUserBaseInfo")).Text(core::RequestEnding::OneBreak);
+}
+
+RecordReply FetchRecords(const QString& request, const QString& itemName, const QStringList& fields)
+{
+    RecordReply result;
+    const core::ApiReply reply = core::CallApi(request);
+    if (!reply.Sent())
+        return result;
+    if (!reply.Parsed()) {
+        result.outcome = RecordReply::Outcome::Unreadable;
+        return result;
+    }
+    if (!reply.Ok()) {
+        result.outcome = RecordReply::Outcome::Refused;
+        result.errorDesc = reply.ErrorDesc();
+        result.forceQuit = reply.IsForceQuit();
+        return result;
+    }
+    result.outcome = RecordReply::Outcome::Ok;
+    for (const core::XmlNode* item : reply.Items(itemName)) {
+        QStringList row;
+        row.reserve(fields.size());
+        for (const QString& field : fields)
+            row << item->GetChildText(field);
+        result.rows.push_back(std::move(row));
+    }
+    return result;
+}
+
+QStringList FetchSubAccountNames()
+{
+    const RecordReply reply = FetchRecords(SubAccountsRequest(), QStringLiteral("CpyUser"), {QStringLiteral("LoginName")});
+    QStringList names;
+    if (!reply.Ok()) {
+        QLOG_INFO("Failed to get the sub-account list: %s", qUtf8Printable(reply.FailureText(QStringLiteral("获取"))));
+        return names;
+    }
+    for (const QStringList& row : reply.rows)
+        names << row.value(0);
+    return names;
+}
+
+} // namespace accounts
