@@ -7,7 +7,7 @@
 //
 // Files: this one and CSmsSystemSetDlg.cpp hold the window (creation, events, apply dispatch,
 // keys, colours); CompanyInfoTab.cpp and PasswordTab.cpp tabs 0 and 1 with their focus chains;
-// CustomFieldTab.cpp tab 2; LaterTabs.cpp the entries of tabs 3 to 6.
+// CustomFieldTab.cpp tab 2; StartSetTab.cpp tab 3; LaterTabs.cpp the entries of tabs 4 to 6.
 #include "accounts/settings/RemindSetting.h"
 #include "platform/ui/SkinDialog.h"
 
@@ -142,12 +142,14 @@ private:
     int SelectedFieldRow();
     void ReportFieldSaveFailure();
 
-    // Tabs 3 to 6 (LaterTabs.cpp): entries the start-up, branding and reminder pages fill.
-    void CreateOemEdits();
+    // Tab 3 (StartSetTab.cpp).
     void LoadStartSet();
+    void ApplyStartSet();
+
+    // Tabs 4 to 6 (LaterTabs.cpp): entries the branding and reminder pages fill.
+    void CreateOemEdits();
     void LoadOem();
     void LoadReminders();
-    void ApplyStartSet();
     void ApplyOem();
     void ApplyRemind();
     void ApplyTransNum();

@@ -1,6 +1,6 @@
-// Tabs 3 to 6 of the settings dialog (start-up options, branding, safety reminders, number
-// transfer) and the controls they handle. Their pages are not laid out yet: these entries are
-// where they load and apply, and until then the tabs show nothing and applying them does nothing.
+// Tabs 4 to 6 of the settings dialog (branding, safety reminders, number transfer) and the
+// controls they handle. Their pages are not laid out yet: these entries are where they load and
+// apply, and until then the tabs show nothing and applying them does nothing.
 #include "accounts/settings/CSmsSystemSetDlg.h"
 
 namespace accounts {
@@ -8,10 +8,8 @@ namespace accounts {
 using platform::skin::SkinControl;
 
 void CSmsSystemSetDlg::CreateOemEdits() {}
-void CSmsSystemSetDlg::LoadStartSet() {}
 void CSmsSystemSetDlg::LoadOem() {}
 void CSmsSystemSetDlg::LoadReminders() {}
-void CSmsSystemSetDlg::ApplyStartSet() {}
 void CSmsSystemSetDlg::ApplyOem() {}
 void CSmsSystemSetDlg::ApplyRemind() {}
 void CSmsSystemSetDlg::ApplyTransNum() {}
