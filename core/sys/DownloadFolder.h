@@ -17,6 +17,11 @@ struct DownloadPaths {
 // private folder that is a symbolic link, not a folder, or owned by another user is refused.
 DownloadPaths UpdateDownloadPaths();
 
+// A private folder of the user under "<cache>/Quillet" (the report charts keep theirs in
+// "smsreport"), made and checked like the download folder: mode 0700, no link, the user's own.
+// An empty `subfolder` gives "<cache>/Quillet" itself; empty when it cannot be made safe.
+QString PrivateCacheFolder(const QString& subfolder);
+
 // Removes the unpack folder with all it holds; true on success, false when it did not exist or
 // could not be removed whole. Symbolic links inside are removed as links: nothing outside the
 // folder is touched.

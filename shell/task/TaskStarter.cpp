@@ -5,17 +5,22 @@
 
 namespace shell {
 
+bool IsRepeatClick(const CTaskThread* current, const QString& name, const QString& repeatWord)
+{
+    const TaskInfo* info = FindTaskInfo(name);
+    if (!info || info->repeatWord[0] == u'\0' || !current || IsTaskThreadFinished(current) ||
+        current->Name().compare(name, Qt::CaseInsensitive) != 0)
+        return false;
+    const QString word = !repeatWord.isEmpty() ? repeatWord : QString::fromUtf16(info->repeatWord);
+    QLOG_INFO("Repeat Click Button Of %s Before Over The Thread.", qUtf8Printable(word));
+    return true;
+}
+
 TaskStartOutcome RunTaskStarter(CTaskThread*& current, const TaskStartRequest& request)
 {
     const TaskInfo* info = FindTaskInfo(request.name);
-    const QString word = !request.repeatWord.isEmpty() ? request.repeatWord
-                         : info                        ? QString::fromUtf16(info->repeatWord)
-                                                       : QString();
-    if (info && info->repeatWord[0] != u'\0' && current && !IsTaskThreadFinished(current) &&
-        current->Name().compare(request.name, Qt::CaseInsensitive) == 0) {
-        QLOG_INFO("Repeat Click Button Of %s Before Over The Thread.", qUtf8Printable(word));
+    if (IsRepeatClick(current, request.name, request.repeatWord))
         return TaskStartOutcome::RepeatClick;
-    }
     if (request.hasSkinWindow && !request.hasSkinWindow())
         return TaskStartOutcome::NoSkinWindow;
     ReleaseCurrentTask(current);
