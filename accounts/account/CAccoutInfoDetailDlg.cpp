@@ -1,13 +1,13 @@
 #include "accounts/account/CAccoutInfoDetailDlg.h"
 
 #include "accounts/account/BalanceRequests.h"
+#include "accounts/records/MonthPickers.h"
 #include "accounts/records/RecordDates.h"
 
 #include "core/time/Clock.h"
 #include "platform/ui/DigitsOnly.h"
 #include "platform/ui/TypedTextLimit.h"
 #include "shell/controls/CRSListCtrl.h"
-#include "shell/dialogs/CShowMsgDlg.h"
 
 namespace accounts {
 
@@ -118,25 +118,22 @@ int CAccoutInfoDetailDlg::OnQueryPayDetails(SkinControl*, intptr_t, intptr_t)
     const QString yearMonth = ControlText(*this, "combobox_AccoutInfoDetail_sendyear").trimmed();
     const QString firstDay = ControlText(*this, "edit_AccoutInfoDetail_sendBday");
     const QString lastDay = ControlText(*this, "edit_AccoutInfoDetail_sendEday");
-    if (const QString refusal = CheckQueryDays(firstDay, lastDay); !refusal.isEmpty()) {
-        shell::CShowMsgDlg box(refusal);
-        box.DoModal();
+    if (!AcceptQueryDays(firstDay, lastDay))
         return 0;
-    }
     if (m_listPayDetail)
         m_listPayDetail->DeleteAllItems();
     FetchPayDetails(false, QueryDate(yearMonth, firstDay), QueryDate(yearMonth, lastDay));
     return 0;
 }
 
-int CAccoutInfoDetailDlg::ShowYearMonthPicker(SkinControl*, intptr_t, intptr_t)
+int CAccoutInfoDetailDlg::ShowYearMonthPicker(SkinControl* combo, intptr_t, intptr_t)
 {
-    return 0;
+    return accounts::ShowYearMonthPicker(GetHwnd(), combo);
 }
 
-int CAccoutInfoDetailDlg::ShowMonthPicker(SkinControl*, intptr_t, intptr_t)
+int CAccoutInfoDetailDlg::ShowMonthPicker(SkinControl* combo, intptr_t, intptr_t)
 {
-    return 0;
+    return accounts::ShowMonthPicker(GetHwnd(), combo);
 }
 
 } // namespace accounts

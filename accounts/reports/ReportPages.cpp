@@ -184,12 +184,8 @@ int ReportPages::OnQueryDaySendAmount()
     SkinWindow* window = m_frame.GetSkinWindow();
     if (!window)
         return 0;
-    const QString refusal = CheckQueryDays(ControlText(window, "edit_DaySendAmount_sendBday"),
-                                           ControlText(window, "edit_DaySendAmount_sendEday"));
-    if (!refusal.isEmpty()) {
-        ShowMessage(refusal);
+    if (!AcceptQueryDays(ControlText(window, "edit_DaySendAmount_sendBday"), ControlText(window, "edit_DaySendAmount_sendEday")))
         return 0;
-    }
     return StartQuery(report);
 }
 

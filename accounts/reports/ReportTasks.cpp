@@ -2,6 +2,7 @@
 
 #include "accounts/records/RecordDates.h"
 #include "accounts/records/RecordFetch.h"
+#include "accounts/records/SubAccountFilter.h"
 #include "accounts/reports/ReportPages.h"
 
 #include "core/download/DownloadUrlToFile.h"
@@ -28,8 +29,6 @@ using shell::CMainFrame;
 using shell::TaskContext;
 
 namespace {
-
-const QString kAllAccounts = QStringLiteral("--所有--");
 
 SkinWindow* WindowOf(const TaskContext& ctx)
 {
@@ -84,34 +83,15 @@ QString DateText(const platform::ui::DatePicker& picker)
     return picker.GetDate().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-// The administrator's filter: "0" for all accounts and a missing control; an empty text is "0"
-// too unless `keepEmpty` (the success-rate query sends it as it is). Users send their own name.
-QString FilterTarget(SkinWindow* window, const char* combobox, bool keepEmpty)
+// The success-rate query's filter: as every page's, except that an administrator's empty text is
+// sent as it is.
+QString SuccRateTarget(SkinWindow* window)
 {
-    if (!shell::g_bIsAdmin)
-        return shell::g_strLoginName.Value();
-    SkinControl* control = window ? window->FindControl(QString::fromLatin1(combobox)) : nullptr;
-    if (!control)
-        return QStringLiteral("0");
-    const QString text = control->GetText().trimmed();
-    if (text == kAllAccounts || (text.isEmpty() && !keepEmpty))
-        return QStringLiteral("0");
-    return text;
-}
-
-QString FirstRunTarget()
-{
-    return shell::g_bIsAdmin ? QStringLiteral("0") : shell::g_strLoginName.Value();
-}
-
-// The company's login names for the filter comboboxes (administrators only).
-void FetchSubAccountList(const TaskContext& ctx)
-{
-    const QStringList names = FetchSubAccountNames();
-    ctx.RunOnUi([&ctx, &names] {
-        if (CMainFrame* frame = ctx.Frame())
-            frame->m_vecSubAccountNames.assign(names.begin(), names.end());
-    });
+    const QString combo = QStringLiteral("combobox_subAccountInfo_SendSuccRate");
+    SkinControl* control = window ? window->FindControl(combo) : nullptr;
+    if (shell::g_bIsAdmin && control && control->GetText().trimmed().isEmpty())
+        return QString();
+    return ChosenTarget(window, combo);
 }
 
 struct ReportTask {
@@ -124,7 +104,7 @@ struct ReportTask {
 
 ReportQuery FirstRunDates(CMainFrame&)
 {
-    return {MonthStart(), TodayDate(), FirstRunTarget()};
+    return {MonthStart(), TodayDate(), FixedTarget()};
 }
 
 const ReportTask kReportTasks[] = {
@@ -133,11 +113,11 @@ const ReportTask kReportTasks[] = {
      [](CMainFrame& f) {
          const ReportPages& pages = ReportPagesOf(f);
          return ReportQuery{DateText(pages.m_dtSendSuccRateBegin), DateText(pages.m_dtSendSuccRateEnd),
-                            FilterTarget(f.GetSkinWindow(), "combobox_subAccountInfo_SendSuccRate", true)};
+                            SuccRateTarget(f.GetSkinWindow())};
      }},
     {ReportKind::MonthSendAmount, false, true, false,
      [](CMainFrame& f) {
-         return ReportQuery{{}, {}, FilterTarget(f.GetSkinWindow(), "combobox_subAccountInfo_MonthSendAmount", false)};
+         return ReportQuery{{}, {}, ChosenTarget(f.GetSkinWindow(), QStringLiteral("combobox_subAccountInfo_MonthSendAmount"))};
      }},
     {ReportKind::DaySendAmount, false, true, false, FirstRunDates},
     {ReportKind::DaySendAmount, true, false, false,
@@ -150,7 +130,7 @@ const ReportTask kReportTasks[] = {
          const QString yearMonth = text("combobox_DaySendAmount_sendyear").trimmed();
          return ReportQuery{QueryDate(yearMonth, text("edit_DaySendAmount_sendBday")),
                             QueryDate(yearMonth, text("edit_DaySendAmount_sendEday")),
-                            FilterTarget(window, "combobox_subAccountInfo_DaySendAmount", false)};
+                            ChosenTarget(window, QStringLiteral("combobox_subAccountInfo_DaySendAmount"))};
      }},
     {ReportKind::ChildSendAmount, false, false, true, FirstRunDates},
     {ReportKind::ChildSendAmount, true, false, true,
