@@ -62,10 +62,26 @@ protected:
                 found << r;
         return found;
     }
-    // A navigation item's click, through the window's real dispatch.
+    // A navigation item's click, through the window's real dispatch; returns once its task has
+    // ended.
     void ClickNavItem(int item)
     {
         uitest::Raise(Hwnd(), QStringLiteral("impane_item_template_user_name_%1").arg(item), 0xF06);
+        WaitForTaskEnd();
+    }
+    // A click on a button of the window; returns once the task it started (if any) has ended.
+    void ClickButton(const QString& name)
+    {
+        uitest::Click(Hwnd(), name);
+        WaitForTaskEnd();
+    }
+    // The busy dialog closes before the task's last steps (the page shown, the stop check).
+    void WaitForTaskEnd()
+    {
+        ASSERT_TRUE(uitest::WaitUntil([this] {
+            return !m_frame || !m_frame->m_pTaskThread || shell::IsTaskThreadFinished(m_frame->m_pTaskThread);
+        }));
+        uitest::ProcessEvents();
     }
 
     static inline testsupport::ServiceDouble* s_double = nullptr;
