@@ -94,14 +94,21 @@ void ReportPages::CreateChildSendAmountDatePickers()
                          kChildSendAmountEndId);
 }
 
-int ReportPages::ShowReportPage(ReportKind kind)
+shell::TaskStartRequest ReportPages::TaskRequest(const char16_t* task)
 {
-    const ReportInfo& report = Report(kind);
     shell::TaskStartRequest request;
-    request.name = QString::fromUtf16(report.pageTask);
+    request.name = QString::fromUtf16(task);
     request.owner = &m_frame;
     request.busy = shell::BusyDialogPort(&m_frame.m_dlgBusy);
     request.hasSkinWindow = [this] { return m_frame.GetSkinWindow() != nullptr; };
+    m_frame.m_dlgBusy.m_strGifName = QStringLiteral("loading.gif");
+    return request;
+}
+
+int ReportPages::ShowReportPage(ReportKind kind)
+{
+    const ReportInfo& report = Report(kind);
+    shell::TaskStartRequest request = TaskRequest(report.pageTask);
     request.pageSteps = [this, &report] {
         m_frame.HideAllPagesBut(ReportLayout(report), true);
         if (report.kind == ReportKind::DaySendAmount)
@@ -115,17 +122,12 @@ int ReportPages::ShowReportPage(ReportKind kind)
             m_frame.m_vecSubAccountNames.clear();
         }
     };
-    m_frame.m_dlgBusy.m_strGifName = QStringLiteral("loading.gif");
     return shell::RunTaskStarter(m_frame.m_pTaskThread, request) == shell::TaskStartOutcome::StartFailed ? -1 : 0;
 }
 
 int ReportPages::StartQuery(const ReportInfo& report)
 {
-    shell::TaskStartRequest request;
-    request.name = QString::fromUtf16(report.queryTask);
-    request.owner = &m_frame;
-    request.busy = shell::BusyDialogPort(&m_frame.m_dlgBusy);
-    request.hasSkinWindow = [this] { return m_frame.GetSkinWindow() != nullptr; };
+    shell::TaskStartRequest request = TaskRequest(report.queryTask);
     request.pageSteps = [this, &report] {
         SkinWindow* window = m_frame.GetSkinWindow();
         if (SkinControl* layout = window->FindControl(ReportLayout(report)); layout && layout->IsVisible())
@@ -135,7 +137,6 @@ int ReportPages::StartQuery(const ReportInfo& report)
             loading->Redraw();
         }
     };
-    m_frame.m_dlgBusy.m_strGifName = QStringLiteral("loading.gif");
     switch (shell::RunTaskStarter(m_frame.m_pTaskThread, request)) {
     case shell::TaskStartOutcome::NoSkinWindow:
     case shell::TaskStartOutcome::StartFailed:

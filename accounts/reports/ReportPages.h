@@ -6,6 +6,7 @@
 #include "accounts/reports/ReportKinds.h"
 
 #include "platform/ui/DatePicker.h"
+#include "shell/task/TaskStarter.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,8 @@ public:
     platform::ui::DatePicker m_dtChildSendAmountEnd;
 
 private:
+    // A start of `task` behind the frame's busy dialog, while the frame has its skin window.
+    shell::TaskStartRequest TaskRequest(const char16_t* task);
     void CreateDatePicker(platform::ui::DatePicker& picker, const QString& placeholder, int id);
     int QueryByPickers(ReportKind kind, const platform::ui::DatePicker& begin, const platform::ui::DatePicker& end);
     // The start of a task whose checks have passed: the report's layout gives way to the loading

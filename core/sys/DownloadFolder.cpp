@@ -44,10 +44,6 @@ bool EmptyFolder(int fd)
     return ok;
 }
 
-} // namespace
-
-namespace {
-
 // Makes `folder` when missing (mode 0700) and narrows a looser mode to 0700; refuses a symbolic
 // link, something that is not a folder, or a folder of another user.
 bool MakePrivateFolder(const QString& folder)

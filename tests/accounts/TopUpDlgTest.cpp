@@ -62,6 +62,7 @@ TEST_F(TopUpDlgTest, EnterSendsTheTrimmedCardAndTheTextsStay)
         typed = m.Text(QStringLiteral("edit_usertopup_cardid"));
         m.SetText(QStringLiteral("edit_usertopup_cardid"), QStringLiteral("  8888000011112222 "));
         m.SetText(QStringLiteral("edit_usertopup_cardpwd"), QStringLiteral(" ") + kPassword + QStringLiteral("\t"));
+        uitest::SaveScreenshot(m.Window(), QStringLiteral("topup.png"));
         m.PressKey(Qt::Key_Return);
         m.PressKey(Qt::Key_Escape); // does nothing
         cardAfter = m.Text(QStringLiteral("edit_usertopup_cardid"));
