@@ -168,6 +168,7 @@ bool CSelectAddrInfoByTime::CreateDatePicker(platform::ui::DatePicker& picker, c
     SkinControl* host = FindControl(QString::fromLatin1(placeholder));
     if (!host || !picker.Create(GetHwnd(), id))
         return false;
+    platform::skin::SetControlId(picker.Widget(), id);
     host->AttachChild(picker.Widget());
     picker.SetFormat(QStringLiteral("MM-dd"));
     picker.Enable(true);
