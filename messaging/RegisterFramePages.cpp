@@ -5,6 +5,7 @@
 #include "messaging/Composing.h"
 #include "messaging/SendTime.h"
 #include "messaging/SendTypes.h"
+#include "messaging/SmsSend.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/frame/FrameExtensions.h"
 #include "shell/mainwindow/CurrentUserInfo.h"
@@ -125,6 +126,10 @@ void RegisterFramePages()
     Entry(FrameOp::OnInsertSignature, [](SendPages& p, intptr_t) { return OnInsertSignature(p); });
     Entry(FrameOp::OnPrevTextPage, [](SendPages& p, intptr_t) { return OnPrevTextPage(p); });
     Entry(FrameOp::OnNextTextPage, [](SendPages& p, intptr_t) { return OnNextTextPage(p); });
+
+    // Sending.
+    Entry(FrameOp::OnSendSms, [](SendPages& p, intptr_t) { return OnSendSms(p); });
+    RegisterSendSmsTask();
 
     // Timed sending.
     Entry(FrameOp::OnTimeSendSmsCheck, [](SendPages& p, intptr_t) { return OnTimeSendSmsCheck(p); });
