@@ -49,40 +49,87 @@ int PaginateOf(const QString& option)
     return 0;
 }
 
-QString Cdata(QStringView text)
+// Elements appended straight to the growing text (a send can hold 200,000 numbers).
+bool NeedsEscape(QStringView value)
 {
-    return QStringLiteral("<Context><![CDATA[") + core::SplitCDataEnd(text) + QStringLiteral("]]></Context>");
+    return std::any_of(value.begin(), value.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u'&' || u == u'<' || u == u'>';
+    });
 }
 
-QString Element(QStringView name, QStringView value)
+void AppendValue(QString& out, QStringView value)
 {
-    return QStringLiteral("<%1>%2</%1>").arg(name, core::EscapeRequestValue(value));
+    if (NeedsEscape(value))
+        out += core::EscapeRequestValue(value);
+    else
+        out += value;
 }
 
-// The batches of the page; empty when it has none.
-QString Batches(const SmsSendPage& page)
+void AppendContext(QString& out, QStringView text)
 {
-    QString out;
+    out += QLatin1String("<Context><![CDATA[");
+    if (text.contains(QLatin1Char(']')) && text.contains(u"]]>"))
+        out += core::SplitCDataEnd(text);
+    else
+        out += text;
+    out += QLatin1String("]]></Context>");
+}
+
+void AppendElement(QString& out, QStringView name, QStringView value)
+{
+    out += QLatin1Char('<');
+    out += name;
+    out += QLatin1Char('>');
+    AppendValue(out, value);
+    out += QLatin1String("</");
+    out += name;
+    out += QLatin1Char('>');
+}
+
+bool HasBatchForm(const SmsSendPage& page)
+{
+    return page.perSms || page.mode == kModeOrdinarySms || page.mode == kModeReminderSms;
+}
+
+// The room the batches take (about: the text grows when it must).
+qsizetype BatchesLength(const SmsSendPage& page)
+{
+    constexpr qsizetype kRowTags = 96; // the tags around one row
+    qsizetype length = page.text.size() + kRowTags;
+    for (const SmsSendRow& row : page.rows)
+        length += row.mobile.size() + row.content.size() + kRowTags;
+    return length;
+}
+
+// Appends the batches of the page (HasBatchForm).
+void AppendBatches(QString& out, const SmsSendPage& page)
+{
     if (page.perSms) {
-        for (const SmsSendRow& row : page.rows)
-            out += QStringLiteral("<Batch>") + Cdata(row.content) + Element(u"sim", row.mobile) + QStringLiteral("</Batch>");
-    } else if (page.mode == kModeOrdinarySms) {
-        qsizetype numbers = 0;
-        for (const SmsSendRow& row : page.rows)
-            numbers += row.mobile.size() + 1;
-        QString sim;
-        sim.reserve(numbers);
         for (const SmsSendRow& row : page.rows) {
-            sim += row.mobile;
-            sim += QLatin1Char(',');
+            out += QLatin1String("<Batch>");
+            AppendContext(out, row.content);
+            AppendElement(out, u"sim", row.mobile);
+            out += QLatin1String("</Batch>");
         }
-        out = QStringLiteral("<Batch>") + Cdata(page.text.trimmed()) + Element(u"sim", sim) + QStringLiteral("</Batch>");
+    } else if (page.mode == kModeOrdinarySms) {
+        out += QLatin1String("<Batch>");
+        AppendContext(out, QStringView(page.text).trimmed());
+        out += QLatin1String("<sim>");
+        for (const SmsSendRow& row : page.rows) {
+            AppendValue(out, row.mobile);
+            out.append(QChar(u','));
+        }
+        out += QLatin1String("</sim></Batch>");
     } else if (page.mode == kModeReminderSms) {
-        for (const SmsSendRow& row : page.rows)
-            out += QStringLiteral("<Batch>") + Cdata(row.content.trimmed()) + Element(u"sim", row.mobile.trimmed()) +
-                   Element(u"remindfulDate", row.date.trimmed().right(5)) + QStringLiteral("</Batch>");
+        for (const SmsSendRow& row : page.rows) {
+            out += QLatin1String("<Batch>");
+            AppendContext(out, QStringView(row.content).trimmed());
+            AppendElement(out, u"sim", QStringView(row.mobile).trimmed());
+            AppendElement(out, u"remindfulDate", QStringView(row.date).trimmed().right(5));
+            out += QLatin1String("</Batch>");
+        }
     }
-    return out;
 }
 
 // What the send came to, for the UI thread.
@@ -198,8 +245,7 @@ bool IsLongSms(const SmsSendPage& page)
 
 QString BuildSendSmsText(const SmsSendPage& page, const QString& batchNo, const QString& now)
 {
-    const QString batches = Batches(page);
-    if (batches.isEmpty())
+    if (!HasBatchForm(page))
         return {};
     const bool reminder = page.mode == kModeReminderSms;
     const bool sendTimeApplies = page.timed && !reminder;
@@ -207,7 +253,9 @@ QString BuildSendSmsText(const SmsSendPage& page, const QString& batchNo, const 
         sendTimeApplies ? page.date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + page.time : QString();
     const QString remindfulTime = reminder ? (page.timed ? page.time : now) : QString();
     const bool ordinary = page.mode == kModeOrdinarySms && !page.perSms;
-    return core::ApiRequest(core::ApiType::SendSms)
+    // The fields through the request builder; the batches, which can be megabytes, are written
+    // once into the final text.
+    QString head = core::ApiRequest(core::ApiType::SendSms)
         .Field(u"LoginedUid", shell::g_strLoginedUid.Value())
         .Field(u"SmsKind", page.smsKind)
         .Field(u"SendTime", sendTime)
@@ -218,8 +266,14 @@ QString BuildSendSmsText(const SmsSendPage& page, const QString& batchNo, const 
         .Field(u"BatchNo", batchNo)
         .Field(u"CurrentBatch", 1)
         .Field(u"TotalBatch", 1)
-        .Raw(batches)
         .Text(ordinary ? core::RequestEnding::ThreeBreaks : core::RequestEnding::TwoBreaks);
+    const qsizetype end = head.lastIndexOf(QLatin1String("</Request>"));
+    QString text;
+    text.reserve(head.size() + BatchesLength(page));
+    text += QStringView(head).left(end);
+    AppendBatches(text, page);
+    text += QStringView(head).mid(end);
+    return text;
 }
 
 int SendSmsTask(const shell::TaskContext& ctx, int* sent)

@@ -384,3 +384,27 @@ TEST_F(SmsSend, AnAllBlacklistedListStillSendsAndNamesThem)
 
 } // namespace
 } // namespace sendtest
+
+namespace sendtest {
+namespace {
+
+TEST_F(SmsSend, TwoHundredThousandRowsReachTheServiceWhole)
+{
+    Pages().m_vecRecipients.clear();
+    for (int i = 0; i < messaging::kMaxSmsRows; ++i)
+        Pages().m_vecRecipients.emplace_back(QString(), Number(i));
+    Pages().RefreshRecipientPage(SmsList());
+    Type(QStringLiteral("abc"));
+    Send();
+    const auto requests = Requests(QStringLiteral("SendSms"));
+    ASSERT_EQ(requests.size(), 1);
+    const QString sim = requests[0].text.section(QStringLiteral("<sim>"), 1).section(QStringLiteral("</sim>"), 0, 0);
+    const QStringList numbers = sim.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    ASSERT_EQ(numbers.size(), messaging::kMaxSmsRows);
+    EXPECT_EQ(numbers.first(), Number(0));
+    EXPECT_EQ(numbers.last(), Number(messaging::kMaxSmsRows - 1));
+    EXPECT_EQ(requests[0].compressed, QStringLiteral("true"));
+}
+
+} // namespace
+} // namespace sendtest
