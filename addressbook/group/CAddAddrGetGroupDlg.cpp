@@ -44,12 +44,12 @@ private:
 
 const platform::ui::SkinEventRow<CAddAddrGetGroupDlg> CAddAddrGetGroupDlg::kSkinEventMap[] = {
     {u"btn_true", SKIN_EVENT_CLICK, &CAddAddrGetGroupDlg::OnBtnCloseWin},
-    {u"btn_winclose", SKIN_EVENT_CLICK, &CAddAddrGetGroupDlg::OnPickerWinClose},
+    {u"btn_winclose", SKIN_EVENT_CLICK, &CAddAddrGetGroupDlg::CancelGroupPicker},
     {nullptr, 0, nullptr},
 };
 
 CAddAddrGetGroupDlg::CAddAddrGetGroupDlg(int left, int top, int right, int bottom)
-    : SkinDialog(nullptr), m_rcPlace(QPoint(left, top), QPoint(right - 1, bottom - 1))
+    : CPickerDialog(nullptr), m_rcPlace(QPoint(left, top), QPoint(right - 1, bottom - 1))
 {
 }
 
@@ -117,13 +117,6 @@ void CAddAddrGetGroupDlg::OnTreeDblClick(const QPoint& viewportPos)
     m_nGroupId = shell::GroupIdOf(hit);
     m_bPicked = 1;
     EndDialog(IDCANCEL);
-}
-
-int CAddAddrGetGroupDlg::OnPickerWinClose(SkinControl*, intptr_t, intptr_t)
-{
-    m_bPicked = 0;
-    CloseSkinWindow();
-    return 0;
 }
 
 } // namespace addressbook

@@ -1,8 +1,8 @@
 #pragma once
 // The group picker that drops down under a group combobox ("addAddrGetGroup_win"): the group
 // tree, filled anew each time, root unfolded. A click selects; a double click on a group takes
-// it and closes; the OK button and the close box close without taking anything.
-#include "platform/ui/SkinDialog.h"
+// it and closes; the OK button, the close box and the system close close without taking anything.
+#include "shell/dialogs/CPickerDialog.h"
 
 #include <QPointer>
 #include <QRect>
@@ -12,7 +12,7 @@ class QTreeWidget;
 
 namespace addressbook {
 
-class CAddAddrGetGroupDlg : public platform::ui::SkinDialog {
+class CAddAddrGetGroupDlg : public shell::CPickerDialog {
     QUILLET_SKIN_EVENT_MAP(CAddAddrGetGroupDlg)
 public:
     static constexpr int kTreeId = 6026;
@@ -28,12 +28,11 @@ public:
 
     void OnTreeClick(const QPoint& viewportPos);
     void OnTreeDblClick(const QPoint& viewportPos);
-    // The close box: takes nothing.
-    int OnPickerWinClose(platform::skin::SkinControl* control, intptr_t first, intptr_t second);
 
 
 protected:
     int OnCreate() override;
+    int& PickerResult() override { return m_bPicked; }
 };
 
 } // namespace addressbook
