@@ -87,6 +87,10 @@ void RegisterContactPage()
     shell::SetFrameCommand(ID_DELETE_CONTACTS, [](CMainFrame& f, int) { Page(f).OnDeleteContactsCommand(); });
     SetEntry(FrameOp::OnAddContact, &AddressBookPage::AddContact);
     shell::SetFrameCommand(ID_CONTACT_DETAILS, [](CMainFrame& f, int) { Page(f).ShowContactDetails(); });
+    SetEntry(FrameOp::SendContactsToSmsPage, &AddressBookPage::SendContactsToSmsPage);
+    SetEntry(FrameOp::SendContactsToPerSmsPage, &AddressBookPage::SendContactsToPerSmsPage);
+    shell::SetFrameCommand(ID_SEND_SELECTED_SMS, [](CMainFrame& f, int) { Page(f).SendSelectedToSmsPage(); });
+    shell::SetFrameCommand(ID_SEND_SELECTED_PER_SMS, [](CMainFrame& f, int) { Page(f).SendSelectedToPerSmsPage(); });
 }
 
 void RegisterGroupCommands()

@@ -117,6 +117,14 @@ public:
     // Appends every group below `item` to m_vecDeleteGroupIds, each before its own subgroups.
     void CollectSubGroups(QTreeWidgetItem* item);
 
+    // Hand-overs to the send pages: the ordinary page takes each row's name and number as the
+    // list shows them (its rows replace the page's); the personalised page reads the contacts
+    // again with all their fields.
+    int SendContactsToSmsPage() { HandToSmsPage(false); return 0; }
+    void SendSelectedToSmsPage() { HandToSmsPage(true); }
+    int SendContactsToPerSmsPage() { HandToPerSmsPage(false); return 0; }
+    void SendSelectedToPerSmsPage() { HandToPerSmsPage(true); }
+
     // The selected rows, lowest first.
     QList<int> SelectedRows() const;
 
@@ -131,6 +139,8 @@ public:
     std::vector<HandOverRow> HandOverRows(bool selectedOnly) const;
 
 private:
+    void HandToSmsPage(bool selectedOnly);
+    void HandToPerSmsPage(bool selectedOnly);
     platform::skin::SkinControl* FindControl(const QString& name) const;
     QTreeWidgetItem* SelectedGroupItem() const;
     // Adds a group under `parentId` named through the name dialog in `mode`, then refills the tree.
