@@ -91,6 +91,8 @@ void RegisterContactPage()
     SetEntry(FrameOp::SendContactsToPerSmsPage, &AddressBookPage::SendContactsToPerSmsPage);
     shell::SetFrameCommand(ID_SEND_SELECTED_SMS, [](CMainFrame& f, int) { Page(f).SendSelectedToSmsPage(); });
     shell::SetFrameCommand(ID_SEND_SELECTED_PER_SMS, [](CMainFrame& f, int) { Page(f).SendSelectedToPerSmsPage(); });
+    shell::SetFrameHook(shell::FrameHook::RefreshAfterRestore,
+                        [](CMainFrame& f, intptr_t) { Page(f).RefreshAfterRestore(); });
 }
 
 void RegisterGroupCommands()
@@ -106,8 +108,6 @@ void RegisterGroupCommands()
     };
     for (const auto& [id, handler] : commands)
         shell::SetFrameCommand(id, [handler](CMainFrame& f, int) { (Page(f).*handler)(); });
-    shell::SetFrameHook(shell::FrameHook::RefreshAfterRestore,
-                        [](CMainFrame& f, intptr_t) { Page(f).RefreshAfterRestore(); });
 }
 
 } // namespace
