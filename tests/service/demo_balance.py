@@ -1,18 +1,20 @@
 """Demo answers of the account page, its balance records and the prepaid top-up.
 
-The demo account has three kinds of message (BalanceType 101, 810, 809), each with what is left
-and what was bought, and a list of balance records. charge() is what a demo send calls: it lowers
-its kind and adds a "发送扣费" record. One prepaid card works, once.
+The demo account has three kinds of message (BalanceType 101, 810, 809): what is left is the send
+pages' balance of the kind (demo_sending), what was bought is kept here, with the balance records.
+A demo send lowers its kind there and calls record_charge() for its "发送扣费" record. One prepaid
+card works, once.
 """
 import datetime
 
+import demo_sending
 from demo_registry import demo_answer, reply
 
 DEMO_CARD = ("8888000011112222", "123456")
 CARD_VALUE = 1000
 
-# BalanceType -> (GateTypeName, left, bought)
-KINDS = [("101", "普通短信", 5000, 10000), ("810", "网址短信", 3000, 5000), ("809", "彩信", 2000, 3000)]
+# BalanceType, GateTypeName, bought
+KINDS = [("101", "普通短信", 10000), ("810", "网址短信", 5000), ("809", "彩信", 3000)]
 
 
 def stamp(when):
@@ -23,7 +25,7 @@ def _seed(now):
     start = now.replace(day=1, hour=9, minute=0, second=0, microsecond=0)
     last_month = (start - datetime.timedelta(days=1)).replace(day=5)
     records = []
-    for balance_type, _, _, bought in KINDS:
+    for balance_type, _, bought in KINDS:
         records.append({"type": balance_type, "when": stamp(last_month), "op": "购买", "qty": str(bought)})
     spent = [("101", 1, 3), ("101", 2, 8), ("101", 3, 45), ("809", 3, 12), ("810", 2, 20)]
     for balance_type, days_ago, count in spent:
@@ -37,29 +39,27 @@ def _seed(now):
 def _state(account):
     with account.lock:
         if "balances" not in account.state:
-            account.state["balances"] = {t: {"name": n, "left": left, "bought": bought} for t, n, left, bought in KINDS}
+            account.state["balances"] = {t: {"name": n, "bought": bought} for t, n, bought in KINDS}
             account.state["balance_records"] = _seed(datetime.datetime.now())
             account.state["used_cards"] = set()
         return account.state
 
 
-def charge(account, balance_type, count):
-    """A demo send of `count` messages of a kind: lowers what is left and records it."""
+def record_charge(account, balance_type, count):
+    """The record of a demo send of `count` messages of a kind (its balance is lowered there)."""
     state = _state(account)
     with account.lock:
-        kind = state["balances"].get(balance_type)
-        if kind is None:
-            return
-        kind["left"] -= count
-        state["balance_records"].append({"type": balance_type, "when": stamp(datetime.datetime.now()),
-                                         "op": "发送扣费", "qty": "-%d" % count})
+        if balance_type in state["balances"] and count > 0:
+            state["balance_records"].append({"type": balance_type, "when": stamp(datetime.datetime.now()),
+                                             "op": "发送扣费", "qty": "-%d" % count})
 
 
 @demo_answer("GetPayInfo")
 def pay_info(req):
     state = _state(req.account)
+    left = demo_sending.balances(req.account)
     with req.account.lock:
-        items = [{"name": "Balance", "fields": [("GateTypeName", k["name"]), ("BalanceCount", str(k["left"])),
+        items = [{"name": "Balance", "fields": [("GateTypeName", k["name"]), ("BalanceCount", str(left.get(t, 0))),
                                                 ("BalanceGross", str(k["bought"])), ("BalanceType", t)]}
                  for t, k in state["balances"].items()]
     return reply(items=items)
@@ -90,9 +90,8 @@ def mobicarte(req):
         if card[0] in state["used_cards"]:
             return reply("1", "该充值卡已使用")
         state["used_cards"].add(card[0])
-        kind = state["balances"]["101"]
-        kind["left"] += CARD_VALUE
-        kind["bought"] += CARD_VALUE
+        demo_sending.balances(req.account)["101"] += CARD_VALUE
+        state["balances"]["101"]["bought"] += CARD_VALUE
         state["balance_records"].append({"type": "101", "when": stamp(datetime.datetime.now()),
                                          "op": "充值卡充值", "qty": str(CARD_VALUE)})
     return reply()
