@@ -167,9 +167,9 @@ TEST_F(AccountPageTest, QueryDaysAreCheckedBeforeAnythingIsSent)
         QString begin, end;
     };
     const QList<Case> cases = {
-        {"0", "5", QStringLiteral("日期填写不正确，请重新填写！")},
-        {"", "5", QStringLiteral("日期填写不正确，请重新填写！")},
-        {"10", "9", QStringLiteral("开始日期不能晚于结束日期，请重新填写！")},
+        {"0", "5", QStringLiteral("日期填写不正确，请重新填写！"), {}, {}},
+        {"", "5", QStringLiteral("日期填写不正确，请重新填写！"), {}, {}},
+        {"10", "9", QStringLiteral("开始日期不能晚于结束日期，请重新填写！"), {}, {}},
         {"9", "9", {}, "2026-02-09", "2026-02-09"},
         {"07", "7", {}, "2026-02-07", "2026-02-07"},
         {"1", "31", {}, "2026-02-01", "2026-02-31"},
