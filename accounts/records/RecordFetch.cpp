@@ -83,8 +83,12 @@ QString SubAccountsRequest()
 
 RecordReply FetchRecords(const QString& request, const QString& itemName, const QStringList& fields)
 {
+    return ReadRecords(core::CallApi(request), itemName, fields);
+}
+
+RecordReply ReadRecords(const core::ApiReply& reply, const QString& itemName, const QStringList& fields)
+{
     RecordReply result;
-    const core::ApiReply reply = core::CallApi(request);
     if (!reply.Sent())
         return result;
     if (!reply.Parsed()) {

@@ -7,6 +7,10 @@
 
 #include <vector>
 
+namespace core {
+class ApiReply;
+}
+
 namespace accounts {
 
 struct RecordReply {
@@ -40,6 +44,8 @@ QString SubAccountsRequest();
 
 // Sends `request` and takes `fields` of every `itemName` child.
 RecordReply FetchRecords(const QString& request, const QString& itemName, const QStringList& fields);
+// The same for a reply already read.
+RecordReply ReadRecords(const core::ApiReply& reply, const QString& itemName, const QStringList& fields);
 
 // The login names of the company's accounts ("CpyUser" children); failures give an empty list
 // and are logged.
