@@ -81,6 +81,26 @@ QString SubAccountsRequest()
     return Header(QStringLiteral("GetCpyUserBaseInfo")).Text(core::RequestEnding::OneBreak);
 }
 
+QString ReceivedSmsRequest(const QString& target)
+{
+    return Header(QStringLiteral("ReceiveSmsMo")).Field(u"TargetLoginName", target).Text(core::RequestEnding::OneBreak);
+}
+
+QString DeleteReceivedRequest(const QString& id, bool clearAll)
+{
+    return Header(QStringLiteral("DeleteSmsMo"))
+        .Field(u"Id", id)
+        .Field(u"ClearAll", clearAll ? QStringLiteral("true") : QStringLiteral("false"))
+        .Text(core::RequestEnding::OneBreak);
+}
+
+const QStringList& ReceivedRecordFields()
+{
+    static const QStringList fields = {QStringLiteral("Id"), QStringLiteral("Context"), QStringLiteral("Sim"),
+                                       QStringLiteral("MoTime"), QStringLiteral("ReadFlag")};
+    return fields;
+}
+
 RecordReply FetchRecords(const QString& request, const QString& itemName, const QStringList& fields)
 {
     return ReadRecords(core::CallApi(request), itemName, fields);

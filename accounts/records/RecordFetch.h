@@ -41,6 +41,12 @@ QString SentReportsRequest(SentKind kind, const QString& target, const QString& 
 QString TimedReportsRequest(const QString& target);
 QString DeleteRecordRequest(const QString& apiType, const QString& sendId);
 QString SubAccountsRequest();
+// "ReceiveSmsMo" of `target`; "DeleteSmsMo" of one message (ClearAll "false") or, with an empty
+// id and `clearAll`, of all (ClearAll "true").
+QString ReceivedSmsRequest(const QString& target);
+QString DeleteReceivedRequest(const QString& id, bool clearAll);
+// The fields of one received "Record", in the order the page reads them.
+const QStringList& ReceivedRecordFields();
 
 // Sends `request` and takes `fields` of every `itemName` child.
 RecordReply FetchRecords(const QString& request, const QString& itemName, const QStringList& fields);
