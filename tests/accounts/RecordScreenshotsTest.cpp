@@ -28,6 +28,12 @@ TEST_F(RecordScreenshotsTest, BothPagesWithRowsForAnAdministratorAndAUser)
     }
     s_double->Script(u"GetSendReports"_s, SendRecords(sent));
     s_double->Script(u"GetWaitSendReports"_s, SendRecords(timed));
+    ScriptedReply received;
+    const char16_t* senders[][3] = {{u"1", u"13800138000", u"收到，谢谢"}, {u"2", u"13912345678", u"TD"}, {u"3", u"15012345678", u"请回电"}};
+    for (const auto& r : senders)
+        received.items.append({u"Record"_s, {{u"Id"_s, QString::fromUtf16(r[0])}, {u"Context"_s, QString::fromUtf16(r[2])},
+                                              {u"Sim"_s, QString::fromUtf16(r[1])}, {u"MoTime"_s, u"2013-02-05 09:12:05"_s}}});
+    s_double->Script(u"ReceiveSmsMo"_s, received);
     s_double->Script(u"GetCpyUserBaseInfo"_s, CpyUsers({u"demo"_s, u"zhangsan"_s, u"lisi"_s}));
     for (const bool admin : {true, false}) {
         ASSERT_NE(Make(admin), nullptr);
@@ -39,6 +45,9 @@ TEST_F(RecordScreenshotsTest, BothPagesWithRowsForAnAdministratorAndAUser)
         m_frame->ShowTimingSmsPage(nullptr, 0, 0);
         ASSERT_EQ(accounts::RecordListsOf(*m_frame).timed->GetItemCount(), 12);
         EXPECT_FALSE(uitest::SaveScreenshot(Hwnd(), u"records_timed_%1.png"_s.arg(who)).isEmpty());
+        m_frame->OnBtnReceiveSmsClick(nullptr, 0, 0);
+        ASSERT_EQ(accounts::RecordListsOf(*m_frame).received->GetItemCount(), 3);
+        EXPECT_FALSE(uitest::SaveScreenshot(Hwnd(), u"records_received_%1.png"_s.arg(who)).isEmpty());
         Destroy();
     }
 }
