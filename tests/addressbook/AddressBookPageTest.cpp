@@ -1,12 +1,12 @@
 // The address-book page in the main window made as the application makes it, on a real database
 // file, driven through the skin events, the native controls and the scripted modal runner.
-#include "shell/DbTestSupport.h"
-#include "shell/FrameTestSupport.h"
+#include "AddressBookPageFixture.h"
 
 #include "addressbook/AddressBookFrame.h"
 #include "addressbook/page/AddressBookPage.h"
 #include "addressbook/page/CAdvSearchAddrBook.h"
 
+#include "messaging/SendPages.h"
 #include "shell/db/LocalDatabase.h"
 
 #include <QTest>
@@ -19,100 +19,7 @@ using uitest::ModalContext;
 
 namespace {
 
-class AddressBookPageTest : public FrameTest {
-protected:
-    void SetUp() override
-    {
-        FrameTest::SetUp();
-        addressbook::RegisterFramePages();
-        ASSERT_TRUE(m_dir.isValid());
-        m_path = m_dir.filePath(QStringLiteral("sms.dll"));
-        ASSERT_TRUE(shell::CreateLocalDatabase(m_path));
-        ASSERT_TRUE(shell::CreateDatabaseConnection());
-        shell::g_strDbFilePath = m_path;
-    }
-
-    void Sql(const QString& sql) const
-    {
-        const QString out = dbtest::Shell(m_path, sql);
-        ASSERT_FALSE(out.contains(QStringLiteral("<error>"))) << out.toStdString();
-    }
-    QString Query(const QString& sql) const { return dbtest::Shell(m_path, sql); }
-
-    // n contacts c00001 ... in group `gid`, numbers 139000000001 ...
-    void AddContacts(int n, const QString& gid = QStringLiteral("0"), const QString& prefix = QStringLiteral("c"))
-    {
-        if (n <= 0)
-            return;
-        Sql(QStringLiteral("WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s WHERE x < %1) "
-                           "INSERT INTO Msg(UID, GID, M_Name, M_Handset) SELECT 'u', '%2', printf('%3%05d', x), "
-                           "printf('139%08d', x) FROM s")
-                .arg(n)
-                .arg(gid, prefix));
-    }
-
-    AddressBookPage* MakeAndOpen()
-    {
-        if (!Make(true))
-            return nullptr;
-        Open();
-        return m_frame->Part<AddressBookPage>();
-    }
-    // The tab's select, as a user's click raises it; returns once the page replaced the loading page.
-    void Open()
-    {
-        uitest::Control(Hwnd(), QStringLiteral("SendBusiSms_btn"))->Select(1);
-        uitest::Control(Hwnd(), QStringLiteral("LocalAddrBook_btn"))->Select(1);
-        EXPECT_TRUE(frametest::WaitUntil([this] {
-            return uitest::IsVisible(Hwnd(), QStringLiteral("layout_LocalAddrBook"))
-                && !uitest::IsVisible(Hwnd(), QStringLiteral("layout_progress"));
-        }));
-        // Its task ends right after the swap; a click before that would be a repeat.
-        EXPECT_TRUE(frametest::WaitUntil([this] { return shell::IsTaskThreadFinished(m_frame->m_pTaskThread); }));
-    }
-
-    AddressBookPage* Page() const { return m_frame->Part<AddressBookPage>(); }
-    shell::CRSListCtrl* List() const { return Page()->m_listAddr; }
-    QString PageEdit() const { return uitest::Text(Hwnd(), QStringLiteral("edit_listPageNum_CurPage")); }
-    QString PageNote() const { return uitest::Text(Hwnd(), QStringLiteral("static_listPageNum_BehindNote")); }
-    void Click(const char* name) { uitest::Click(Hwnd(), QString::fromLatin1(name)); }
-    void GoTo(const QString& page)
-    {
-        uitest::SetText(Hwnd(), QStringLiteral("edit_listPageNum_CurPage"), page);
-        Click("btn_ListGoPage_Addr");
-    }
-    void Select(std::initializer_list<int> rows)
-    {
-        for (int row : rows)
-            List()->SetItemState(row, shell::LVIS_SELECTED, shell::LVIS_SELECTED);
-    }
-    QStringList Column(int column) const
-    {
-        QStringList texts;
-        for (int row = 0; row < List()->GetItemCount(); ++row)
-            texts << List()->GetItemText(row, column);
-        return texts;
-    }
-    void ClickTree(QTreeWidgetItem* item)
-    {
-        QTreeWidget* tree = Page()->m_treeAddrGroup;
-        const QPoint pos = item ? tree->visualItemRect(item).center()
-                                : QPoint(10, tree->viewport()->height() - 5);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, pos);
-    }
-    void RightClickRow(int row)
-    {
-        QTest::mouseClick(List()->viewport(), Qt::RightButton, {}, List()->GetItemRect(row).center());
-    }
-    QTreeWidgetItem* TreeItem(const QString& text) const
-    {
-        const auto found = Page()->m_treeAddrGroup->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-        return found.isEmpty() ? nullptr : found.first();
-    }
-
-    QTemporaryDir m_dir{dbtest::TempTemplate()};
-    QString m_path;
-};
+using abtest::AddressBookPageTest;
 
 TEST_F(AddressBookPageTest, PagesCountThousandsAndNumberRowsOverAllPages)
 {
@@ -463,6 +370,80 @@ TEST_F(AddressBookPageTest, HandOverRowsReadNameAndNumberWhereverTheFieldsStand)
         EXPECT_EQ(selected[0].mobile, "13900000001");
         EXPECT_EQ(shell::ContactIdFilter({5, 7}).clause, "WHERE ID = ? or ID = ?");
     }
+}
+
+// The hand-overs to the send pages: the buttons take every row of the page, the menu the
+// selected ones.
+class ContactHandOverTest : public AddressBookPageTest {
+protected:
+    void SetUp() override
+    {
+        AddressBookPageTest::SetUp();
+        messaging::RegisterFramePages();
+        Sql("INSERT INTO Msg(ID, GID, M_Name, M_Sex, M_Handset, M_CallName) VALUES "
+            "(5, '0', 'c', '男', '13900000001', '先生'), (6, '0', 'b', '女', '', '女士'), "
+            "(7, '0', 'a', '女', '13900000003', '小姐')");
+        ASSERT_NE(MakeAndOpen(), nullptr);
+    }
+    messaging::SendPages& Pages() const { return messaging::SendPagesOf(*m_frame); }
+    QStringList Rows() const
+    {
+        QStringList rows;
+        for (const messaging::RecipientRow& row : Pages().m_vecRecipients)
+            rows << QStringLiteral("%1 %2 %3").arg(row.strName, row.strMobile).arg(row.nItemData);
+        return rows;
+    }
+    void SetAdding(bool add) { uitest::Control(Hwnd(), QStringLiteral("checkbox_AddToNumber"))->SetChecked(add); }
+};
+
+TEST_F(ContactHandOverTest, TheOrdinaryPageTakesTheListedRowsAsTheyStand)
+{
+    Click("btn_SendBusiSms_Addr");
+    EXPECT_EQ(Pages().m_nSendPageMode, messaging::kModeOrdinarySms);
+    EXPECT_TRUE(uitest::IsVisible(Hwnd(), QStringLiteral("layout_SendBusiSms")));
+    EXPECT_FALSE(uitest::IsVisible(Hwnd(), QStringLiteral("layout_LocalAddrBook")));
+    // A contact without a number becomes a row with an empty one.
+    EXPECT_EQ(Rows(), QStringList({"a 13900000003 7", "b  6", "c 13900000001 5"}));
+    EXPECT_EQ(Pages().m_listSmsRecipients->GetItemCount(), 3);
+
+    // The menu takes the selected row only, replacing what the page held.
+    Open();
+    Select({2});
+    m_script.Then([](ModalContext& m) { m.PickCommand(addressbook::ID_SEND_SELECTED_SMS); });
+    RightClickRow(2);
+    EXPECT_EQ(Rows(), QStringList({"c 13900000001 5"}));
+
+    // An empty page empties the recipients.
+    Sql("DELETE FROM Msg");
+    Open();
+    ASSERT_EQ(List()->GetItemCount(), 0);
+    Click("btn_SendBusiSms_Addr");
+    EXPECT_TRUE(Rows().isEmpty());
+}
+
+TEST_F(ContactHandOverTest, ThePersonalisedPageReadsTheContactsAgain)
+{
+    Click("btn_SendPerSms_Addr");
+    EXPECT_EQ(Pages().m_nSendPageMode, messaging::kModePersonalSms);
+    EXPECT_EQ(Pages().m_nRecipientSource, 0);
+    // Skips the contact without a number; the contact fields come along.
+    EXPECT_EQ(Rows(), QStringList({"a 13900000003 7", "c 13900000001 5"}));
+    EXPECT_EQ(Pages().m_vecRecipients[0].Field(messaging::RecipientField::CallName), "小姐");
+    EXPECT_EQ(Pages().m_listSmsRecipients->GetItemCount(), 2);
+
+    // The menu: the selected rows. Opening the page through its tab empties its rows, so even
+    // the "add" box shows only the contacts handed over.
+    Open();
+    Select({0, 2});
+    m_script.Then([](ModalContext& m) { m.PickCommand(addressbook::ID_SEND_SELECTED_PER_SMS); });
+    RightClickRow(0);
+    EXPECT_EQ(Rows(), QStringList({"a 13900000003 7", "c 13900000001 5"}));
+    SetAdding(true);
+    Open();
+    Select({2});
+    m_script.Then([](ModalContext& m) { m.PickCommand(addressbook::ID_SEND_SELECTED_PER_SMS); });
+    RightClickRow(2);
+    EXPECT_EQ(Rows(), QStringList({"c 13900000001 5"}));
 }
 
 TEST(AdvancedSearchGroupList, HeightGrowsToSixRowsThenScrolls)
