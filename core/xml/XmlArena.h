@@ -44,13 +44,19 @@ private:
     static constexpr size_t kSpareFrom = 64 << 10;
     static constexpr size_t kSpareLimit = 8 << 20;
     struct Spare {
+        ~Spare() { s_spareGone = true; }
         std::vector<Block> blocks;
         size_t bytes = 0;
     };
-    static Spare& SpareBlocks()
+    // Set when this thread's list is destroyed: a tree freed after that (at the thread's or the
+    // program's end) gives its blocks back to the allocator.
+    static inline thread_local bool s_spareGone = false;
+    static Spare* SpareBlocks()
     {
+        if (s_spareGone)
+            return nullptr;
         thread_local Spare spare;
-        return spare;
+        return &spare;
     }
 
     void Grow(size_t size)
@@ -58,28 +64,38 @@ private:
         size_t block = m_blocks.empty() ? kFirstBlock : std::min(m_lastBlock * 2, kLargestBlock);
         if (block < size)
             block = size;
-        Spare& spare = SpareBlocks();
-        const auto fits = std::find_if(spare.blocks.begin(), spare.blocks.end(),
-                                       [block](const Block& b) { return b.size >= block; });
-        if (block >= kSpareFrom && fits != spare.blocks.end()) {
-            spare.bytes -= fits->size;
-            m_blocks.push_back(std::move(*fits));
-            spare.blocks.erase(fits);
-        } else {
-            m_blocks.push_back({std::make_unique_for_overwrite<std::byte[]>(block), block});
-        }
+        Block taken = block >= kSpareFrom ? TakeSpare(block) : Block{};
+        if (!taken.data)
+            taken = {std::make_unique_for_overwrite<std::byte[]>(block), block};
+        m_blocks.push_back(std::move(taken));
         m_lastBlock = m_blocks.back().size;
         m_next = m_blocks.back().data.get();
         m_left = m_lastBlock;
     }
 
+    // A kept block of at least `size` bytes, or an empty one.
+    static Block TakeSpare(size_t size)
+    {
+        Spare* spare = SpareBlocks();
+        if (!spare)
+            return {};
+        const auto fits = std::find_if(spare->blocks.begin(), spare->blocks.end(),
+                                       [size](const Block& b) { return b.size >= size; });
+        if (fits == spare->blocks.end())
+            return {};
+        Block taken = std::move(*fits);
+        spare->blocks.erase(fits);
+        spare->bytes -= taken.size;
+        return taken;
+    }
+
     void KeepLargeBlocks()
     {
-        Spare& spare = SpareBlocks();
+        Spare* spare = SpareBlocks();
         for (Block& b : m_blocks) {
-            if (b.size >= kSpareFrom && spare.bytes + b.size <= kSpareLimit) {
-                spare.bytes += b.size;
-                spare.blocks.push_back(std::move(b));
+            if (spare && b.size >= kSpareFrom && spare->bytes + b.size <= kSpareLimit) {
+                spare->bytes += b.size;
+                spare->blocks.push_back(std::move(b));
             }
         }
     }
