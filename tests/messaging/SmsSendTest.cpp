@@ -186,8 +186,9 @@ TEST_F(SmsSend, TimedLongAndOddValues)
             AnswerYes();
         Send();
         EXPECT_EQ(SendSmsText(), Golden(c.fields, "<Batch>" + c.batch + "</Batch>", 3));
-        if (!c.time.isEmpty())
+        if (!c.time.isEmpty()) {
             EXPECT_EQ(Text("combobox_sendtime"), QStringLiteral("09:30"));
+        }
     }
 }
 
