@@ -10,7 +10,6 @@
 #include "shell/login/LoginGlobals.h"
 
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTimer>
@@ -26,16 +25,15 @@ namespace {
 // Part length of the counters and the preview when no send type matches.
 constexpr int kComposingPartLength = 70;
 
-// The redraw of a label, left for the event loop (the change handler does not wait for it).
+// The redraw of a label, left for the event loop (the change handler does not wait for it). It
+// holds the label's widget only, which may be gone by then.
 void PostRedraw(SendPages& pages, const char16_t* name)
 {
-    QWidget* hwnd = pages.Frame().GetHwnd();
-    if (!hwnd)
+    SkinControl* label = pages.FindControl(name);
+    QWidget* widget = label ? label->Widget() : nullptr;
+    if (!widget)
         return;
-    QTimer::singleShot(0, hwnd, [&pages, name] {
-        if (SkinControl* control = pages.FindControl(name))
-            control->Redraw();
-    });
+    QTimer::singleShot(0, widget, [widget] { widget->update(); });
 }
 
 void SetLabel(SkinControl* control, int value)
