@@ -2,6 +2,7 @@
 
 #include "accounts/account/AccountPage.h"
 #include "accounts/reports/ReportTasks.h"
+#include "accounts/help/OnlineHelp.h"
 #include "accounts/records/RecordsFrame.h"
 #include "accounts/settings/CSmsSystemSetDlg.h"
 #include "accounts/topup/CUserTopUpDlg.h"
@@ -14,6 +15,7 @@ namespace accounts {
 void RegisterFramePages()
 {
     RegisterRecordPages();
+    shell::SetPageCreator(shell::PageCreator::CreateOnlineHelpLists, CreateOnlineHelpLists);
     // Opened without a parent on its first tab; the frame then refreshes the tray tip and the
     // contact fields, whatever the dialog did.
     shell::SetFrameHook(shell::FrameHook::RunSystemSettings, [](shell::CMainFrame&, intptr_t firstTab) {

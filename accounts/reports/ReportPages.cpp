@@ -105,6 +105,13 @@ shell::TaskStartRequest ReportPages::TaskRequest(const char16_t* task)
     return request;
 }
 
+bool ReportPages::RepeatedQuery(const ReportInfo& report) const
+{
+    shell::TaskStartRequest request;
+    request.name = QString::fromUtf16(report.queryTask);
+    return shell::IsRepeatStart(m_frame.m_pTaskThread, request);
+}
+
 int ReportPages::ShowReportPage(ReportKind kind)
 {
     const ReportInfo& report = Report(kind);
@@ -149,7 +156,7 @@ int ReportPages::StartQuery(const ReportInfo& report)
 int ReportPages::QueryByPickers(ReportKind kind, const platform::ui::DatePicker& begin, const platform::ui::DatePicker& end)
 {
     const ReportInfo& report = Report(kind);
-    if (shell::IsRepeatClick(m_frame.m_pTaskThread, QString::fromUtf16(report.queryTask)))
+    if (RepeatedQuery(report))
         return 0;
     shell::ReleaseCurrentTask(m_frame.m_pTaskThread);
     const QDate today = core::CurrentClock().Today();
@@ -179,7 +186,7 @@ int ReportPages::OnQueryChildSendAmount()
 int ReportPages::OnQueryDaySendAmount()
 {
     const ReportInfo& report = Report(ReportKind::DaySendAmount);
-    if (shell::IsRepeatClick(m_frame.m_pTaskThread, QString::fromUtf16(report.queryTask)))
+    if (RepeatedQuery(report))
         return 0;
     shell::ReleaseCurrentTask(m_frame.m_pTaskThread);
     SkinWindow* window = m_frame.GetSkinWindow();

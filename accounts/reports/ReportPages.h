@@ -52,6 +52,8 @@ public:
 private:
     // A start of `task` behind the frame's busy dialog, while the frame has its skin window.
     shell::TaskStartRequest TaskRequest(const char16_t* task);
+    // The query's task still runs (the repeated click is logged).
+    bool RepeatedQuery(const ReportInfo& report) const;
     void CreateDatePicker(platform::ui::DatePicker& picker, const QString& placeholder, int id);
     int QueryByPickers(ReportKind kind, const platform::ui::DatePicker& begin, const platform::ui::DatePicker& end);
     // The start of a task whose checks have passed: the report's layout gives way to the loading

@@ -5,13 +5,13 @@
 
 namespace shell {
 
-bool IsRepeatClick(const CTaskThread* current, const QString& name, const QString& repeatWord)
+bool IsRepeatStart(CTaskThread* current, const TaskStartRequest& request)
 {
-    const TaskInfo* info = FindTaskInfo(name);
+    const TaskInfo* info = FindTaskInfo(request.name);
     if (!info || info->repeatWord[0] == u'\0' || !current || IsTaskThreadFinished(current) ||
-        current->Name().compare(name, Qt::CaseInsensitive) != 0)
+        current->Name().compare(request.name, Qt::CaseInsensitive) != 0)
         return false;
-    const QString word = !repeatWord.isEmpty() ? repeatWord : QString::fromUtf16(info->repeatWord);
+    const QString word = !request.repeatWord.isEmpty() ? request.repeatWord : QString::fromUtf16(info->repeatWord);
     QLOG_INFO("Repeat Click Button Of %s Before Over The Thread.", qUtf8Printable(word));
     return true;
 }
@@ -19,7 +19,7 @@ bool IsRepeatClick(const CTaskThread* current, const QString& name, const QStrin
 TaskStartOutcome RunTaskStarter(CTaskThread*& current, const TaskStartRequest& request)
 {
     const TaskInfo* info = FindTaskInfo(request.name);
-    if (IsRepeatClick(current, request.name, request.repeatWord))
+    if (IsRepeatStart(current, request))
         return TaskStartOutcome::RepeatClick;
     if (request.hasSkinWindow && !request.hasSkinWindow())
         return TaskStartOutcome::NoSkinWindow;

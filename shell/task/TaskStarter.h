@@ -34,12 +34,10 @@ enum class TaskStartOutcome {
     BusyClosed,   // running or done; the busy dialog was shown and has been closed
 };
 
-// Step 1 alone, for starters that check their inputs between it and the start: true (and the
-// INFO line written) when `current` is a running task named `name`. `repeatWord` as in the
-// request.
-bool IsRepeatClick(const CTaskThread* current, const QString& name, const QString& repeatWord = {});
-
 // `current` is the owner's current task pointer.
+// Step 1 alone, for starters that check more before the others: true (with the repeat line
+// logged) when a task of the request's name is still running.
+bool IsRepeatStart(CTaskThread* current, const TaskStartRequest& request);
 TaskStartOutcome RunTaskStarter(CTaskThread*& current, const TaskStartRequest& request);
 
 // An owner's end: stops a running current task, releases the record, clears the pointer.
