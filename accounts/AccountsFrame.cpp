@@ -2,6 +2,7 @@
 
 #include "accounts/records/RecordsFrame.h"
 #include "accounts/settings/CSmsSystemSetDlg.h"
+#include "accounts/subaccounts/ChildAccountPage.h"
 
 #include "shell/frame/CMainFrame.h"
 #include "shell/frame/FrameExtensions.h"
@@ -11,6 +12,7 @@ namespace accounts {
 void RegisterFramePages()
 {
     RegisterRecordPages();
+    RegisterChildAccountPage();
     // Opened without a parent on its first tab; the frame then refreshes the tray tip and the
     // contact fields, whatever the dialog did.
     shell::SetFrameHook(shell::FrameHook::RunSystemSettings, [](shell::CMainFrame&, intptr_t firstTab) {
