@@ -291,10 +291,10 @@ void RegisterChildAccountPage()
     set(FrameOp::RefreshChildAccounts, &ChildAccountPage::RefreshChildAccounts);
     set(FrameOp::NewChildAccount, &ChildAccountPage::NewChildAccount);
     set(FrameOp::ModifyChildAccount, &ChildAccountPage::ModifyChildAccount);
-    set(FrameOp::StopChildAccount, &ChildAccountPage::BlockChildAccount);
-    set(FrameOp::ResumeChildAccount, &ChildAccountPage::UnblockChildAccount);
+    set(FrameOp::BlockChildAccount, &ChildAccountPage::BlockChildAccount);
+    set(FrameOp::UnblockChildAccount, &ChildAccountPage::UnblockChildAccount);
     set(FrameOp::DeleteChildAccount, &ChildAccountPage::DeleteChildAccount);
-    set(FrameOp::AssignChildAccountQuota, &ChildAccountPage::OpenQuotaAssignment);
+    set(FrameOp::OpenQuotaAssignment, &ChildAccountPage::OpenQuotaAssignment);
 }
 
 } // namespace accounts
