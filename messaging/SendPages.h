@@ -11,14 +11,18 @@
 
 #include "platform/ui/DatePicker.h"
 #include "shell/controls/CRSListCtrl.h"
+#include "shell/db/CustomFields.h"
+#include "shell/db/SqlFilter.h"
 
 #include <QPointer>
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class QPlainTextEdit;
+class QTimer;
 
 namespace platform::skin {
 class SkinControl;
@@ -87,6 +91,8 @@ public:
     int m_nSmsListCurPage = 1;   // shared by both lists
     int m_nSmsListTotalPage = 1;
     int m_nImportColumnCount = 0;
+    int m_nTextPreviewPage = 1;      // the message preview's page shown, 1-based
+    int m_nTextPreviewPageCount = 1;
     QPointer<shell::CRSListCtrl> m_listSmsRecipients;
     QPointer<shell::CRSListCtrl> m_listColorRecipients;
     QPointer<QPlainTextEdit> m_editSmsContent;
@@ -151,6 +157,52 @@ public:
     bool AddNumbersFromUtf16Text(const char16_t* text, qsizetype length, RecipientPage page);
     bool AddNumbersFromAnsiText(const char* text, qsizetype length, RecipientPage page);
 
+    // ---- recipients from the address book ----------------------------------------------------
+    // "btn_AddrBook": the page's group picker, then its contacts (the reminder page: those whose
+    // date lies in the picked window). "btn_AddrBook_Color": the same for the colour page.
+    int OnAddrBook();
+    int OnAddrBookColor();
+    // The contacts `filter` selects, by name, become rows of `list` (replacing its rows or added
+    // to them as the page's check box says) and the list is redisplayed. Contacts without a
+    // number are skipped. False when the database could not be read: the user has been told and
+    // nothing changed. (InsertRecipientColumns is the column half.)
+    bool LoadContactsIntoRecipients(shell::CRSListCtrl& list, const shell::SqlFilter& filter);
+    // The reminder page's load: only contacts whose `dateColumn` (M_Birthday or M_custom1..5;
+    // empty takes nobody) lies from `beginDate` to `endDate` ("MM-dd") and within the next 90
+    // days; "无符合条件记录！" when the list is empty afterwards.
+    bool LoadBirthdayContactsIntoRecipients(shell::CRSListCtrl& list, const shell::SqlFilter& filter,
+                                            const QString& dateColumn, const QString& beginDate,
+                                            const QString& endDate);
+    // The Msg column behind a date column's display name: "生日" is M_Birthday, any other name
+    // the first M_custom1..5 so named (case ignored); empty when none is.
+    static QString ReminderDateColumn(const QString& name, const std::vector<shell::CustomFieldDef>& fields);
+
+    // ---- colour-message editor (one to five frames; the page shows one at a time) ------------
+    int OnAddFrame();
+    int OnDeleteFrame();
+    int OnClearFrame();
+    int OnPrevFrame();
+    int OnNextFrame();
+    int OnAddPicture();
+    int OnAddSound();
+    int OnPlaySound();
+    // The preview shows the frames in turn, each for its duration, on a timer: the window keeps
+    // painting and answering, and stop ends it at once. Play during a preview starts it anew.
+    int OnPlayColorPreview();
+    int OnStopColorPreview();
+    bool IsPreviewRunning() const;
+    // Change handlers of the frame text (2002) and of the duration edit (1088).
+    void OnColorTextChange();
+    void OnFrameDurationChange();
+    // Hooks the two change handlers (once, when the frame's controls exist).
+    void ConnectColorEditors();
+    void ShowFramePicture(const QString& path);
+    void ResetFramePicture();
+    void ShowPreviewPicture(const QString& path);
+    void EndColorPreview();
+    // Milliseconds of a preview second (tests shorten it).
+    int m_nPreviewSecondMs = 1000;
+
     // ---- helpers later pages use --------------------------------------------------------------
     shell::CMainFrame& Frame() const { return m_frame; }
     platform::skin::SkinWindow* Window() const;
@@ -171,7 +223,17 @@ private:
     int FilterRepeats(RecipientPage page);
     void DeleteSelected(RecipientPage page);
     void ImportText(RecipientPage page);
+    MmsFrame& CurrentFrame() { return m_pMmsFrames[size_t(m_nCurMmsFrame - 1)]; }
+    void ShowCurrentFrame();
+    void ShowDurationOfCurrentFrame();
+    int DurationEditValue() const;
+    // The chooser and the path rules of a frame's picture or sound; empty when refused.
+    QString ChooseFrameFile(bool picture);
+    void ShowPreviewFrame(int index);
     bool AddNumbers(const std::vector<QString>& numbers, RecipientPage page);
+    // Reads the contacts as rows of the current mode; false (user told) when it failed.
+    bool ReadContactRows(const shell::SqlFilter& filter, const QString& dateColumn, std::vector<RecipientRow>& rows) const;
+    RecipientPage PageOf(const shell::CRSListCtrl& list) const;
     int SelectSmsTab(int mode);
     void HideOtherPages(platform::skin::SkinWindow* window);
     void ShowPage(int page);
@@ -182,6 +244,8 @@ private:
     QPlainTextEdit* CreateContentEdit(const QString& placeholder, int id);
 
     shell::CMainFrame& m_frame;
+    std::unique_ptr<QTimer> m_previewTimer;
+    int m_nPreviewFrame = 0; // the frame the preview shows (0-based)
 };
 
 // The send pages of `frame`, made on first use.
