@@ -112,7 +112,7 @@ TEST_F(ChildAccountDemoTest, TheDemoCompanysAccountsFollowEveryChange)
             if (deduct)
                 form.Control(QStringLiteral("radio_AssignSignReduce"))->Select(1);
             form.SetText(QStringLiteral("comboBox_SmsKindAndNum"), deduct ? QStringLiteral("普通短信(100)")
-                                                                          : QStringLiteral("普通短信(10000)"));
+                                                                          : QStringLiteral("普通短信(5000)"));
             form.SetText(QStringLiteral("edit_AssignHandNum"), deduct ? QStringLiteral("101") : QStringLiteral("100"));
             form.Click(QStringLiteral("btn_true"));
         });

@@ -3,6 +3,7 @@ sub-accounts zhangsan and the blocked lisi), their creation, change, blocking an
 the message quotas the administrator hands to them (GetCpyUserSmsNum, UpdateSubAccount).
 
 The record pages' filter (GetCpyUserBaseInfo in demo_records.py) lists the same accounts."""
+import demo_sending
 from demo_registry import DemoAccount, demo_answer, reply
 
 # The message kinds a quota is given in: (SmsKind, SmsKindName).
@@ -25,15 +26,15 @@ class User:
 
 
 def _store(account):
-    """The company's accounts in list order, made on first use. The administrator's count of
-    普通短信 is the account's balance (which the demo sends lower); the others are kept here."""
+    """The company's accounts in list order, made on first use. The administrator's counts are
+    the send pages' balances (demo_sending, lowered by the sends); the sub-accounts' are kept here."""
     with account.lock:
         store = account.state.get("users")
         if store is None:
             store = {
                 "next_uid": 4,
                 "users": [
-                    User("1", DemoAccount.user, "管理员", counts={"810": 2000, "809": 500}),
+                    User("1", DemoAccount.user, "管理员"),
                     User("2", "zhangsan", "张三", "销售部", "13800000001", "101",
                          counts={"101": 200, "810": 50, "809": 0}),
                     User("3", "lisi", "李四", blocked="1", counts={"101": 0, "810": 0, "809": 10}),
@@ -57,14 +58,15 @@ def _find(account, login):
 
 
 def _count(account, user, kind):
-    if user.login == DemoAccount.user and kind == "101":
-        return account.balance
+    if user.login == DemoAccount.user:
+        return demo_sending.balances(account).get(kind, 0)
     return user.counts.get(kind, 0)
 
 
 def _add(account, user, kind, amount):
-    if user.login == DemoAccount.user and kind == "101":
-        account.balance += amount
+    if user.login == DemoAccount.user:
+        admin = demo_sending.balances(account)
+        admin[kind] = admin.get(kind, 0) + amount
     else:
         user.counts[kind] = user.counts.get(kind, 0) + amount
 
