@@ -208,17 +208,8 @@ bool CAddChildAccoutDlg::PreTranslateKey(QKeyEvent* event)
         return true;
     }
     case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        platform::skin::SkinWindow* window = GetSkinWindow();
-        if (!window)
-            return false;
-        SkinControl* focus = window->GetFocusControl();
-        if (focus && focus->GetName() == QLatin1String("btn_closewin"))
-            CloseSkinWindow();
-        else
-            SaveChildAccount(nullptr, 0, 0);
-        return true;
-    }
+    case Qt::Key_Enter:
+        return HandleEnterKey(*this, [this] { SaveChildAccount(nullptr, 0, 0); });
     default:
         return false;
     }

@@ -180,17 +180,8 @@ bool CAssignChildAccoutDlg::PreTranslateKey(QKeyEvent* event)
                                          {ChainKind::Button, m_pBtnCloseWin, nullptr}});
         return true;
     case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        platform::skin::SkinWindow* window = GetSkinWindow();
-        if (!window)
-            return false;
-        SkinControl* focus = window->GetFocusControl();
-        if (focus && focus->GetName() == QLatin1String("btn_closewin"))
-            CloseSkinWindow();
-        else
-            AssignSubAccountQuota(nullptr, 0, 0);
-        return true;
-    }
+    case Qt::Key_Enter:
+        return HandleEnterKey(*this, [this] { AssignSubAccountQuota(nullptr, 0, 0); });
     default:
         return false;
     }
