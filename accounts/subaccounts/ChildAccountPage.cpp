@@ -1,5 +1,7 @@
 #include "accounts/subaccounts/ChildAccountPage.h"
 
+#include "accounts/records/RecordFetch.h"
+#include "accounts/records/RecordTask.h"
 #include "accounts/settings/SettingsSupport.h"
 #include "accounts/subaccounts/CAssignChildAccoutDlg.h"
 #include "accounts/subaccounts/ChildAccountChange.h"
@@ -44,17 +46,17 @@ QString StatusText(const QString& blocked)
     return blocked; // another value shows as it came
 }
 
-// The rows of a ListCpyUsers answer: its "CpyUser" children, in order; others are skipped.
-std::vector<shell::ListRow> RowsOf(const core::ApiReply& answer)
+// The list's rows from the "CpyUser" children of a ListCpyUsers answer (cells trimmed).
+std::vector<shell::ListRow> ListRowsOf(const RecordReply& reply)
 {
     std::vector<shell::ListRow> rows;
-    for (const core::XmlNode* user : answer.Items(u"CpyUser")) {
-        const auto cell = [user](const char16_t* name) { return user->GetChildText(name).trimmed(); };
-        const QString subNumber = cell(u"SubNumber");
+    for (const QStringList& user : reply.rows) {
+        // LoginName, UserName, Department, UserTel, AccountInfo, Blocked, SubNumber
         shell::ListRow row;
-        row.texts = {cell(u"LoginName"),   cell(u"UserName"),           cell(u"Department"), cell(u"UserTel"),
-                     cell(u"AccountInfo"), StatusText(cell(u"Blocked")),
-                     subNumber == QLatin1String("0") ? QString() : subNumber};
+        row.texts.assign(user.begin(), user.end());
+        row.texts[ChildAccountPage::kStatus] = StatusText(user[ChildAccountPage::kStatus]);
+        if (user[ChildAccountPage::kSubNumber] == QLatin1String("0"))
+            row.texts[ChildAccountPage::kSubNumber].clear();
         rows.push_back(std::move(row));
     }
     return rows;
@@ -113,10 +115,12 @@ int ChildAccountPage::FillChildAccountList(shell::TaskContext& ctx)
             page->m_listChildAccount->DeleteAllItems();
     });
     // Failures leave the list empty: nothing to tell (an unreadable answer is logged by the reader).
-    const core::ApiReply answer = core::CallApi(ListCpyUsersText());
-    std::vector<shell::ListRow> rows;
-    if (answer.Sent() && answer.Parsed() && answer.Ok())
-        rows = RowsOf(answer);
+    const RecordReply reply = FetchRecords(ListCpyUsersText(), QStringLiteral("CpyUser"),
+                                           {QStringLiteral("LoginName"), QStringLiteral("UserName"),
+                                            QStringLiteral("Department"), QStringLiteral("UserTel"),
+                                            QStringLiteral("AccountInfo"), QStringLiteral("Blocked"),
+                                            QStringLiteral("SubNumber")});
+    std::vector<shell::ListRow> rows = ListRowsOf(reply);
 
     bool hasWindow = false;
     ctx.RunOnUi([&ctx, &rows, &hasWindow] {
@@ -131,11 +135,7 @@ int ChildAccountPage::FillChildAccountList(shell::TaskContext& ctx)
         SetShown(window->FindControl(kProgressLayout), false);
     });
     ctx.CloseBusy();
-    ctx.StopCheck([&ctx] {
-        if (CMainFrame* frame = ctx.Frame(); frame && frame->GetSkinWindow())
-            if (SkinControl* page = frame->FindControl(kPageLayout); page && page->IsVisible())
-                SetShown(page, false);
-    });
+    StopCheckHidingPage(ctx, kPageLayout, true);
     return hasWindow ? 0 : -1;
 }
 
