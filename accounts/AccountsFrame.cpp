@@ -1,5 +1,6 @@
 #include "accounts/AccountsFrame.h"
 
+#include "accounts/help/OnlineHelp.h"
 #include "accounts/records/RecordsFrame.h"
 #include "accounts/settings/CSmsSystemSetDlg.h"
 #include "accounts/subaccounts/ChildAccountPage.h"
@@ -13,6 +14,7 @@ void RegisterFramePages()
 {
     RegisterRecordPages();
     RegisterChildAccountPage();
+    shell::SetPageCreator(shell::PageCreator::CreateOnlineHelpLists, CreateOnlineHelpLists);
     // Opened without a parent on its first tab; the frame then refreshes the tray tip and the
     // contact fields, whatever the dialog did.
     shell::SetFrameHook(shell::FrameHook::RunSystemSettings, [](shell::CMainFrame&, intptr_t firstTab) {

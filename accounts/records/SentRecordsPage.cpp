@@ -95,20 +95,22 @@ void FillSentReportList(shell::TaskContext& ctx, bool resetColumns, const QStrin
         QLOG_INFO("彩信 m_nCheckSmsType == TYPE_COLOR_SMS");
     FetchAndFill(ctx, SentReportsRequest(kind, targetLoginName, startDate, endDate, keyword), QStringLiteral("SendRecord"),
                  SentRecordFields(kind), [kind](CMainFrame& frame, std::vector<QStringList>& replyRows) {
-                     CRSListCtrl* list = SentList(frame);
-                     if (!list)
-                         return;
-                     std::vector<shell::ListRow> rows;
-                     rows.reserve(replyRows.size());
-                     for (QStringList& fields : replyRows) {
-                         // A colour batch has no per-carrier counts.
-                         if (kind == SentKind::Color)
-                             for (int c : kCarrierColumns)
-                                 fields[c].clear();
-                         rows.push_back({std::vector<QString>(fields.begin(), fields.end())});
-                     }
-                     list->SetRows(std::move(rows));
+                     if (CRSListCtrl* list = SentList(frame))
+                         list->SetRows(SentRows(kind, replyRows));
                  });
+}
+
+std::vector<shell::ListRow> SentRows(SentKind kind, std::vector<QStringList>& replyRows)
+{
+    std::vector<shell::ListRow> rows;
+    rows.reserve(replyRows.size());
+    for (QStringList& fields : replyRows) {
+        if (kind == SentKind::Color)
+            for (int c : kCarrierColumns)
+                fields[c].clear();
+        rows.push_back({std::vector<QString>(std::make_move_iterator(fields.begin()), std::make_move_iterator(fields.end()))});
+    }
+    return rows;
 }
 
 int QuerySentRecords(CMainFrame& frame)
