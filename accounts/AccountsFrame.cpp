@@ -4,6 +4,7 @@
 #include "accounts/help/SystemNotices.h"
 #include "accounts/records/RecordsFrame.h"
 #include "accounts/settings/CSmsSystemSetDlg.h"
+#include "accounts/subaccounts/ChildAccountPage.h"
 
 #include "shell/frame/CMainFrame.h"
 #include "shell/frame/FrameExtensions.h"
@@ -13,6 +14,7 @@ namespace accounts {
 void RegisterFramePages()
 {
     RegisterRecordPages();
+    RegisterChildAccountPage();
     shell::SetPageCreator(shell::PageCreator::CreateOnlineHelpLists, CreateOnlineHelpLists);
     shell::SetFrameHook(shell::FrameHook::FillSystemNotices, [](shell::CMainFrame& f, intptr_t) { FillSystemNotices(f); });
     // Opened without a parent on its first tab; the frame then refreshes the tray tip and the
