@@ -1,5 +1,6 @@
 #include "accounts/settings/CSmsSystemSetDlg.h"
 
+#include "accounts/settings/FocusChain.h"
 #include "accounts/settings/SettingsSupport.h"
 #include "platform/skin/SkinWindow.h"
 #include "platform/ui/DigitsOnly.h"
@@ -274,17 +275,8 @@ bool CSmsSystemSetDlg::PreTranslateKey(QKeyEvent* event)
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        platform::skin::SkinWindow* window = GetSkinWindow();
-        if (!window)
-            return false;
-        SkinControl* focus = window->GetFocusControl();
-        if (focus && focus->GetName() == QLatin1String("btn_closewin"))
-            CloseSkinWindow();
-        else
-            ApplySettingsTab(nullptr, 0, 0);
-        return true;
-    }
+    case Qt::Key_Enter:
+        return HandleEnterKey(*this, [this] { ApplySettingsTab(nullptr, 0, 0); });
     case Qt::Key_Tab:
         if (!plain)
             return false;

@@ -2,6 +2,7 @@
 
 #include "platform/skin/SkinControl.h"
 #include "platform/skin/SkinWindow.h"
+#include "platform/ui/SkinDialog.h"
 
 #include <QApplication>
 
@@ -71,6 +72,19 @@ void StepFocusChain(platform::skin::SkinWindow* window, const std::vector<ChainE
     if (SkinControl* from = chain[size_t(current)].control)
         from->SetFocusState(false);
     TakeFocus(window, chain[size_t(current + 1) % chain.size()]);
+}
+
+bool HandleEnterKey(platform::ui::SkinDialog& dialog, const std::function<void()>& apply)
+{
+    platform::skin::SkinWindow* window = dialog.GetSkinWindow();
+    if (!window)
+        return false;
+    SkinControl* focus = window->GetFocusControl();
+    if (focus && focus->GetName() == QLatin1String("btn_closewin"))
+        dialog.CloseSkinWindow();
+    else
+        apply();
+    return true;
 }
 
 } // namespace accounts

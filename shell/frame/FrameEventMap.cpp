@@ -129,10 +129,10 @@ const platform::ui::SkinEventRow<CMainFrame> CMainFrame::kSkinEventMap[] = {
     {u"btn_ChildAccoutMgr_New", SKIN_EVENT_CLICK, &F::NewChildAccount},
     {u"btn_ChildAccoutMgr_Refresh", SKIN_EVENT_CLICK, &F::RefreshChildAccounts},
     {u"btn_ChildAccoutMgr_Modify", SKIN_EVENT_CLICK, &F::ModifyChildAccount},
-    {u"btn_ChildAccoutMgr_Stop", SKIN_EVENT_CLICK, &F::StopChildAccount},
-    {u"btn_ChildAccoutMgr_NoStop", SKIN_EVENT_CLICK, &F::ResumeChildAccount},
+    {u"btn_ChildAccoutMgr_Stop", SKIN_EVENT_CLICK, &F::BlockChildAccount},
+    {u"btn_ChildAccoutMgr_NoStop", SKIN_EVENT_CLICK, &F::UnblockChildAccount},
     {u"btn_ChildAccoutMgr_Delete", SKIN_EVENT_CLICK, &F::DeleteChildAccount},
-    {u"btn_ChildAccoutMgr_Assign", SKIN_EVENT_CLICK, &F::AssignChildAccountQuota},
+    {u"btn_ChildAccoutMgr_Assign", SKIN_EVENT_CLICK, &F::OpenQuotaAssignment},
     // Report pages.
     {u"btn_SendSuccRate_check", SKIN_EVENT_CLICK, &F::QuerySendSuccRate},
     {u"btn_SendSuccRate_csv", SKIN_EVENT_CLICK, &F::OpenSendSuccRateCsv},

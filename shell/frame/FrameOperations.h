@@ -27,10 +27,10 @@
     X(NewChildAccount)                                                                                                 \
     X(RefreshChildAccounts)                                                                                            \
     X(ModifyChildAccount)                                                                                              \
-    X(StopChildAccount)                                                                                                \
-    X(ResumeChildAccount)                                                                                              \
+    X(BlockChildAccount)                                                                                               \
+    X(UnblockChildAccount)                                                                                             \
     X(DeleteChildAccount)                                                                                              \
-    X(AssignChildAccountQuota)                                                                                         \
+    X(OpenQuotaAssignment)                                                                                             \
     X(QuerySendSuccRate)                                                                                               \
     X(OpenSendSuccRateCsv)                                                                                             \
     X(QueryMonthSendAmount)                                                                                            \

@@ -8,6 +8,7 @@ record pages read it with batches(); the detail requests page through one batch'
 import datetime
 import math
 
+import demo_subaccounts
 from demo_registry import demo_answer, reply
 
 SMS, MMS, TIMED = "sms", "mms", "timed"
@@ -148,7 +149,6 @@ def wait_send_detail(req):
 
 # The record pages' lists over the same store.
 
-SUB_ACCOUNTS = [("1", "演示管理员", "demo"), ("2", "张三", "zhangsan"), ("3", "李四", "lisi")]
 _CARRIER_PREFIXES = (("Mobi", ("134", "135", "136", "137", "138", "139", "150", "151", "152", "157", "158",
                                "159", "182", "183", "187", "188")),
                      ("Unic", ("130", "131", "132", "155", "156", "185", "186")),
@@ -250,4 +250,4 @@ def delete_wait_sms_report(req):
 @demo_answer("GetCpyUserBaseInfo")
 def cpy_user_base_info(req):
     return reply(items=[{"name": "CpyUser", "fields": [("CpyUid", uid), ("UserName", name), ("LoginName", login)]}
-                        for uid, name, login in SUB_ACCOUNTS])
+                        for uid, name, login in demo_subaccounts.users(req.account)])

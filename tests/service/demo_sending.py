@@ -24,6 +24,12 @@ def balances(account):
         return account.state["send_type_balances"]
 
 
+def balances(account):
+    """BalanceType -> the administrator's count, which the sends lower (the sub-account quota
+    assignment moves counts between it and the sub-accounts)."""
+    return _balances(account)
+
+
 @demo_answer("GetBalanceInfo")
 def balance_info(req):
     left = balances(req.account)
