@@ -18,16 +18,12 @@ _MOBILE_RE = re.compile(r"1\d{10}")
 
 
 def balances(account):
+    """BalanceType -> the administrator's count, which the sends lower (the sub-account quota
+    assignment moves counts between it and the sub-accounts)."""
     with account.lock:
         if "send_type_balances" not in account.state:
             account.state["send_type_balances"] = {kind: count for kind, _, _, count in SEND_TYPES}
         return account.state["send_type_balances"]
-
-
-def balances(account):
-    """BalanceType -> the administrator's count, which the sends lower (the sub-account quota
-    assignment moves counts between it and the sub-accounts)."""
-    return _balances(account)
 
 
 @demo_answer("GetBalanceInfo")
