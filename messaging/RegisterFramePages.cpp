@@ -85,12 +85,15 @@ void RegisterFramePages()
     Entry(FrameOp::OnListEndPage, [](SendPages& p, intptr_t) { return p.OnListEndPage(); });
     Entry(FrameOp::OnListGoPage, [](SendPages& p, intptr_t) { return p.OnListGoPage(); });
 
-    // Menu commands: deleting rows and the text imports (the spreadsheet imports are the import
-    // dialog's).
+    // Menu commands: deleting rows and the imports.
     Command(ID_DELETE_SMS_RECIPIENTS, [](SendPages& p) { p.DeleteSelectedRecipients(); });
     Command(ID_DELETE_COLOR_RECIPIENTS, [](SendPages& p) { p.DeleteSelectedColorRecipients(); });
     Command(ID_IMPORT_TEXT, [](SendPages& p) { p.ImportRecipientsFromText(); });
     Command(ID_IMPORT_TEXT_COLOR, [](SendPages& p) { p.ImportRecipientsFromTextColor(); });
+    Command(ID_IMPORT_EXCEL, [](SendPages& p) { p.OnExcelImport(); });
+    Command(ID_IMPORT_EXCEL_WITH_CONTENT, [](SendPages& p) { p.OnExcelImportWithContent(); });
+    Command(ID_IMPORT_EXCEL_PERSONAL, [](SendPages& p) { p.OnExcelImportPersonal(); });
+    Command(ID_IMPORT_EXCEL_COLOR, [](SendPages& p) { p.ImportRecipientsFromExcelColor(); });
 }
 
 } // namespace messaging
