@@ -85,6 +85,10 @@ void RegisterContactPage()
     shell::SetFrameNotify(kContactListId, shell::FrameNotify::RClick,
                           [](CMainFrame& f, int) { Page(f).ShowContactMenu(); });
     shell::SetFrameCommand(ID_DELETE_CONTACTS, [](CMainFrame& f, int) { Page(f).OnDeleteContactsCommand(); });
+    SetEntry(FrameOp::SendContactsToSmsPage, &AddressBookPage::SendContactsToSmsPage);
+    SetEntry(FrameOp::SendContactsToPerSmsPage, &AddressBookPage::SendContactsToPerSmsPage);
+    shell::SetFrameCommand(ID_SEND_SELECTED_SMS, [](CMainFrame& f, int) { Page(f).SendSelectedToSmsPage(); });
+    shell::SetFrameCommand(ID_SEND_SELECTED_PER_SMS, [](CMainFrame& f, int) { Page(f).SendSelectedToPerSmsPage(); });
     shell::SetFrameHook(shell::FrameHook::RefreshAfterRestore,
                         [](CMainFrame& f, intptr_t) { Page(f).RefreshAfterRestore(); });
 }

@@ -76,6 +76,8 @@ void RegisterFramePages()
     Entry(FrameOp::OnFilterBlackListColor, [](SendPages& p, intptr_t) { return p.OnFilterBlackListColor(); });
     Entry(FrameOp::OnOutNumberImport, [](SendPages& p, intptr_t) { return p.OnOutNumberImport(); });
     Entry(FrameOp::OnOutNumberImportColor, [](SendPages& p, intptr_t) { return p.OnOutNumberImportColor(); });
+    Entry(FrameOp::OnAddrBook, [](SendPages& p, intptr_t) { return p.OnAddrBook(); });
+    Entry(FrameOp::OnAddrBookColor, [](SendPages& p, intptr_t) { return p.OnAddrBookColor(); });
     Entry(FrameOp::SaveRecipientNumbers, [](SendPages& p, intptr_t) { return p.SaveRecipientNumbers(); });
 
     // Page bars.

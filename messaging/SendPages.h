@@ -11,6 +11,8 @@
 
 #include "platform/ui/DatePicker.h"
 #include "shell/controls/CRSListCtrl.h"
+#include "shell/db/CustomFields.h"
+#include "shell/db/SqlFilter.h"
 
 #include <QPointer>
 #include <QString>
@@ -160,6 +162,26 @@ public:
     void OnExcelImportWithContent();
     void OnExcelImportPersonal();
 
+    // ---- recipients from the address book ----------------------------------------------------
+    // "btn_AddrBook": the page's group picker, then its contacts (the reminder page: those whose
+    // date lies in the picked window). "btn_AddrBook_Color": the same for the colour page.
+    int OnAddrBook();
+    int OnAddrBookColor();
+    // The contacts `filter` selects, by name, become rows of `list` (replacing its rows or added
+    // to them as the page's check box says) and the list is redisplayed. Contacts without a
+    // number are skipped. False when the database could not be read: the user has been told and
+    // nothing changed. (InsertRecipientColumns is the column half.)
+    bool LoadContactsIntoRecipients(shell::CRSListCtrl& list, const shell::SqlFilter& filter);
+    // The reminder page's load: only contacts whose `dateColumn` (M_Birthday or M_custom1..5;
+    // empty takes nobody) lies from `beginDate` to `endDate` ("MM-dd") and within the next 90
+    // days; "无符合条件记录！" when the list is empty afterwards.
+    bool LoadBirthdayContactsIntoRecipients(shell::CRSListCtrl& list, const shell::SqlFilter& filter,
+                                            const QString& dateColumn, const QString& beginDate,
+                                            const QString& endDate);
+    // The Msg column behind a date column's display name: "生日" is M_Birthday, any other name
+    // the first M_custom1..5 so named (case ignored); empty when none is.
+    static QString ReminderDateColumn(const QString& name, const std::vector<shell::CustomFieldDef>& fields);
+
     // ---- helpers later pages use --------------------------------------------------------------
     shell::CMainFrame& Frame() const { return m_frame; }
     platform::skin::SkinWindow* Window() const;
@@ -181,6 +203,9 @@ private:
     void DeleteSelected(RecipientPage page);
     void ImportText(RecipientPage page);
     bool AddNumbers(const std::vector<QString>& numbers, RecipientPage page);
+    // Reads the contacts as rows of the current mode; false (user told) when it failed.
+    bool ReadContactRows(const shell::SqlFilter& filter, const QString& dateColumn, std::vector<RecipientRow>& rows) const;
+    RecipientPage PageOf(const shell::CRSListCtrl& list) const;
     int SelectSmsTab(int mode);
     void HideOtherPages(platform::skin::SkinWindow* window);
     void ShowPage(int page);

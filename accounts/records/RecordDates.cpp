@@ -1,6 +1,7 @@
 #include "accounts/records/RecordDates.h"
 
 #include "core/net/ApiReply.h"
+#include "shell/dialogs/CShowMsgDlg.h"
 
 namespace accounts {
 
@@ -27,6 +28,16 @@ QString CheckQueryDays(const QString& firstDay, const QString& lastDay)
     if (first > last)
         return QStringLiteral("开始日期不能晚于结束日期，请重新填写！");
     return QString();
+}
+
+bool AcceptQueryDays(const QString& firstDay, const QString& lastDay)
+{
+    const QString refusal = CheckQueryDays(firstDay, lastDay);
+    if (refusal.isEmpty())
+        return true;
+    shell::CShowMsgDlg box(refusal);
+    box.DoModal();
+    return false;
 }
 
 QString QueryDate(const QString& yearMonth, const QString& day)

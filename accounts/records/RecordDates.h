@@ -16,6 +16,8 @@ QString TodayDate(const core::Clock& clock = core::CurrentClock());
 // be non-empty with a leading integer from 1 to 31, and the first no later than the last; a
 // day is not compared with its month's length.
 QString CheckQueryDays(const QString& firstDay, const QString& lastDay);
+// UI thread: the same check, its refusal shown in a message box. True when the days pass.
+bool AcceptQueryDays(const QString& firstDay, const QString& lastDay);
 
 // "<trimmed year-month>-<day as %.2d>": "2013-02" and "5" -> "2013-02-05".
 QString QueryDate(const QString& yearMonth, const QString& day);

@@ -102,7 +102,7 @@ RecordReply FetchRecords(const QString& request, const QString& itemName, const 
         QStringList row;
         row.reserve(fields.size());
         for (const QString& field : fields)
-            row << item->GetChildText(field);
+            row << item->GetChildText(field).trimmed();
         result.rows.push_back(std::move(row));
     }
     return result;
@@ -112,10 +112,11 @@ QStringList FetchSubAccountNames()
 {
     const RecordReply reply = FetchRecords(SubAccountsRequest(), QStringLiteral("CpyUser"), {QStringLiteral("LoginName")});
     QStringList names;
-    if (!reply.Ok()) {
-        QLOG_INFO("Failed to get the sub-account list: %s", qUtf8Printable(reply.FailureText(QStringLiteral("获取"))));
+    // An unreadable reply was logged by the reader; a refusal passes in silence.
+    if (reply.outcome == RecordReply::Outcome::NoReply)
+        QLOG_ERROR("GetCpyUserBaseInfo got no reply; the sub-account list stays empty.");
+    if (!reply.Ok())
         return names;
-    }
     for (const QStringList& row : reply.rows)
         names << row.value(0);
     return names;

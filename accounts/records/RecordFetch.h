@@ -15,7 +15,7 @@ struct RecordReply {
     bool forceQuit = false;  // Refused with a Code of 50 to 53
     QString errorDesc;       // Refused: the service's errorDesc, as it came
     // Ok: per item child (name in any letter case; other children skipped) the asked fields, in
-    // the order asked. A missing one is empty.
+    // the order asked, trimmed. A missing one is empty.
     std::vector<QStringList> rows;
 
     bool Ok() const { return outcome == Outcome::Ok; }

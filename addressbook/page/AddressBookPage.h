@@ -87,6 +87,14 @@ public:
     int DeleteSelectedContacts();
     void OnDeleteContactsCommand() { DeleteSelectedContacts(); }
 
+    // Hand-overs to the send pages: the ordinary page takes each row's name and number as the
+    // list shows them (its rows replace the page's); the personalised page reads the contacts
+    // again with all their fields.
+    int SendContactsToSmsPage() { HandToSmsPage(false); return 0; }
+    void SendSelectedToSmsPage() { HandToSmsPage(true); }
+    int SendContactsToPerSmsPage() { HandToPerSmsPage(false); return 0; }
+    void SendSelectedToPerSmsPage() { HandToPerSmsPage(true); }
+
     // The selected rows, lowest first.
     QList<int> SelectedRows() const;
 
@@ -101,6 +109,8 @@ public:
     std::vector<HandOverRow> HandOverRows(bool selectedOnly) const;
 
 private:
+    void HandToSmsPage(bool selectedOnly);
+    void HandToPerSmsPage(bool selectedOnly);
     platform::skin::SkinControl* FindControl(const QString& name) const;
     void ShowPageNumbers();
 

@@ -49,8 +49,16 @@ QDate Anniversary(int year, int month, int day)
 
 } // namespace
 
-std::optional<QDate> ParseDateText(const QString& text)
+std::optional<QDate> ParseDateText(const QString& text, const Clock& clock)
 {
+    // A month and day alone, as the reminder windows write them, fall in the current year.
+    static const QRegularExpression monthDay(QStringLiteral(R"(^\s*(\d{1,2})\s*([-/])\s*(\d{1,2})\s*$)"));
+    if (const QRegularExpressionMatch md = monthDay.match(text); md.hasMatch()) {
+        const QDate d(clock.Today().year(), md.captured(1).toInt(), md.captured(3).toInt());
+        if (d.isValid())
+            return d;
+        return std::nullopt;
+    }
     static const QRegularExpression numeric(QStringLiteral(
         R"(^\s*(\d{4})\s*([-/.年])\s*(\d{1,2})\s*([-/.月])\s*(\d{1,2})\s*日?)"
         R"((?:(?:\s+|T)(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
@@ -143,7 +151,7 @@ bool IsDateInRange(const QString& date, const QString& start, const QString& end
 
 bool IsDateInDayWindow(const QString& date, int days, const Clock& clock)
 {
-    const auto d = ParseDateText(date);
+    const auto d = ParseDateText(date, clock);
     if (!d)
         return false;
     const QDate today = clock.Today();

@@ -12,8 +12,9 @@ namespace core {
 
 // Reads a date, optionally followed by a time, as the pages and the database write it:
 // "2013-02-05", "2013/2/5", "2013.2.5", "2013年2月5日", each optionally with " 10:20[:30]",
-// or the system locale's short or long date format. The date must exist.
-std::optional<QDate> ParseDateText(const QString& text);
+// a month and day without a year ("12-05", "3/7": that day in the clock's current year), or the
+// system locale's short or long date format. The date must exist.
+std::optional<QDate> ParseDateText(const QString& text, const Clock& clock = CurrentClock());
 
 // "2013/2/5" or "2013-2-5" -> "2013-02-05". The three numbers are read as written (a year, a
 // month and a day, not checked against the calendar); text after the third number is ignored.

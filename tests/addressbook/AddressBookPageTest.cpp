@@ -7,6 +7,7 @@
 #include "addressbook/page/AddressBookPage.h"
 #include "addressbook/page/CAdvSearchAddrBook.h"
 
+#include "messaging/SendPages.h"
 #include "shell/db/LocalDatabase.h"
 
 #include <QTest>
@@ -463,6 +464,80 @@ TEST_F(AddressBookPageTest, HandOverRowsReadNameAndNumberWhereverTheFieldsStand)
         EXPECT_EQ(selected[0].mobile, "13900000001");
         EXPECT_EQ(shell::ContactIdFilter({5, 7}).clause, "WHERE ID = ? or ID = ?");
     }
+}
+
+// The hand-overs to the send pages: the buttons take every row of the page, the menu the
+// selected ones.
+class ContactHandOverTest : public AddressBookPageTest {
+protected:
+    void SetUp() override
+    {
+        AddressBookPageTest::SetUp();
+        messaging::RegisterFramePages();
+        Sql("INSERT INTO Msg(ID, GID, M_Name, M_Sex, M_Handset, M_CallName) VALUES "
+            "(5, '0', 'c', '男', '13900000001', '先生'), (6, '0', 'b', '女', '', '女士'), "
+            "(7, '0', 'a', '女', '13900000003', '小姐')");
+        ASSERT_NE(MakeAndOpen(), nullptr);
+    }
+    messaging::SendPages& Pages() const { return messaging::SendPagesOf(*m_frame); }
+    QStringList Rows() const
+    {
+        QStringList rows;
+        for (const messaging::RecipientRow& row : Pages().m_vecRecipients)
+            rows << QStringLiteral("%1 %2 %3").arg(row.strName, row.strMobile).arg(row.nItemData);
+        return rows;
+    }
+    void SetAdding(bool add) { uitest::Control(Hwnd(), QStringLiteral("checkbox_AddToNumber"))->SetChecked(add); }
+};
+
+TEST_F(ContactHandOverTest, TheOrdinaryPageTakesTheListedRowsAsTheyStand)
+{
+    Click("btn_SendBusiSms_Addr");
+    EXPECT_EQ(Pages().m_nSendPageMode, messaging::kModeOrdinarySms);
+    EXPECT_TRUE(uitest::IsVisible(Hwnd(), QStringLiteral("layout_SendBusiSms")));
+    EXPECT_FALSE(uitest::IsVisible(Hwnd(), QStringLiteral("layout_LocalAddrBook")));
+    // A contact without a number becomes a row with an empty one.
+    EXPECT_EQ(Rows(), QStringList({"a 13900000003 7", "b  6", "c 13900000001 5"}));
+    EXPECT_EQ(Pages().m_listSmsRecipients->GetItemCount(), 3);
+
+    // The menu takes the selected row only, replacing what the page held.
+    Open();
+    Select({2});
+    m_script.Then([](ModalContext& m) { m.PickCommand(addressbook::ID_SEND_SELECTED_SMS); });
+    RightClickRow(2);
+    EXPECT_EQ(Rows(), QStringList({"c 13900000001 5"}));
+
+    // An empty page empties the recipients.
+    Sql("DELETE FROM Msg");
+    Open();
+    ASSERT_EQ(List()->GetItemCount(), 0);
+    Click("btn_SendBusiSms_Addr");
+    EXPECT_TRUE(Rows().isEmpty());
+}
+
+TEST_F(ContactHandOverTest, ThePersonalisedPageReadsTheContactsAgain)
+{
+    Click("btn_SendPerSms_Addr");
+    EXPECT_EQ(Pages().m_nSendPageMode, messaging::kModePersonalSms);
+    EXPECT_EQ(Pages().m_nRecipientSource, 0);
+    // Skips the contact without a number; the contact fields come along.
+    EXPECT_EQ(Rows(), QStringList({"a 13900000003 7", "c 13900000001 5"}));
+    EXPECT_EQ(Pages().m_vecRecipients[0].Field(messaging::RecipientField::CallName), "小姐");
+    EXPECT_EQ(Pages().m_listSmsRecipients->GetItemCount(), 2);
+
+    // The menu: the selected rows. Opening the page through its tab empties its rows, so even
+    // the "add" box shows only the contacts handed over.
+    Open();
+    Select({0, 2});
+    m_script.Then([](ModalContext& m) { m.PickCommand(addressbook::ID_SEND_SELECTED_PER_SMS); });
+    RightClickRow(0);
+    EXPECT_EQ(Rows(), QStringList({"a 13900000003 7", "c 13900000001 5"}));
+    SetAdding(true);
+    Open();
+    Select({2});
+    m_script.Then([](ModalContext& m) { m.PickCommand(addressbook::ID_SEND_SELECTED_PER_SMS); });
+    RightClickRow(2);
+    EXPECT_EQ(Rows(), QStringList({"c 13900000001 5"}));
 }
 
 TEST(AdvancedSearchGroupList, HeightGrowsToSixRowsThenScrolls)

@@ -120,6 +120,31 @@ TEST_F(DateTest, IsDateInDayWindowAgainstAFixedToday)
     EXPECT_TRUE(core::IsDateInDayWindow("1990-05-12", 1, other));
 }
 
+TEST_F(DateTest, MonthAndDayWithoutAYearFallInTheCurrentYear)
+{
+    core::ManualClock clock(QDateTime(QDate(2024, 11, 20), QTime(9, 0)));
+    core::ScopedClock scoped(clock);
+    const std::pair<const char*, QDate> good[] = {
+        {"12-20", QDate(2024, 12, 20)}, {"1-5", QDate(2024, 1, 5)},
+        {" 3/7 ", QDate(2024, 3, 7)},   {"02-29", QDate(2024, 2, 29)},
+    };
+    for (const auto& [text, date] : good)
+        EXPECT_EQ(core::ParseDateText(text), std::optional<QDate>(date)) << text;
+    for (const char* text : {"02-30", "13-01", "00-10", "12-", "12-05-", "1205"})
+        EXPECT_FALSE(core::ParseDateText(text)) << text;
+    // 29 February exists only in a leap year.
+    clock.Set(QDateTime(QDate(2025, 1, 1), QTime(9, 0)));
+    EXPECT_FALSE(core::ParseDateText("02-29"));
+
+    // The reminder window's tests read the picker's month-day texts.
+    clock.Set(QDateTime(QDate(2024, 11, 20), QTime(9, 0)));
+    EXPECT_TRUE(core::IsDateInRange("1980-12-05", "12-01", "12-31"));
+    EXPECT_FALSE(core::IsDateInRange("1980-11-30", "12-01", "12-31"));
+    EXPECT_TRUE(core::IsDateInDayWindow("12-20", 90));
+    EXPECT_TRUE(core::IsDateInDayWindow("02-18", 90));  // next year's, 90 days on
+    EXPECT_FALSE(core::IsDateInDayWindow("02-19", 90));
+}
+
 TEST_F(DateTest, DayArithmetic)
 {
     EXPECT_TRUE(core::IsLeapYear(2000));
