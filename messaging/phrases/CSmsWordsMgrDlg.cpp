@@ -187,6 +187,7 @@ Status CSmsWordsMgrDlg::LoadPhraseTreeLevel(platform::db::Connection& db, QTreeW
         int next = 0;
     };
     QSet<qint64> shown;
+    QSet<qint64> opened{parentId};
     std::vector<Level> stack;
     auto open = [&](QTreeWidgetItem* item, qint64 id) {
         platform::db::QueryResult r = shell::SelectPhraseCategories(db, id);
@@ -204,11 +205,15 @@ Status CSmsWordsMgrDlg::LoadPhraseTreeLevel(platform::db::Connection& db, QTreeW
         }
         const int row = level.next++;
         const qint64 id = level.rows.value(row, u"W_ID").toLongLong();
-        if (shown.contains(id) || id == parentId)
+        if (shown.contains(id))
             continue;
         shown.insert(id);
         QTreeWidgetItem* item = NewItem(level.rows.text(row, u"W_Name"), id);
         level.parent->addChild(item);
+        // A group whose level is already open (W_ID 0 names the top level) has no own level.
+        if (opened.contains(id))
+            continue;
+        opened.insert(id);
         if (Status st = open(item, id); !st)
             return st;
     }
