@@ -6,7 +6,7 @@
 #include "platform/sheet/SheetReader.h"
 #include "platform/skin/SkinControl.h"
 #include "platform/ui/ModalRunner.h"
-#include "shell/dialogs/CShowMsgDlg.h"
+#include "messaging/MessageBoxes.h"
 #include "shell/dialogs/PopupPlacement.h"
 
 #include <QDir>
@@ -49,18 +49,7 @@ constexpr int kPreviewColumnWidth = 85;
 constexpr int kPopupRowHeight = 18;
 constexpr int kMaxHeaderChars = 260;
 
-void ShowMessage(QWidget* owner, const QString& text)
-{
-    shell::CShowMsgDlg box(text, true, owner);
-    box.DoModal();
-}
 
-bool AskYes(QWidget* owner, const QString& text)
-{
-    shell::CShowMsgDlg box(text, false, owner);
-    box.DoModal();
-    return box.m_nResult == 1;
-}
 
 enum class ImportFileKind { Csv, Workbook, Other };
 
@@ -200,12 +189,12 @@ int CSmsExcelImportDlg::ChooseImportFile(SkinControl*, intptr_t, intptr_t)
     // Logs the path; refuses one of 200 characters or more.
     const core::ChosenPathCheck check = core::CheckChosenPaths({chosen});
     if (!check.message.isEmpty())
-        ShowMessage(GetHwnd(), check.message);
+        ShowOneButtonMessage(GetHwnd(), check.message);
     if (!check.accepted)
         return 0;
     const QString path = check.path;
     if (!QFileInfo(path).isFile()) {
-        ShowMessage(GetHwnd(), QStringLiteral("文件［%1］不存在，请重新选择！").arg(path));
+        ShowOneButtonMessage(GetHwnd(), QStringLiteral("文件［%1］不存在，请重新选择！").arg(path));
         return 0;
     }
     SetComboText(kPathEdit, path);
@@ -217,7 +206,7 @@ int CSmsExcelImportDlg::ChooseImportFile(SkinControl*, intptr_t, intptr_t)
         const platform::sheet::SheetListResult listed =
             platform::sheet::SetXlsxVectorListInfo(m_vecSheetNames, m_vecColumnNames, path);
         if (!listed.ok)
-            ShowMessage(GetHwnd(), listed.message);
+            ShowOneButtonMessage(GetHwnd(), listed.message);
         break;
     }
     case ImportFileKind::Other:
@@ -273,7 +262,7 @@ void CSmsExcelImportDlg::OnImportPopupPick(SkinControl* combo)
     switch (KindOfPath(path)) {
     case ImportFileKind::Csv:
         if (!PreviewCsvFile(path))
-            ShowMessage(GetHwnd(), QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path));
+            ShowOneButtonMessage(GetHwnd(), QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path));
         break;
     case ImportFileKind::Workbook:
         ReadXlsx(path, sheet, false);
@@ -370,10 +359,10 @@ int CSmsExcelImportDlg::ConfirmExcelImport(SkinControl*, intptr_t, intptr_t)
     const QString nameText = ComboText(kNameCombo);
     const QString contentText = ComboText(kContentCombo);
     if (numberText.isEmpty()) {
-        ShowMessage(GetHwnd(), QStringLiteral("手机号需选择列名，请调整！"));
+        ShowOneButtonMessage(GetHwnd(), QStringLiteral("手机号需选择列名，请调整！"));
         return 0;
     }
-    if (nameText.isEmpty() && !AskYes(GetHwnd(), QStringLiteral("姓名没有选择列名，将以“临时用户”代替，点击[否]取消！")))
+    if (nameText.isEmpty() && !AskYesNo(GetHwnd(), QStringLiteral("姓名没有选择列名，将以“临时用户”代替，点击[否]取消！")))
         return 0;
 
     const bool keepContent = m_bPersonalised && m_bWithContent;
@@ -435,7 +424,7 @@ int CSmsExcelImportDlg::ConfirmExcelImport(SkinControl*, intptr_t, intptr_t)
                 kept.Col(column - 1) = Cell(row, column);
         }
     }
-    if (!refused.isEmpty() && !AskYes(GetHwnd(), QStringLiteral("以下数据不合法，将被过虑，确定吗？") + refused)) {
+    if (!refused.isEmpty() && !AskYesNo(GetHwnd(), QStringLiteral("以下数据不合法，将被过虑，确定吗？") + refused)) {
         ClearResults();
         return 0;
     }

@@ -5,7 +5,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "shell/db/ListStatements.h"
 #include "shell/db/LocalDatabase.h"
-#include "shell/dialogs/CShowMsgDlg.h"
+#include "messaging/MessageBoxes.h"
 
 #include <QAction>
 #include <QCursor>
@@ -36,18 +36,7 @@ namespace {
 
 constexpr qint64 kStylePhraseKind = 1; // the phrases shown when the style tab opens
 
-void ShowMessage(QWidget* owner, const QString& text)
-{
-    shell::CShowMsgDlg box(text, true, owner);
-    box.DoModal();
-}
 
-bool AskYes(QWidget* owner, const QString& text)
-{
-    shell::CShowMsgDlg box(text, false, owner);
-    box.DoModal();
-    return box.m_nResult == 1;
-}
 
 QTreeWidgetItem* NewItem(const QString& text, qint64 data)
 {
@@ -147,14 +136,14 @@ bool CSmsWordsMgrDlg::FillPhraseList(CRSListCtrl& list, bool columnOnly, const s
     {
         shell::LocalDatabaseSession session;
         if (!session) {
-            ShowMessage(GetHwnd(), shell::LocalDatabaseFailedText());
+            ShowOneButtonMessage(GetHwnd(), shell::LocalDatabaseFailedText());
             return false;
         }
         result = shell::SelectPhrases(session.connection(), filter);
     }
     if (!result.status) {
         shell::LogDatabaseError("phrase list", result.status);
-        ShowMessage(GetHwnd(), shell::LocalDatabaseFailedText());
+        ShowOneButtonMessage(GetHwnd(), shell::LocalDatabaseFailedText());
         return false;
     }
     const platform::db::RowSet& rows = result.rows;
@@ -237,7 +226,7 @@ bool CSmsWordsMgrDlg::FillPhraseTree()
     tree->addTopLevelItem(style);
     if (!st) {
         shell::LogDatabaseError("phrase groups", st);
-        ShowMessage(GetHwnd(), shell::LocalDatabaseFailedText());
+        ShowOneButtonMessage(GetHwnd(), shell::LocalDatabaseFailedText());
         return false;
     }
     return true;
@@ -324,7 +313,7 @@ void CSmsWordsMgrDlg::DeleteSelectedPhrases()
 {
     if (!m_listPhrases || m_listPhrases->GetSelectedCount() == 0)
         return;
-    if (!AskYes(GetHwnd(), QStringLiteral("确定删除吗,点[否]取消删除?")))
+    if (!AskYesNo(GetHwnd(), QStringLiteral("确定删除吗,点[否]取消删除?")))
         return;
     QList<int> rows;
     QList<qint64> ids;
@@ -336,7 +325,7 @@ void CSmsWordsMgrDlg::DeleteSelectedPhrases()
     // The database first: the rows leave the list only when they left the table.
     if (!DeleteAddrItemFromDB(ids)) {
         QLOG_ERROR("SmsWords DeleteAddrItemFromDB is failed. error code:(%d)", errno);
-        ShowMessage(GetHwnd(), QStringLiteral("删除失败，请重试！"));
+        ShowOneButtonMessage(GetHwnd(), QStringLiteral("删除失败，请重试！"));
         return;
     }
     std::sort(rows.begin(), rows.end(), std::greater<int>());

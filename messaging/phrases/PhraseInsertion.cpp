@@ -3,7 +3,7 @@
 #include "messaging/Composing.h"
 #include "messaging/SendPages.h"
 #include "messaging/phrases/CSmsWordsMgrDlg.h"
-#include "shell/dialogs/CShowMsgDlg.h"
+#include "messaging/MessageBoxes.h"
 
 #include "shell/db/ListStatements.h"
 #include "shell/db/LocalDatabase.h"
@@ -15,12 +15,6 @@ namespace messaging {
 
 namespace {
 
-bool AskYes(QWidget* owner, const QString& text)
-{
-    shell::CShowMsgDlg box(text, false, owner);
-    box.DoModal();
-    return box.m_nResult == 1;
-}
 
 enum class AddOutcome { Added, Duplicate, Failed };
 
@@ -70,7 +64,7 @@ int OnAddPhrase(SendPages& pages)
         pages.ShowMessage(QStringLiteral("当前输入内容，已经超过信息最大值，不能添加到我的短语中！"));
         return 0;
     }
-    if (!AskYes(pages.Frame().GetHwnd(), QStringLiteral("是否将编辑框中内容添加到我的短语中?")))
+    if (!AskYesNo(pages.Frame().GetHwnd(), QStringLiteral("是否将编辑框中内容添加到我的短语中?")))
         return 0;
     switch (StoreOwnPhrase(text)) {
     case AddOutcome::Added:

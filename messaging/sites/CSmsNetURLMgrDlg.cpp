@@ -11,7 +11,7 @@
 #include "platform/skin/SkinControl.h"
 #include "platform/skin/SkinResources.h"
 #include "platform/skin/SkinStyle.h"
-#include "shell/dialogs/CShowMsgDlg.h"
+#include "messaging/MessageBoxes.h"
 #include "shell/login/LoginGlobals.h"
 
 #include <QApplication>
@@ -33,11 +33,6 @@ namespace {
 
 constexpr const char16_t* kAction = u"获取";
 
-void ShowMessage(QWidget* owner, const QString& text)
-{
-    shell::CShowMsgDlg box(text, true, owner);
-    box.DoModal();
-}
 
 // Sends one site request: the built-in token (not the login's), the user, uncompressed. Tells
 // the user of a missing reply or a refusal; false unless the reply's Code is 0.
@@ -45,13 +40,13 @@ bool CallSiteApi(QWidget* owner, core::ApiRequest& request, core::ApiReply& repl
 {
     reply = core::CallApi(request.Text(), false);
     if (!reply.Sent()) {
-        ShowMessage(owner, QStringLiteral("获取失败，原因：网络故障"));
+        ShowOneButtonMessage(owner, QStringLiteral("获取失败，原因：网络故障"));
         return false;
     }
     if (!reply.Parsed())
         return false; // the reader logged it
     if (!reply.Ok()) {
-        ShowMessage(owner, reply.FailureText(kAction));
+        ShowOneButtonMessage(owner, reply.FailureText(kAction));
         return false;
     }
     return true;
