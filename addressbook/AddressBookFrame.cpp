@@ -85,12 +85,29 @@ void RegisterContactPage()
     shell::SetFrameNotify(kContactListId, shell::FrameNotify::RClick,
                           [](CMainFrame& f, int) { Page(f).ShowContactMenu(); });
     shell::SetFrameCommand(ID_DELETE_CONTACTS, [](CMainFrame& f, int) { Page(f).OnDeleteContactsCommand(); });
+    SetEntry(FrameOp::OnAddContact, &AddressBookPage::AddContact);
+    shell::SetFrameCommand(ID_CONTACT_DETAILS, [](CMainFrame& f, int) { Page(f).ShowContactDetails(); });
     SetEntry(FrameOp::SendContactsToSmsPage, &AddressBookPage::SendContactsToSmsPage);
     SetEntry(FrameOp::SendContactsToPerSmsPage, &AddressBookPage::SendContactsToPerSmsPage);
     shell::SetFrameCommand(ID_SEND_SELECTED_SMS, [](CMainFrame& f, int) { Page(f).SendSelectedToSmsPage(); });
     shell::SetFrameCommand(ID_SEND_SELECTED_PER_SMS, [](CMainFrame& f, int) { Page(f).SendSelectedToPerSmsPage(); });
     shell::SetFrameHook(shell::FrameHook::RefreshAfterRestore,
                         [](CMainFrame& f, intptr_t) { Page(f).RefreshAfterRestore(); });
+}
+
+void RegisterGroupCommands()
+{
+    shell::SetFrameNotify(kGroupTreeId, shell::FrameNotify::RClick, [](CMainFrame& f, int) { Page(f).ShowGroupMenu(); });
+    const std::pair<int, void (AddressBookPage::*)()> commands[] = {
+        {ID_ADD_SUB_GROUP, &AddressBookPage::AddSubGroup},
+        {ID_ADD_SIBLING_GROUP, &AddressBookPage::AddSiblingGroup},
+        {ID_ADD_CONTACT_TO_GROUP, &AddressBookPage::AddContactToGroup},
+        {ID_RENAME_GROUP, &AddressBookPage::RenameGroup},
+        {ID_DELETE_GROUP, &AddressBookPage::DeleteGroupKeepContacts},
+        {ID_DELETE_GROUP_AND_CONTACTS, &AddressBookPage::DeleteGroupWithContacts},
+    };
+    for (const auto& [id, handler] : commands)
+        shell::SetFrameCommand(id, [handler](CMainFrame& f, int) { (Page(f).*handler)(); });
 }
 
 } // namespace
@@ -107,6 +124,7 @@ void RegisterFramePages()
         dialog.DoModal();
     });
     RegisterContactPage();
+    RegisterGroupCommands();
 }
 
 } // namespace addressbook

@@ -74,8 +74,11 @@ void RegisterFramePages()
     });
     shell::SetPageCreator(PageCreator::CreateColorRecipientList,
                           [](shell::CMainFrame& frame) { SendPagesOf(frame).CreateColorRecipientList(); });
-    shell::SetPageCreator(PageCreator::CreateColorContentEdit,
-                          [](shell::CMainFrame& frame) { SendPagesOf(frame).CreateColorContentEdit(); });
+    shell::SetPageCreator(PageCreator::CreateColorContentEdit, [](shell::CMainFrame& frame) {
+        SendPages& pages = SendPagesOf(frame);
+        pages.CreateColorContentEdit();
+        pages.ConnectColorEditors();
+    });
     shell::SetPageCreator(PageCreator::CreateSendDatePicker,
                           [](shell::CMainFrame& frame) { SendPagesOf(frame).CreateSendDatePicker(); });
 
@@ -99,6 +102,18 @@ void RegisterFramePages()
     Entry(FrameOp::OnAddrBook, [](SendPages& p, intptr_t) { return p.OnAddrBook(); });
     Entry(FrameOp::OnAddrBookColor, [](SendPages& p, intptr_t) { return p.OnAddrBookColor(); });
     Entry(FrameOp::SaveRecipientNumbers, [](SendPages& p, intptr_t) { return p.SaveRecipientNumbers(); });
+
+    // The colour-message editor.
+    Entry(FrameOp::OnAddFrame, [](SendPages& p, intptr_t) { return p.OnAddFrame(); });
+    Entry(FrameOp::OnDeleteFrame, [](SendPages& p, intptr_t) { return p.OnDeleteFrame(); });
+    Entry(FrameOp::OnClearFrame, [](SendPages& p, intptr_t) { return p.OnClearFrame(); });
+    Entry(FrameOp::OnPrevFrame, [](SendPages& p, intptr_t) { return p.OnPrevFrame(); });
+    Entry(FrameOp::OnNextFrame, [](SendPages& p, intptr_t) { return p.OnNextFrame(); });
+    Entry(FrameOp::OnAddPicture, [](SendPages& p, intptr_t) { return p.OnAddPicture(); });
+    Entry(FrameOp::OnAddSound, [](SendPages& p, intptr_t) { return p.OnAddSound(); });
+    Entry(FrameOp::OnPlaySound, [](SendPages& p, intptr_t) { return p.OnPlaySound(); });
+    Entry(FrameOp::OnPlayColorPreview, [](SendPages& p, intptr_t) { return p.OnPlayColorPreview(); });
+    Entry(FrameOp::OnStopColorPreview, [](SendPages& p, intptr_t) { return p.OnStopColorPreview(); });
 
     // Page bars.
     Entry(FrameOp::OnListFirstPage, [](SendPages& p, intptr_t) { return p.OnListFirstPage(); });

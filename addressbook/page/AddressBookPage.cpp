@@ -96,8 +96,10 @@ void AddressBookPage::CreateGroupTree()
     m_treeAddrGroup = tree;
     tree->viewport()->installEventFilter(new TreeClickFilter(tree, *this));
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(tree, &QWidget::customContextMenuRequested, tree,
-                     [this] { m_frame.OnNotify(kGroupTreeId, shell::FrameNotify::RClick); });
+    QObject::connect(tree, &QWidget::customContextMenuRequested, tree, [this](const QPoint& pos) {
+        m_groupMenuPos = pos;
+        m_frame.OnNotify(kGroupTreeId, shell::FrameNotify::RClick);
+    });
 }
 
 void AddressBookPage::CreateContactList()

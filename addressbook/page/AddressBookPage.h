@@ -36,6 +36,17 @@ inline constexpr int ID_MOVE_TO_GROUP = 32847;
 inline constexpr int ID_DELETE_CONTACTS = 32849;
 inline constexpr int ID_SEND_SELECTED_SMS = 32852;
 inline constexpr int ID_SEND_SELECTED_PER_SMS = 32853;
+// Context menu 135 of the group tree ("组管理") and its commands.
+inline constexpr int ID_ADD_SUB_GROUP = 32821;
+inline constexpr int ID_ADD_SIBLING_GROUP = 32823;
+inline constexpr int ID_ADD_CONTACT_TO_GROUP = 32825;
+inline constexpr int ID_RENAME_GROUP = 32827;
+inline constexpr int ID_DELETE_GROUP = 32830;
+inline constexpr int ID_DELETE_GROUP_AND_CONTACTS = 32831;
+inline constexpr int ID_IMPORT_CONTACTS = 32834;
+inline constexpr int ID_EXPORT_CONTACTS = 32837;
+inline constexpr int ID_EXPORT_NUMBERS = 32839;
+inline constexpr int ID_CUSTOM_FIELDS = 32842;
 // A group's move command: this base + its T_Group.ID.
 inline constexpr qint64 kMoveToGroupBase = 42000;
 
@@ -53,6 +64,10 @@ public:
     platform::skin::SkinControl* m_pAddrPageNote = nullptr;
     // The row the last right click on the list hit (-1: none).
     int m_nContactMenuRow = -1;
+    // Where the last right click on the tree landed (viewport coordinates).
+    QPoint m_groupMenuPos;
+    // The IDs ("%ld") of the groups one deletion removes, the chosen group first.
+    QStringList m_vecDeleteGroupIds;
 
     // ---- creation ---------------------------------------------------------------------------
     void CreateGroupTree();
@@ -86,6 +101,21 @@ public:
     bool MoveContactsToGroup(qint64 command);
     int DeleteSelectedContacts();
     void OnDeleteContactsCommand() { DeleteSelectedContacts(); }
+    // The page's add button: a new contact, then the list of its group from page 1.
+    int AddContact();
+    // The contact menu's details: the first selected contact in the form.
+    void ShowContactDetails();
+
+    // ---- group commands (menu 135) ----------------------------------------------------------
+    void ShowGroupMenu();
+    void AddSubGroup();
+    void AddSiblingGroup();
+    void AddContactToGroup();
+    void RenameGroup();
+    void DeleteGroupKeepContacts() { DeleteGroup(false); }
+    void DeleteGroupWithContacts() { DeleteGroup(true); }
+    // Appends every group below `item` to m_vecDeleteGroupIds, each before its own subgroups.
+    void CollectSubGroups(QTreeWidgetItem* item);
 
     // Hand-overs to the send pages: the ordinary page takes each row's name and number as the
     // list shows them (its rows replace the page's); the personalised page reads the contacts
@@ -112,6 +142,10 @@ private:
     void HandToSmsPage(bool selectedOnly);
     void HandToPerSmsPage(bool selectedOnly);
     platform::skin::SkinControl* FindControl(const QString& name) const;
+    QTreeWidgetItem* SelectedGroupItem() const;
+    // Adds a group under `parentId` named through the name dialog in `mode`, then refills the tree.
+    void AddGroup(int mode, qint64 parentId);
+    void DeleteGroup(bool withContacts);
     void ShowPageNumbers();
 
     shell::CMainFrame& m_frame;

@@ -2,6 +2,7 @@
 // deleting the selected contacts and the advanced search.
 #include "addressbook/page/AddressBookPage.h"
 
+#include "addressbook/contact/CAddAddressBookDlg.h"
 #include "addressbook/page/CAdvSearchAddrBook.h"
 #include "core/log/Logger.h"
 #include "platform/ui/ModalRunner.h"
@@ -37,6 +38,31 @@ int AddressBookPage::OpenAdvancedSearch()
         return 0;
     ShowFiltered(dialog.m_strWhere);
     return 0;
+}
+
+int AddressBookPage::AddContact()
+{
+    CAddAddressBookDlg form;
+    form.DoModal();
+    if (!form.m_bSaved)
+        return 0;
+    // The list of the last saved contact's group (all contacts for no group); the tree's
+    // selection stays as it is.
+    ShowFiltered(form.m_nGroupId == 0 ? shell::SqlFilter{} : shell::GidFilter(form.m_nGroupId));
+    return 0;
+}
+
+void AddressBookPage::ShowContactDetails()
+{
+    const QList<int> selected = SelectedRows();
+    if (selected.isEmpty())
+        return;
+    CAddAddressBookDlg form(static_cast<qint64>(m_listAddr->GetItemData(selected.first())));
+    form.DoModal();
+    if (!form.m_bSaved)
+        return;
+    m_nAddrListCurPage = 1;
+    Reload();
 }
 
 void AddressBookPage::ShowContactMenu()

@@ -37,7 +37,7 @@ QueryResult SelectGroupsByName(Connection& db, const QString& name)
 
 QueryResult SelectGroupsByNameUnder(Connection& db, const QString& name, qint64 parentId)
 {
-    return db.Query(QStringLiteral("SELECT ID, GroupName FROM T_Group where GroupName = ? AND (G_UPID = ?)"),
+    return db.Query(QString::fromLatin1(kGroupsByNameUnderSql),
                     {name, parentId});
 }
 

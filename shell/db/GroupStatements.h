@@ -18,6 +18,9 @@ platform::db::QueryResult SelectAllGroups(platform::db::Connection& db);
 platform::db::QueryResult SelectGroupsById(platform::db::Connection& db);
 platform::db::QueryResult SelectGroupById(platform::db::Connection& db, qint64 id);
 platform::db::QueryResult SelectGroupsByName(platform::db::Connection& db, const QString& name);
+// The text of SelectGroupsByNameUnder, for the log line of the name check.
+inline constexpr const char* kGroupsByNameUnderSql =
+    "SELECT ID, GroupName FROM T_Group where GroupName = ? AND (G_UPID = ?)";
 platform::db::QueryResult SelectGroupsByNameUnder(platform::db::Connection& db, const QString& name,
                                                   qint64 parentId);
 

@@ -19,6 +19,11 @@ SqlFilter GroupFilter(qint64 groupId)
     if (groupId == -1) {
         return {};
     }
+    return GidFilter(groupId);
+}
+
+SqlFilter GidFilter(qint64 groupId)
+{
     return {QStringLiteral("where GID = ?"), {QString::number(groupId)}};
 }
 

@@ -28,6 +28,8 @@ QString LikePattern(const QString& text);
 
 // "where GID = ?" for a group's tree item data; the root (-1) gives an empty filter.
 SqlFilter GroupFilter(qint64 groupId);
+// "where GID = ?" for any group ID, the root's -1 included.
+SqlFilter GidFilter(qint64 groupId);
 
 // The quick search over seven contact columns.
 SqlFilter QuickSearchFilter(const QString& text);

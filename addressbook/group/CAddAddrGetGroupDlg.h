@@ -1,0 +1,38 @@
+#pragma once
+// The group picker that drops down under a group combobox ("addAddrGetGroup_win"): the group
+// tree, filled anew each time, root unfolded. A click selects; a double click on a group takes
+// it and closes; the OK button, the close box and the system close close without taking anything.
+#include "shell/dialogs/CPickerDialog.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QString>
+
+class QTreeWidget;
+
+namespace addressbook {
+
+class CAddAddrGetGroupDlg : public shell::CPickerDialog {
+    QUILLET_SKIN_EVENT_MAP(CAddAddrGetGroupDlg)
+public:
+    static constexpr int kTreeId = 6026;
+
+    // Where the picker goes, in screen coordinates.
+    CAddAddrGetGroupDlg(int left, int top, int right, int bottom);
+
+    int m_bPicked = 0;
+    QPointer<QTreeWidget> m_tree;
+    int m_nGroupId = 0;      // -1: the root "所有联系人"
+    QString m_strGroupName;
+    QRect m_rcPlace;
+
+    void OnTreeClick(const QPoint& viewportPos);
+    void OnTreeDblClick(const QPoint& viewportPos);
+
+
+protected:
+    int OnCreate() override;
+    int& PickerResult() override { return m_bPicked; }
+};
+
+} // namespace addressbook
