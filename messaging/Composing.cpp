@@ -3,7 +3,9 @@
 #include "core/util/TextRules.h"
 #include "messaging/SendPages.h"
 #include "messaging/SendTypes.h"
+#include "platform/skin/SkinStyle.h"
 #include "platform/skin/SkinWindow.h"
+#include "platform/ui/CurrentSkin.h"
 #include "shell/db/CustomFields.h"
 #include "shell/dialogs/PopupPlacement.h"
 #include "shell/frame/CMainFrame.h"
@@ -38,8 +40,16 @@ void PostRedraw(SendPages& pages, const char16_t* name)
     QWidget* hwnd = pages.Frame().GetHwnd();
     if (!hwnd)
         return;
-    QTimer::singleShot(0, hwnd, [&pages, name] {
-        if (SkinControl* control = Find(pages, name))
+    // Found again through the window when it fires: the pages may be gone by then (the window
+    // is taken down after its parts).
+    platform::skin::SkinWindow* window = pages.Window();
+    if (!window)
+        return;
+    QPointer<QWidget> alive(hwnd);
+    QTimer::singleShot(0, hwnd, [alive, name] {
+        platform::skin::SkinStyle* style = platform::ui::CurrentSkin();
+        platform::skin::SkinWindow* shown = alive && style ? style->GetSkinWindow(alive) : nullptr;
+        if (SkinControl* control = shown ? shown->FindControl(QString::fromUtf16(name)) : nullptr)
             control->Redraw();
     });
 }
