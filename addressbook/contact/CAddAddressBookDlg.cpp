@@ -112,13 +112,6 @@ bool IsAcceptableIdCard(const QString& idCard)
     return true;
 }
 
-qint32 PointsValue(const QString& text)
-{
-    const long long value = core::LeadingDecimal(core::ToHalfWidth(text.trimmed()));
-    return static_cast<qint32>(
-        std::clamp<long long>(value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
-}
-
 const platform::ui::SkinEventRow<CAddAddressBookDlg> CAddAddressBookDlg::kSkinEventMap[] = {
     {u"btn_addtrue", SKIN_EVENT_CLICK, &CAddAddressBookDlg::SaveContact},
     {u"btn_closewin", SKIN_EVENT_CLICK, &CAddAddressBookDlg::OnBtnCloseWin},
@@ -425,7 +418,8 @@ int CAddAddressBookDlg::SaveContact(SkinControl*, intptr_t, intptr_t)
         c.custom[i] = text(m_pCustom[i]);
     if (!CheckInput(c.name, c.handset, c.idCard))
         return 0;
-    c.integral = PointsValue(text(m_pPoints));
+    // Full-width digits typed through an input method count as digits.
+    c.integral = shell::IntegralValue(core::ToHalfWidth(text(m_pPoints)));
 
     // The statements store free text with each ' as ’.
     platform::db::Status status;
