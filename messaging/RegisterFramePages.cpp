@@ -2,8 +2,13 @@
 // the frame's event table they own, and their menu commands.
 #include "messaging/SendPages.h"
 
+#include "messaging/Composing.h"
+#include "messaging/SendTime.h"
+#include "messaging/SendTypes.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/frame/FrameExtensions.h"
+#include "shell/mainwindow/CurrentUserInfo.h"
+#include "shell/task/TaskContext.h"
 
 namespace messaging {
 
@@ -25,6 +30,15 @@ void Entry(FrameOp op, Fn fn)
 {
     shell::SetFrameEntry(op, [fn](shell::CMainFrame& frame, platform::skin::SkinControl*, intptr_t first, intptr_t) {
         return fn(SendPagesOf(frame), first);
+    });
+}
+
+// An entry that needs the event's control (the comboboxes' drop-downs).
+template <class Fn>
+void ControlEntry(FrameOp op, Fn fn)
+{
+    shell::SetFrameEntry(op, [fn](shell::CMainFrame& frame, platform::skin::SkinControl* control, intptr_t, intptr_t) {
+        return fn(SendPagesOf(frame), control);
     });
 }
 
@@ -50,8 +64,11 @@ void RegisterFramePages()
         pages.ConnectNumberEdits();
         pages.CreateSmsRecipientList();
     });
-    shell::SetPageCreator(PageCreator::CreateSmsContentEdit,
-                          [](shell::CMainFrame& frame) { SendPagesOf(frame).CreateSmsContentEdit(); });
+    shell::SetPageCreator(PageCreator::CreateSmsContentEdit, [](shell::CMainFrame& frame) {
+        SendPages& pages = SendPagesOf(frame);
+        pages.CreateSmsContentEdit();
+        ConnectSmsContentEdit(pages);
+    });
     shell::SetPageCreator(PageCreator::CreateColorRecipientList,
                           [](shell::CMainFrame& frame) { SendPagesOf(frame).CreateColorRecipientList(); });
     shell::SetPageCreator(PageCreator::CreateColorContentEdit,
@@ -86,6 +103,36 @@ void RegisterFramePages()
     Entry(FrameOp::OnListNextPage, [](SendPages& p, intptr_t) { return p.OnListNextPage(); });
     Entry(FrameOp::OnListEndPage, [](SendPages& p, intptr_t) { return p.OnListEndPage(); });
     Entry(FrameOp::OnListGoPage, [](SendPages& p, intptr_t) { return p.OnListGoPage(); });
+
+    // Send types: fetched after the header at start-up, offered in the comboboxes; a pick in any
+    // popup list of the window updates the site-link button, the counters and the preview.
+    shell::SetAfterUserInfoStep([](const shell::TaskContext& ctx) {
+        FetchSendTypes(ctx);
+        ctx.RunOnUi([&ctx] {
+            if (ctx.Frame())
+                RefreshSendTypeCombos(SendPagesOf(*ctx.Frame()));
+        });
+    });
+    ControlEntry(FrameOp::ShowSendTypePopup, [](SendPages& p, auto* combo) { return ShowSendTypePopup(p, combo); });
+    shell::SetFrameHook(shell::FrameHook::PopupListPick, [](shell::CMainFrame& frame, intptr_t combo) {
+        OnFramePopupPick(SendPagesOf(frame), reinterpret_cast<platform::skin::SkinControl*>(combo));
+    });
+
+    // Composing.
+    ControlEntry(FrameOp::ShowPageNumberPopup, [](SendPages&, auto* combo) { return ShowPageNumberPopup(combo); });
+    ControlEntry(FrameOp::ShowInsertFieldPopup, [](SendPages& p, auto* combo) { return ShowInsertFieldPopup(p, combo); });
+    Entry(FrameOp::OnAddFieldColTip, [](SendPages& p, intptr_t) { return OnAddFieldColTip(p); });
+    Entry(FrameOp::OnInsertSignature, [](SendPages& p, intptr_t) { return OnInsertSignature(p); });
+    Entry(FrameOp::OnPrevTextPage, [](SendPages& p, intptr_t) { return OnPrevTextPage(p); });
+    Entry(FrameOp::OnNextTextPage, [](SendPages& p, intptr_t) { return OnNextTextPage(p); });
+
+    // Timed sending.
+    Entry(FrameOp::OnTimeSendSmsCheck, [](SendPages& p, intptr_t) { return OnTimeSendSmsCheck(p); });
+    Entry(FrameOp::OnUniteTimeSendSmsCheck, [](SendPages& p, intptr_t) { return OnUniteTimeSendSmsCheck(p); });
+    Entry(FrameOp::ShowSendTimePopup, [](SendPages& p, intptr_t) { return ShowSendTimePopup(p); });
+    Entry(FrameOp::ShowUniteTimePopup, [](SendPages& p, intptr_t) { return ShowUniteTimePopup(p); });
+    Entry(FrameOp::OnSendTimeEditBox, [](SendPages& p, intptr_t edit) { return OnSendTimeEditBox(p, edit); });
+    Entry(FrameOp::OnUniteTimeEditBox, [](SendPages& p, intptr_t edit) { return OnUniteTimeEditBox(p, edit); });
 
     // Menu commands: deleting rows and the text imports (the spreadsheet imports are the import
     // dialog's).

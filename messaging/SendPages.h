@@ -89,6 +89,8 @@ public:
     int m_nSmsListCurPage = 1;   // shared by both lists
     int m_nSmsListTotalPage = 1;
     int m_nImportColumnCount = 0;
+    int m_nTextPreviewPage = 1;      // the message preview's page shown, 1-based
+    int m_nTextPreviewPageCount = 1;
     QPointer<shell::CRSListCtrl> m_listSmsRecipients;
     QPointer<shell::CRSListCtrl> m_listColorRecipients;
     QPointer<QPlainTextEdit> m_editSmsContent;

@@ -7,7 +7,7 @@
 //
 // Files: this one and CSmsSystemSetDlg.cpp hold the window (creation, events, apply dispatch,
 // keys, colours); CompanyInfoTab.cpp and PasswordTab.cpp tabs 0 and 1 with their focus chains;
-// CustomFieldTab.cpp tab 2; StartSetTab.cpp tab 3; LaterTabs.cpp the entries of tabs 4 to 6.
+// CustomFieldTab.cpp tab 2; StartSetTab.cpp tab 3; OemTab.cpp tab 4; RemindTab.cpp tabs 5 and 6.
 #include "accounts/settings/RemindSetting.h"
 #include "platform/ui/SkinDialog.h"
 
@@ -111,6 +111,12 @@ public:
     // True once this dialog's GetCpyInfo answered Code "0": only then does the company apply
     // send the fields (an unread tab would wipe the company's details with empty ones).
     bool m_bCompanyInfoRead = false;
+    // True once this dialog's GetCpyRemind answered Code "0": only then does the reminder apply
+    // send the boxes.
+    bool m_bRemindRead = false;
+
+    // The business picture at the top of the main window (needs no window of this dialog).
+    void SetBusinessPicture(const QString& path);
 
 protected:
     int OnCreate() override;
@@ -146,11 +152,20 @@ private:
     void LoadStartSet();
     void ApplyStartSet();
 
-    // Tabs 4 to 6 (LaterTabs.cpp): entries the branding and reminder pages fill.
+    // Tab 4 (OemTab.cpp).
     void CreateOemEdits();
+    QString ImageFolder() const; // the skin's Image folder, ending in '/'
     void LoadOem();
-    void LoadReminders();
     void ApplyOem();
+    void ChoosePicture(platform::skin::SkinControl* box, QLineEdit* pathEdit);
+    void FollowPictureBox(platform::skin::SkinControl* box, platform::skin::SkinControl* chooseButton);
+
+    // Tabs 5 and 6 (RemindTab.cpp).
+    void LoadReminders();
+    void FetchRemindSettings();
+    void ShowRemindSettings();
+    void CollectRemindSettings();
+    bool SaveRemindSettings();
     void ApplyRemind();
     void ApplyTransNum();
 };

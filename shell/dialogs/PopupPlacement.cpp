@@ -1,6 +1,7 @@
 #include "shell/dialogs/PopupPlacement.h"
 
 #include "platform/skin/SkinControl.h"
+#include "shell/dialogs/CNoActiveWnd.h"
 
 #include <QWidget>
 
@@ -16,6 +17,16 @@ QRect PopupRectUnder(platform::skin::SkinControl* combo, int height)
     const QRect rect = combo->GetRect();
     const QPoint topLeft = owner->mapToGlobal(rect.bottomLeft() + QPoint(0, 1));
     return {topLeft, QSize(rect.width(), height)};
+}
+
+void ShowPopupListUnder(platform::skin::SkinControl* combo, const QStringList& items, int height)
+{
+    const QRect rect = PopupRectUnder(combo, height);
+    if (items.isEmpty() || rect.isNull())
+        return;
+    CNoActiveWnd popup;
+    popup.m_listItems = items;
+    popup.ShowPopupList(combo->GetOwnerHwnd(), rect.x(), rect.y(), rect.width(), rect.height(), combo);
 }
 
 } // namespace shell

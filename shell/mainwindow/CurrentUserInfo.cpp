@@ -36,6 +36,12 @@ HeaderLinks FindHeaderLinks(const CMainFrame* frame)
             frame->FindControl(QStringLiteral("link_valid"))};
 }
 
+std::function<void(const TaskContext&)>& AfterUserInfoStep()
+{
+    static std::function<void(const TaskContext&)> step;
+    return step;
+}
+
 void SetAndRedraw(SkinControl* control, const QString& text)
 {
     control->SetText(text);
@@ -92,8 +98,15 @@ void RegisterCurrentUserInfoTask()
         if (!hasWindow)
             return -1;
         FetchCurrentUserInfo(ctx);
+        if (const auto& after = AfterUserInfoStep())
+            after(ctx);
         return 0;
     });
+}
+
+void SetAfterUserInfoStep(std::function<void(const TaskContext&)> step)
+{
+    AfterUserInfoStep() = std::move(step);
 }
 
 } // namespace shell

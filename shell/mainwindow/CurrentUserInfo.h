@@ -1,5 +1,7 @@
 #pragma once
 // The header's user details (request GetAccountInfo) and the end of the session (Logout).
+#include <functional>
+
 namespace shell {
 
 class TaskContext;
@@ -15,5 +17,9 @@ void RequestLogout();
 
 // Fills the body of the task "GetCurLoginUserInfo".
 void RegisterCurrentUserInfoTask();
+
+// What the task "GetCurLoginUserInfo" does after the header, on the task thread (the send pages
+// fetch their send types there). Empty: nothing.
+void SetAfterUserInfoStep(std::function<void(const TaskContext&)> step);
 
 } // namespace shell

@@ -50,6 +50,18 @@ QString ChooseBusinessPicture(const QString& skinFolder, const QString& busiPicF
     return QFileInfo(image).isFile() ? image : QString();
 }
 
+void ShowOemTexts(CMainFrame& frame, const QString& title, const QString& copyRight, const QString& serviceTele)
+{
+    if (platform::skin::SkinWindow* window = frame.GetSkinWindow())
+        window->SetTitle(title);
+    if (platform::skin::SkinControl* line = frame.FindControl(QStringLiteral("copyright_text"))) {
+        line->SetText(QStringLiteral("版权所有：%1   全国客服电话：%2").arg(copyRight, serviceTele));
+        line->Redraw();
+    }
+    if (QWidget* hwnd = frame.GetHwnd())
+        hwnd->setWindowTitle(title);
+}
+
 void ApplyOemBranding(CMainFrame& frame)
 {
     ConfigValues config;
@@ -60,21 +72,12 @@ void ApplyOemBranding(CMainFrame& frame)
     const QString serviceTele = config.Text(ConfigKey::OemServiceTele);
     const QString busiPicFilePath = config.Text(ConfigKey::BusiPicFilePath);
 
-    platform::skin::SkinWindow* window = frame.GetSkinWindow();
-    if (window)
-        window->SetTitle(title);
-    // The ownership and service line (the settings' apply writes the same).
-    if (platform::skin::SkinControl* line = frame.FindControl(QStringLiteral("copyright_text"))) {
-        line->SetText(QStringLiteral("版权所有：%1   全国客服电话：%2").arg(copyRight, serviceTele));
-        line->Redraw();
-    }
+    ShowOemTexts(frame, title, copyRight, serviceTele);
     if (platform::skin::SkinStyle* style = frame.Skin()) {
         const QString picture = ChooseBusinessPicture(style->GetSkinFolder(), busiPicFilePath, g_strOemType);
         if (!picture.isEmpty())
             SetBusinessPicture(picture);
     }
-    if (QWidget* hwnd = frame.GetHwnd())
-        hwnd->setWindowTitle(title);
     // The icon itself is added later in the creation.
     TrayOf(frame).SetTip(title);
 }

@@ -12,6 +12,10 @@ class CMainFrame;
 // Empty when there is none.
 QString ChooseBusinessPicture(const QString& skinFolder, const QString& busiPicFilePath, const QString& oemType);
 
+// The branding texts on the window: its skin title and window text, and the ownership and
+// service-telephone line "copyright_text" (redrawn). Start-up and the settings' apply both use it.
+void ShowOemTexts(CMainFrame& frame, const QString& title, const QString& copyRight, const QString& serviceTele);
+
 // At the window's creation. An unreadable configuration writes the ERROR line and changes nothing.
 void ApplyOemBranding(CMainFrame& frame);
 

@@ -91,4 +91,31 @@ TEST_F(SettingsDemoTest, DetailsChangesAndPasswordOfTheDemoAccount)
     EXPECT_EQ(fresh.Field(u"SignName"), QStringLiteral("新签名"));
 }
 
+TEST_F(SettingsDemoTest, TheDemoKeepsTheRemindersItIsSent)
+{
+    ASSERT_TRUE(m_demo.StartDemo(QStringLiteral("0.1"))) << qPrintable(m_demo.LastError());
+    ASSERT_TRUE(LogIn(QStringLiteral("demo")).Ok());
+    const auto ticked = [](ModalContext& m, const char* box) {
+        return m.Control(QStringLiteral("checkbox_remind_%1").arg(QLatin1String(box)))->IsChecked();
+    };
+    Open(0, [&](ModalContext& m) {
+        m.Click(QStringLiteral("tab_remind"));
+        EXPECT_TRUE(ticked(m, "balance_bymobile"));
+        EXPECT_TRUE(ticked(m, "expiration_byemail"));
+        EXPECT_TRUE(ticked(m, "difflogin_byemail"));
+        EXPECT_FALSE(ticked(m, "infochange_bymobile"));
+        EXPECT_FALSE(m.Control(QStringLiteral("checkbox_remind_subscripe_byemail"))->IsEnabled());
+        EXPECT_EQ(m.Text(QStringLiteral("combobox_remind_excess_num")), QStringLiteral("500"));
+        m.Control(QStringLiteral("checkbox_remind_infochange_bymobile"))->SetChecked(true);
+        m.SetText(QStringLiteral("combobox_remind_excess_num"), QStringLiteral("1000"));
+        m.Click(QStringLiteral("btn_true"));
+    });
+    Open(0, [&](ModalContext& m) {
+        m.Click(QStringLiteral("tab_remind"));
+        EXPECT_TRUE(ticked(m, "infochange_bymobile"));
+        EXPECT_EQ(m.Text(QStringLiteral("combobox_remind_excess_num")), QStringLiteral("1000"));
+    });
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("安全提醒设置成功！")});
+}
+
 } // namespace

@@ -132,12 +132,12 @@ TEST_F(SettingsWindowTest, TabsBecomeActiveOnlyWhenSelectedAndTheFieldTabsApplyC
         m.Click(QStringLiteral("tab_changePwd"));
         m.Click(QStringLiteral("btn_true")); // the password tab's checks, not the company apply
         m.Click(QStringLiteral("tab_setTransNum"));
-        m.Click(QStringLiteral("btn_true")); // nothing yet on the transfer tab
+        m.Click(QStringLiteral("btn_true")); // the transfer tab's length check
         m.Click(QStringLiteral("tab_customField"));
         m.Click(QStringLiteral("btn_true"));
         EXPECT_FALSE(m.Window()->isVisible());
     });
-    EXPECT_EQ(Messages(), QStringList{QStringLiteral("请输入密码！")});
+    EXPECT_EQ(Messages(), (QStringList{QStringLiteral("请输入密码！"), QStringLiteral("手机号码输入不正确，请重新输入！")}));
     EXPECT_EQ(Requests(QStringLiteral("ChangeCpyInfo")).size(), 0);
 }
 

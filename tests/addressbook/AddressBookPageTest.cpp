@@ -401,6 +401,7 @@ TEST_F(ContactHandOverTest, TheOrdinaryPageTakesTheListedRowsAsTheyStand)
     Click("btn_SendBusiSms_Addr");
     EXPECT_EQ(Pages().m_nSendPageMode, messaging::kModeOrdinarySms);
     EXPECT_TRUE(uitest::IsVisible(Hwnd(), QStringLiteral("layout_SendBusiSms")));
+    EXPECT_FALSE(uitest::IsVisible(Hwnd(), QStringLiteral("layout_LocalAddrBook")));
     // A contact without a number becomes a row with an empty one.
     EXPECT_EQ(Rows(), QStringList({"a 13900000003 7", "b  6", "c 13900000001 5"}));
     EXPECT_EQ(Pages().m_listSmsRecipients->GetItemCount(), 3);

@@ -80,3 +80,41 @@ def mail_page(account, query):
 @demo_page("/verify/phone")
 def phone_page(account, query):
     return verify_page(account, query, "手机验证")
+
+
+# The safety reminders, in the order the client sends them: (element, caption, Enable, RemindWay).
+REMIND_KINDS = (("Balance", "余额提醒", "Y", "1"), ("Expiration", "到期提醒", "Y", "3"),
+                ("InChange", "资料变更提醒", "Y", "0"), ("DiffLogin", "异地登录提醒", "Y", "2"),
+                ("Subscripe", "订阅提醒", "N", "0"), ("Excess", "超量提醒", "Y", "1"))
+
+
+def reminders(account):
+    """The demo company's reminder ways and excess threshold, made on first use."""
+    with account.lock:
+        kept = account.state.get("remind")
+        if kept is None:
+            kept = {"ways": {kind: way for kind, _, _, way in REMIND_KINDS}, "excess": "500"}
+            account.state["remind"] = kept
+        return kept
+
+
+@demo_answer("GetCpyRemind")
+def get_reminders(req):
+    kept = reminders(req.account)
+    items = []
+    for kind, caption, enable, _ in REMIND_KINDS:
+        fields = [("Caption", caption), ("Enable", enable), ("RemindWay", kept["ways"][kind])]
+        if kind == "Excess":
+            fields += [("Excessnum", "100,500,1000"), ("Excessvalue", kept["excess"])]
+        items.append({"name": kind, "fields": fields})
+    return reply(items=items)
+
+
+@demo_answer("ChangeCpyRemind")
+def change_reminders(req):
+    kept = reminders(req.account)
+    with req.account.lock:
+        for kind, _, _, _ in REMIND_KINDS:
+            kept["ways"][kind] = req.value(kind)
+        kept["excess"] = req.value("Excessnum")
+    return reply()

@@ -1,0 +1,240 @@
+// Tab 4 of the settings dialog: the installation's branding (the main window's title, ownership
+// line and service telephone, the addresses the login window offers, and the business and login
+// pictures), kept in the configuration file; the pictures themselves live in the skin's Image
+// folder, the file keeps their bare names.
+#include "accounts/settings/CSmsSystemSetDlg.h"
+#include "accounts/settings/SettingsSupport.h"
+#include "core/util/FileOps.h"
+#include "platform/skin/SkinControl.h"
+#include "platform/skin/SkinEvent.h"
+#include "platform/skin/SkinStyle.h"
+#include "shell/config/LocalConfig.h"
+#include "shell/config/LocalConfigFile.h"
+#include "shell/dialogs/FileChoosers.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/mainwindow/BusinessPicture.h"
+#include "shell/mainwindow/OemBranding.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+
+namespace accounts {
+
+using platform::skin::SkinControl;
+using shell::ConfigKey;
+
+namespace {
+
+const QString kPictureFilter = QStringLiteral("图片文件(*.jpg;*.jpeg;*.png)|*.jpg;*.jpeg;*.png||");
+
+QString TrimmedText(SkinControl* control)
+{
+    return control ? control->GetText().trimmed() : QString();
+}
+
+QString TrimmedText(QLineEdit* edit)
+{
+    return edit ? edit->text().trimmed() : QString();
+}
+
+void SetTextOf(SkinControl* control, const QString& text)
+{
+    if (control)
+        control->SetText(text);
+}
+
+void SetTextOf(QLineEdit* edit, const QString& text)
+{
+    if (edit)
+        edit->setText(text);
+}
+
+// A chosen picture brought into the skin's Image folder.
+struct PictureCopy {
+    bool ok = true;
+    QString name;   // the bare name stored in the configuration; empty when no picture is chosen
+    QString target; // where the picture now is
+};
+
+// Copies the picture at `path` (nothing chosen, or no such file: nothing to do) into
+// `imageFolder`, which is made when missing. A picture already there is left as it is.
+PictureCopy CopyPictureInto(const QString& path, const QString& imageFolder)
+{
+    PictureCopy copy;
+    const QFileInfo source(path);
+    if (path.isEmpty() || !source.isFile())
+        return copy;
+    copy.name = source.fileName();
+    copy.target = imageFolder + copy.name;
+    if (!QDir().mkpath(imageFolder)) {
+        copy.ok = false;
+        return copy;
+    }
+    const QFileInfo target(copy.target);
+    if (target.exists() && target.canonicalFilePath() == source.canonicalFilePath())
+        return copy;
+    copy.ok = core::CopyFileOver(path, copy.target);
+    return copy;
+}
+
+} // namespace
+
+void CSmsSystemSetDlg::CreateOemEdits()
+{
+    struct Row {
+        QPointer<QLineEdit>* member;
+        const char* placeholder;
+        int id;
+        bool readOnly;
+    };
+    const Row rows[] = {
+        {&m_editBusiPicPath, "edit_filepath_Oem", 1601, true},
+        {&m_editLoginPicPath, "edit_filepath_Oem_Login", 1602, true},
+        {&m_editFreeRegUrl, "edit_Oem_UserFreeRegUrl", 1101, false},
+        {&m_editActiveUrl, "edit_Oem_UserActiveUrl", 1102, false},
+        {&m_editFindPwdUrl, "edit_Oem_FindPwdUrl", 1103, false},
+        {&m_editManualUrl, "edit_Oem_UserManualUrl", 1104, false},
+    };
+    if (!GetSkinWindow())
+        return;
+    for (const Row& row : rows) {
+        SkinControl* holder = FindControl(QString::fromUtf8(row.placeholder));
+        if (!holder)
+            return; // the later edits are not made either
+        auto* edit = new QLineEdit(GetHwnd());
+        platform::skin::SetControlId(edit, row.id);
+        edit->setReadOnly(row.readOnly);
+        edit->setTextMargins(6, 0, 0, 0);
+        if (m_pFont)
+            edit->setFont(*m_pFont);
+        if (!holder->AttachChild(edit)) {
+            delete edit;
+            return;
+        }
+        edit->update();
+        *row.member = edit;
+    }
+}
+
+QString CSmsSystemSetDlg::ImageFolder() const
+{
+    platform::skin::SkinStyle* style = Skin();
+    return style ? style->GetSkinFolder() + QStringLiteral("Image/") : QString();
+}
+
+void CSmsSystemSetDlg::LoadOem()
+{
+    shell::ConfigValues values;
+    if (!shell::ReadLocalConfig(shell::g_strLocalConfFile, values))
+        return; // logged by the reader; the tab keeps what it shows
+    const auto stored = [&values](ConfigKey key) { return values.Text(key).trimmed(); };
+    // A picture's path is shown only while its file is in the Image folder.
+    const auto showPicture = [this](QLineEdit* edit, const QString& name) {
+        const QString path = ImageFolder() + name;
+        if (!name.isEmpty() && core::FileExists(path))
+            SetTextOf(edit, path);
+    };
+    showPicture(m_editBusiPicPath, stored(ConfigKey::BusiPicFilePath));
+    SetTextOf(m_pOemMainTitle, stored(ConfigKey::OemMainTitle));
+    SetTextOf(m_pOemCopyRight, stored(ConfigKey::OemCopyRight));
+    SetTextOf(m_pOemServiceTele, stored(ConfigKey::OemServiceTele));
+    showPicture(m_editLoginPicPath, stored(ConfigKey::LoginPicFilePath));
+    SetTextOf(m_editFreeRegUrl, stored(ConfigKey::OemUserFreeRegUrl));
+    SetTextOf(m_editActiveUrl, stored(ConfigKey::OemUserActiveUrl));
+    SetTextOf(m_editFindPwdUrl, stored(ConfigKey::OemUserFindPwdUrl));
+    SetTextOf(m_editManualUrl, stored(ConfigKey::OemUserManualUrl));
+}
+
+void CSmsSystemSetDlg::ApplyOem()
+{
+    const QString failed = QStringLiteral("OEM设置失败，请重试！");
+    shell::ConfigValues values;
+    if (!shell::ReadLocalConfig(shell::g_strLocalConfFile, values)) {
+        ShowSettingsMessage(failed);
+        return;
+    }
+    const QString title = TrimmedText(m_pOemMainTitle);
+    const QString copyRight = TrimmedText(m_pOemCopyRight);
+    const QString serviceTele = TrimmedText(m_pOemServiceTele);
+
+    // The pictures go into the Image folder first, so the file never names a picture that is not there.
+    const QString imageFolder = ImageFolder();
+    const PictureCopy busiPicture = CopyPictureInto(TrimmedText(m_editBusiPicPath), imageFolder);
+    const PictureCopy loginPicture = busiPicture.ok ? CopyPictureInto(TrimmedText(m_editLoginPicPath), imageFolder)
+                                                    : PictureCopy{};
+    if (!busiPicture.ok || !loginPicture.ok) {
+        ShowSettingsMessage(failed);
+        return;
+    }
+
+    shell::ConfigChanges changes;
+    changes.Set(ConfigKey::OemMainTitle, title)
+        .Set(ConfigKey::OemCopyRight, copyRight)
+        .Set(ConfigKey::OemServiceTele, serviceTele)
+        .Set(ConfigKey::OemUserFreeRegUrl, TrimmedText(m_editFreeRegUrl))
+        .Set(ConfigKey::OemUserActiveUrl, TrimmedText(m_editActiveUrl))
+        .Set(ConfigKey::OemUserFindPwdUrl, TrimmedText(m_editFindPwdUrl))
+        .Set(ConfigKey::OemUserManualUrl, TrimmedText(m_editManualUrl))
+        .Set(ConfigKey::BusiPicFilePath, busiPicture.name)
+        .Set(ConfigKey::LoginPicFilePath, loginPicture.name);
+    if (shell::WriteLocalConfig(shell::g_strLocalConfFile, changes) != shell::ConfigWriteResult::Saved) {
+        ShowSettingsMessage(failed);
+        return;
+    }
+
+    if (shell::CMainFrame* frame = shell::MainFrameObject())
+        shell::ShowOemTexts(*frame, title, copyRight, serviceTele);
+    if (!busiPicture.name.isEmpty())
+        SetBusinessPicture(busiPicture.target);
+    // The login window shows its picture the next time it opens.
+    ShowSettingsMessage(QStringLiteral("OEM设置成功！"));
+}
+
+void CSmsSystemSetDlg::SetBusinessPicture(const QString& path)
+{
+    shell::SetBusinessPicture(path);
+}
+
+void CSmsSystemSetDlg::ChoosePicture(SkinControl* box, QLineEdit* pathEdit)
+{
+    if (!box || !box->IsChecked())
+        return;
+    QString path;
+    if (shell::ChooseDatabaseFile(true, GetHwnd(), path, kPictureFilter))
+        SetTextOf(pathEdit, path);
+}
+
+void CSmsSystemSetDlg::FollowPictureBox(SkinControl* box, SkinControl* chooseButton)
+{
+    if (box && chooseButton) {
+        chooseButton->SetState(box->IsChecked() ? platform::skin::SKIN_STATE_NORMAL
+                                                : platform::skin::SKIN_STATE_DISABLED);
+    }
+}
+
+int CSmsSystemSetDlg::SelectBusiPicFile(SkinControl*, intptr_t, intptr_t)
+{
+    ChoosePicture(m_pOemBusiPic, m_editBusiPicPath);
+    return 0;
+}
+
+int CSmsSystemSetDlg::SelectLoginPicFile(SkinControl*, intptr_t, intptr_t)
+{
+    ChoosePicture(m_pOemLoginPic, m_editLoginPicPath);
+    return 0;
+}
+
+int CSmsSystemSetDlg::OnBusiPicCheck(SkinControl*, intptr_t, intptr_t)
+{
+    FollowPictureBox(m_pOemBusiPic, m_pSelectBusiPic);
+    return 0;
+}
+
+int CSmsSystemSetDlg::OnLoginPicCheck(SkinControl*, intptr_t, intptr_t)
+{
+    FollowPictureBox(m_pOemLoginPic, m_pSelectLoginPic);
+    return 0;
+}
+
+} // namespace accounts

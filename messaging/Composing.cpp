@@ -1,0 +1,365 @@
+#include "messaging/Composing.h"
+
+#include "core/util/TextRules.h"
+#include "messaging/SendPages.h"
+#include "messaging/SendTypes.h"
+#include "platform/skin/SkinWindow.h"
+#include "shell/db/CustomFields.h"
+#include "shell/dialogs/PopupPlacement.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/login/LoginGlobals.h"
+
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTimer>
+
+#include <array>
+
+namespace messaging {
+
+using platform::skin::SkinControl;
+
+namespace {
+
+// Part length of the counters and the preview when no send type matches.
+constexpr int kComposingPartLength = 70;
+
+SkinControl* Find(const SendPages& pages, const char16_t* name)
+{
+    platform::skin::SkinWindow* window = pages.Window();
+    return window ? window->FindControl(QString::fromUtf16(name)) : nullptr;
+}
+
+// The redraw of a label, left for the event loop (the change handler does not wait for it).
+void PostRedraw(SendPages& pages, const char16_t* name)
+{
+    QWidget* hwnd = pages.Frame().GetHwnd();
+    if (!hwnd)
+        return;
+    QTimer::singleShot(0, hwnd, [&pages, name] {
+        if (SkinControl* control = Find(pages, name))
+            control->Redraw();
+    });
+}
+
+void SetLabel(SkinControl* control, int value)
+{
+    if (control)
+        control->SetText(QString::number(value));
+}
+
+QString EditText(const SendPages& pages)
+{
+    return pages.m_editSmsContent ? pages.m_editSmsContent->toPlainText() : QString();
+}
+
+bool IsOrdinaryPage(const SendPages& pages)
+{
+    return !pages.m_bPerSms && pages.m_nSendPageMode != kModeReminderSms;
+}
+
+// Rows imported with a content column bring their own texts.
+bool RowsBringTheirTexts(const SendPages& pages)
+{
+    return pages.m_bPerSms && pages.m_nRecipientSource == 1;
+}
+
+void SetPreview(SendPages& pages, const QString& text)
+{
+    if (SkinControl* preview = Find(pages, u"layout_SendBusiSms_rightbottom")) {
+        preview->SetText(text);
+        preview->Redraw();
+    }
+}
+
+void SetPageLabel(SendPages& pages)
+{
+    if (SkinControl* label = Find(pages, u"layout_TextPageShow")) {
+        label->SetText(QStringLiteral("第%1页/共%2页").arg(pages.m_nTextPreviewPage).arg(pages.m_nTextPreviewPageCount));
+        label->Redraw();
+    }
+}
+
+// The display names of the custom fields M_custom1..M_custom5 (empty: the field has no row); a
+// later row of the same key wins.
+std::array<QString, 5> CustomFieldNames(const std::vector<shell::CustomFieldDef>& fields)
+{
+    std::array<QString, 5> names;
+    for (const shell::CustomFieldDef& field : fields)
+        for (int i = 0; i < 5; ++i)
+            if (field.C_Custom.compare(QStringLiteral("M_custom%1").arg(i + 1), Qt::CaseInsensitive) == 0)
+                names[i] = field.C_Name;
+    return names;
+}
+
+QString ColumnName(int index)
+{
+    return QStringLiteral("%1列").arg(QChar(u'A' + index));
+}
+
+} // namespace
+
+// ---- per-row texts -------------------------------------------------------------------------------
+
+RowTextComposer::RowTextComposer(QString text, bool columns, const std::vector<shell::CustomFieldDef>& customFields)
+    : m_text(std::move(text))
+{
+    if (columns)
+        for (int i = 0; i < 26; ++i)
+            m_steps.push_back({QLatin1Char('<') + ColumnName(i) + QLatin1Char('>'), int(RecipientField::ColA) + i});
+    m_steps.push_back({QStringLiteral("<姓名>"), int(RecipientField::Name)});
+    m_steps.push_back({QStringLiteral("<手机>"), int(RecipientField::Mobile)});
+    m_steps.push_back({QStringLiteral("<称呼>"), int(RecipientField::CallName)});
+    m_steps.push_back({QStringLiteral("<性别>"), int(RecipientField::Sex)});
+    const std::array<QString, 5> names = CustomFieldNames(customFields);
+    for (int i = 0; i < 5; ++i) {
+        const bool hasRow = std::any_of(customFields.begin(), customFields.end(), [i](const shell::CustomFieldDef& f) {
+            return f.C_Custom.compare(QStringLiteral("M_custom%1").arg(i + 1), Qt::CaseInsensitive) == 0;
+        });
+        m_steps.push_back({hasRow ? QLatin1Char('<') + names[i] + QLatin1Char('>') : QString(),
+                           int(RecipientField::Custom1) + i});
+    }
+    for (int i = 0; i < int(m_steps.size()); ++i)
+        if (!m_steps[i].placeholder.isEmpty() && m_text.contains(m_steps[i].placeholder)) {
+            m_firstPresent = i;
+            break;
+        }
+}
+
+QString RowTextComposer::Compose(const RecipientRow& row, bool& cut) const
+{
+    QString text = m_text;
+    // Until the first replacement the text is the template, so the steps before the first
+    // placeholder it holds change nothing; once no '<' is left, no placeholder can match.
+    if (m_firstPresent >= 0) {
+        for (int i = m_firstPresent; i < int(m_steps.size()); ++i) {
+            const Step& step = m_steps[i];
+            if (step.placeholder.isEmpty())
+                continue;
+            if (!text.contains(QLatin1Char('<')))
+                break;
+            text.replace(step.placeholder, row.Field(RecipientField(step.field)));
+        }
+    }
+    cut = text.size() > kMaxMessageLength;
+    if (cut)
+        text.truncate(kMaxMessageLength);
+    return text;
+}
+
+bool ComposeRowTexts(std::vector<RecipientRow>& rows, const QString& text, bool columns,
+                     const std::vector<shell::CustomFieldDef>& customFields)
+{
+    const RowTextComposer composer(text, columns, customFields);
+    bool anyCut = false;
+    for (RecipientRow& row : rows) {
+        bool cut = false;
+        row.SetContent(composer.Compose(row, cut));
+        anyCut = anyCut || cut;
+    }
+    return anyCut;
+}
+
+// ---- the change of the text ----------------------------------------------------------------------
+
+void ConnectSmsContentEdit(SendPages& pages)
+{
+    if (QPlainTextEdit* edit = pages.m_editSmsContent)
+        QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [&pages] { OnSmsContentChanged(pages); });
+}
+
+void SetSmsContent(SendPages& pages, const QString& text)
+{
+    if (QPlainTextEdit* edit = pages.m_editSmsContent) {
+        {
+            const QSignalBlocker quiet(edit);
+            edit->setPlainText(text);
+        }
+        edit->moveCursor(QTextCursor::End);
+    }
+    OnSmsContentChanged(pages);
+}
+
+void OnSmsContentChanged(SendPages& pages)
+{
+    if (!pages.Window())
+        return;
+    const QString text = EditText(pages).trimmed();
+    const int length = int(text.size());
+    if (length > kMaxMessageLength) {
+        pages.ShowMessage(QStringLiteral("当前输入内容，已经超过信息最大值！"));
+        SetSmsContent(pages, text.left(kMaxMessageLength));
+        return;
+    }
+
+    SkinControl* typeCombo = Find(pages, u"combobox_sendType");
+    if (IsOrdinaryPage(pages)) {
+        if (!typeCombo)
+            return;
+        if (!typeCombo->GetText().trimmed().isEmpty()) {
+            ShowTextPreviewPage(pages);
+        } else {
+            SetPreview(pages, text);
+            pages.m_nTextPreviewPage = 1;
+            pages.m_nTextPreviewPageCount = 1;
+        }
+    } else if (!RowsBringTheirTexts(pages)) {
+        const bool columns = pages.m_bPerSms && pages.m_nRecipientSource == 2;
+        if (ComposeRowTexts(pages.m_vecRecipients, text, columns, pages.Frame().m_vecCustomFields))
+            pages.ShowMessage(QStringLiteral("当前表格中有些行的发送内容，已经超过信息最大值！500"));
+        if (shell::CRSListCtrl* list = pages.List(RecipientPage::Sms))
+            pages.RefreshRecipientPage(*list);
+    }
+
+    if (!typeCombo)
+        return;
+    WriteCounters(pages, length, ChosenPartLength(pages, kComposingPartLength), false);
+}
+
+void WriteCounters(SendPages& pages, int length, int partLength, bool redrawPart)
+{
+    SetLabel(Find(pages, u"static_sendOtherInfoNote2"), length);
+    PostRedraw(pages, u"static_sendOtherInfoNote2");
+    SetLabel(Find(pages, u"static_sendOtherInfoNote4"), partLength);
+    if (redrawPart)
+        PostRedraw(pages, u"static_sendOtherInfoNote4");
+    SetLabel(Find(pages, u"static_sendOtherInfoNote6"), core::CountSmsParts(length, partLength));
+    PostRedraw(pages, u"static_sendOtherInfoNote6");
+}
+
+// ---- the preview ---------------------------------------------------------------------------------
+
+int CharsPerPart(int partLength)
+{
+    const int perPart = partLength == 60 ? 60 : partLength - 4;
+    return perPart > 0 ? perPart : qMax(partLength, 1);
+}
+
+QString PreviewPageText(const QString& text, int page, int pageCount, int partLength)
+{
+    if (pageCount <= 1)
+        return text;
+    const int perPart = CharsPerPart(partLength);
+    return text.mid(qsizetype(page - 1) * perPart, perPart);
+}
+
+void ShowTextPreviewPage(SendPages& pages)
+{
+    if (!pages.Window() || !Find(pages, u"combobox_sendType"))
+        return;
+    const QString text = EditText(pages).trimmed();
+    const int partLength = ChosenPartLength(pages, kComposingPartLength);
+    pages.m_nTextPreviewPageCount = core::CountSmsParts(int(text.size()), partLength);
+    if (pages.m_nTextPreviewPage > pages.m_nTextPreviewPageCount)
+        pages.m_nTextPreviewPage = 1;
+    SetPageLabel(pages);
+
+    const int page = pages.m_nTextPreviewPage;
+    const int count = pages.m_nTextPreviewPageCount;
+    QString shown = PreviewPageText(text, page, count, partLength);
+    if (count > 1) {
+        if (SkinControl* option = Find(pages, u"combobox_sendLongSmsSel")) {
+            const QString chosen = option->GetText().trimmed();
+            if (chosen.compare(QStringLiteral("添加不含括号的页码"), Qt::CaseInsensitive) == 0)
+                shown = QStringLiteral("%1/%2%3").arg(page).arg(count).arg(shown);
+            else if (chosen.compare(QStringLiteral("添加含单括号的页码"), Qt::CaseInsensitive) == 0)
+                shown = QStringLiteral("%1/%2)%3").arg(page).arg(count).arg(shown);
+        }
+    }
+    SetPreview(pages, shown);
+}
+
+int OnPrevTextPage(SendPages& pages)
+{
+    if (pages.m_nTextPreviewPage > 1) {
+        --pages.m_nTextPreviewPage;
+        ShowTextPreviewPage(pages);
+    }
+    return 0;
+}
+
+int OnNextTextPage(SendPages& pages)
+{
+    if (pages.m_nTextPreviewPage < pages.m_nTextPreviewPageCount) {
+        ++pages.m_nTextPreviewPage;
+        ShowTextPreviewPage(pages);
+    }
+    return 0;
+}
+
+void ResetComposing(SendPages& pages)
+{
+    if (QPlainTextEdit* edit = pages.m_editSmsContent) {
+        const QSignalBlocker quiet(edit);
+        edit->clear();
+    }
+    SetPreview(pages, QString());
+    pages.m_nTextPreviewPage = 1;
+    pages.m_nTextPreviewPageCount = 1;
+    SetPageLabel(pages);
+    for (const char16_t* name : {u"static_sendOtherInfoNote2", u"static_sendOtherInfoNote6"})
+        if (SkinControl* label = Find(pages, name)) {
+            label->SetText(QStringLiteral("0"));
+            label->Redraw();
+        }
+}
+
+// ---- composing aids ------------------------------------------------------------------------------
+
+int ShowPageNumberPopup(SkinControl* combo)
+{
+    shell::ShowPopupListUnder(combo, {QStringLiteral("不添加页码"), QStringLiteral("添加不含括号的页码"),
+                                      QStringLiteral("添加含单括号的页码")},
+                              56);
+    return 0;
+}
+
+int ShowInsertFieldPopup(SendPages& pages, SkinControl* combo)
+{
+    if (RowsBringTheirTexts(pages) || pages.m_nRecipientSource == 3)
+        return 0;
+    QStringList items;
+    int height = 110;
+    if (pages.m_bPerSms && pages.m_nRecipientSource == 2) {
+        for (int i = 0; i < pages.m_nImportColumnCount - 1 && i < 26; ++i)
+            items << ColumnName(i);
+        if (pages.m_nImportColumnCount <= 6)
+            height = 18 * pages.m_nImportColumnCount + 2;
+    } else {
+        items << QStringLiteral("手机") << QStringLiteral("姓名") << QStringLiteral("称呼") << QStringLiteral("性别");
+        for (const QString& name : CustomFieldNames(pages.Frame().m_vecCustomFields))
+            items << name;
+    }
+    shell::ShowPopupListUnder(combo, items, height);
+    return 0;
+}
+
+int OnAddFieldColTip(SendPages& pages)
+{
+    if (RowsBringTheirTexts(pages) || !pages.m_editSmsContent)
+        return 0;
+    SkinControl* field = Find(pages, u"combobox_selinsertcol");
+    const QString name = field ? field->GetText().trimmed() : QString();
+    if (name.isEmpty())
+        return 0;
+    const QString text = EditText(pages);
+    const int end = pages.m_editSmsContent->textCursor().selectionEnd();
+    SetSmsContent(pages, text.left(end) + QLatin1Char('<') + name + QLatin1Char('>') + text.mid(end));
+    return 0;
+}
+
+int OnInsertSignature(SendPages& pages)
+{
+    const QString text = EditText(pages);
+    const QString sign = shell::g_strSignName.Value();
+    if (text.size() + sign.size() > kMaxMessageLength) {
+        pages.ShowMessage(QStringLiteral("无法插入签名，短信长度超出信息长度最大值,若想插入签名，请删减短信！"));
+        return 0;
+    }
+    SetSmsContent(pages, text + sign);
+    return 0;
+}
+
+} // namespace messaging

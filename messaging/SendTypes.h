@@ -1,0 +1,62 @@
+#pragma once
+// The account's send types (request GetBalanceInfo): fetched on the task thread after the
+// start-up task and after sends, kept by the send pages, offered in the send-type comboboxes.
+// The part length of the chosen type drives the counters, the preview and the send checks.
+#include "messaging/RecipientRow.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace core {
+class ApiReply;
+}
+namespace platform::skin {
+class SkinControl;
+}
+namespace shell {
+class TaskContext;
+}
+
+namespace messaging {
+
+class SendPages;
+
+// The kind numbers the client gives a meaning.
+inline constexpr int kColorSendKind = 809;
+inline const QString kSiteLinkSendKind = QStringLiteral("810");
+
+struct SendTypeLists {
+    std::vector<SendTypeInfo> sms;
+    std::vector<QString> color; // display texts
+};
+
+// The lists of a good reply (Code "0"); nothing for a failure Code.
+std::optional<SendTypeLists> ReadSendTypes(const core::ApiReply& reply);
+
+// Task thread: asks for the send types and, on a good reply, puts both lists in place of the
+// send pages' (on the UI thread). A failed request keeps the lists of the last good reply.
+void FetchSendTypes(const shell::TaskContext& ctx);
+
+// UI thread: the send-type comboboxes show the first types; the site-link button follows the
+// first SMS type.
+void RefreshSendTypeCombos(SendPages& pages);
+
+// The text of "combobox_sendType" before its first '[' (empty without one).
+QString ChosenTypeName(const QString& comboText);
+// The chosen SMS type (the combobox's text), or null.
+const SendTypeInfo* ChosenSendType(const SendPages& pages);
+// Characters per part of the chosen type; `fallback` when no type matches.
+int ChosenPartLength(const SendPages& pages, int fallback);
+
+// The drop-down of "combobox_sendType" and "combobox_sendType_Color".
+int ShowSendTypePopup(SendPages& pages, platform::skin::SkinControl* combo);
+// After a pick in any popup list of the main window: the site-link button, the counters, the
+// preview.
+void OnFramePopupPick(SendPages& pages, platform::skin::SkinControl* combo);
+
+// Height of a popup list of n items: 18 each and 2 under 5 items, else five rows (92).
+int SendTypePopupHeight(int items);
+
+} // namespace messaging

@@ -1,0 +1,98 @@
+#pragma once
+// The send pages with the service double answering the start-up task's requests (header and
+// send types), one double for the suite.
+#include "SendPagesTestSupport.h"
+
+#include "core/net/ConnectionGlobals.h"
+#include "messaging/SendTypes.h"
+#include "service/ServiceDouble.h"
+#include "shell/mainwindow/CurrentUserInfo.h"
+#include "shell/task/TaskStarter.h"
+
+namespace sendtest {
+
+using testsupport::ScriptedReply;
+
+// A Balance item.
+inline ScriptedReply::Item BalanceItem(const QString& kind, const QString& count, const QString& name,
+                                       const QString& length, const QString& element = QStringLiteral("Balance"))
+{
+    ScriptedReply::Item item{element, {{"BalanceType", kind}, {"BalanceCount", count}, {"GateTypeName", name}}};
+    if (!length.isNull())
+        item.fields.append({QStringLiteral("MsgLength"), length});
+    return item;
+}
+
+inline ScriptedReply BalanceReply(const QList<ScriptedReply::Item>& items)
+{
+    ScriptedReply reply;
+    reply.items = items;
+    return reply;
+}
+
+// 普通短信 101, 网址短信 810 and 彩信 809.
+inline ScriptedReply ThreeTypes()
+{
+    return BalanceReply({BalanceItem("101", "5000", "普通短信", "70"), BalanceItem("810", "3000", "网址短信", "70"),
+                         BalanceItem("809", "2000", "彩信", "0")});
+}
+
+class ServiceSendTest : public SendPagesTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_double = new testsupport::ServiceDouble;
+        ASSERT_TRUE(s_double->Start()) << qPrintable(s_double->LastError());
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_double;
+        s_double = nullptr;
+    }
+    void SetUp() override
+    {
+        core::ResetConnectionGlobals();
+        core::g_strServerIp = s_double->Host();
+        core::g_strServerPort = QString::number(s_double->Port());
+        s_double->ClearScripts();
+        s_double->ClearFaults();
+        s_double->ClearRequests();
+        s_double->Script(QStringLiteral("GetAccountInfo"), ScriptedReply());
+        s_double->Script(QStringLiteral("GetBalanceInfo"), ThreeTypes());
+        shell::RegisterCurrentUserInfoTask();
+        SendPagesTest::SetUp();
+        ASSERT_TRUE(WaitTask());
+    }
+    void TearDown() override
+    {
+        SendPagesTest::TearDown();
+        shell::SetAfterUserInfoStep({});
+        core::ResetConnectionGlobals();
+    }
+
+    bool WaitTask()
+    {
+        return uitest::WaitUntil([this] { return shell::IsTaskThreadFinished(m_frame->m_pTaskThread); }, 20000);
+    }
+    // The start-up task once more (the header and the send types).
+    void RunStartupTask()
+    {
+        shell::TaskStartRequest request;
+        request.name = QString::fromUtf16(shell::kTaskGetCurLoginUserInfo);
+        request.owner = m_frame;
+        ASSERT_EQ(shell::RunTaskStarter(m_frame->m_pTaskThread, request), shell::TaskStartOutcome::Started);
+        ASSERT_TRUE(WaitTask());
+    }
+    QList<testsupport::RecordedRequest> Requests(const QString& apiType)
+    {
+        QList<testsupport::RecordedRequest> found;
+        for (const testsupport::RecordedRequest& r : s_double->Requests())
+            if (r.apiType == apiType)
+                found << r;
+        return found;
+    }
+
+    static inline testsupport::ServiceDouble* s_double = nullptr;
+};
+
+} // namespace sendtest
