@@ -1,5 +1,6 @@
 #include "addressbook/contact/CAddAddressBookDlg.h"
 
+#include "addressbook/CustomFieldNames.h"
 #include "addressbook/group/CAddAddrGetGroupDlg.h"
 #include "core/log/Logger.h"
 #include "core/net/ApiReply.h"
@@ -141,14 +142,10 @@ int CAddAddressBookDlg::OnCreate()
     const platform::db::Status fields = shell::LoadCustomFields(m_vecCustomFields);
     if (!fields)
         shell::LogDatabaseError("CAddAddressBookDlg::OnCreate", fields);
-    QString labels[5];
-    for (const shell::CustomFieldDef& field : m_vecCustomFields)
-        for (int i = 0; i < 5; ++i)
-            if (field.C_Custom.compare(QStringLiteral("M_custom%1").arg(i + 1), Qt::CaseInsensitive) == 0)
-                labels[i] = field.C_Name;
+    const std::array<QString, 5> labels = CustomFieldNames(m_vecCustomFields);
     for (int i = 0; i < 5; ++i) {
         if (SkinControl* label = FindControl(QStringLiteral("static_addaddress_customfield%1").arg(i + 1))) {
-            label->SetText(labels[i] + u':');
+            label->SetText(labels[size_t(i)] + u':');
             label->Redraw();
         }
     }

@@ -1,5 +1,6 @@
 #include "addressbook/import/CAddrExcelImportDlg.h"
 
+#include "addressbook/CustomFieldNames.h"
 #include "core/log/Logger.h"
 #include "core/util/Dates.h"
 #include "platform/sheet/SheetReader.h"
@@ -128,14 +129,10 @@ int CAddrExcelImportDlg::OnCreate()
     const platform::db::Status fields = shell::LoadCustomFields(m_vecCustomFields);
     if (!fields)
         shell::LogDatabaseError("CAddrExcelImportDlg::OnCreate", fields);
-    QString names[5];
-    for (const shell::CustomFieldDef& field : m_vecCustomFields)
-        for (int i = 0; i < 5; ++i)
-            if (field.C_Custom.compare(QStringLiteral("M_custom%1").arg(i + 1), Qt::CaseInsensitive) == 0)
-                names[i] = field.C_Name;
+    const std::array<QString, 5> names = CustomFieldNames(m_vecCustomFields);
     for (int i = 0; i < 5; ++i) {
         if (SkinControl* label = FindControl(QStringLiteral("static_selectcustom%1_xlsimport").arg(i + 1))) {
-            label->SetText(names[i] + QStringLiteral("列:"));
+            label->SetText(names[size_t(i)] + QStringLiteral("列:"));
             label->Redraw();
         }
     }

@@ -1,5 +1,6 @@
 // The group menu's transfers: contacts imported from a spreadsheet into the selected group, the
 // group's contacts exported to an .xls workbook and its mobile numbers to a text file.
+#include "addressbook/CustomFieldNames.h"
 #include "addressbook/import/CAddrExcelImportDlg.h"
 #include "addressbook/page/AddressBookPage.h"
 
@@ -157,13 +158,8 @@ void AddressBookPage::ExportContactsToXls()
     int column = 0;
     for (const char16_t* title : kExportTitles)
         put(0, column++, QString::fromUtf16(title));
-    for (int n = 1; n <= 5; ++n) {
-        QString title;
-        for (const shell::CustomFieldDef& field : m_frame.m_vecCustomFields)
-            if (field.C_Custom.compare(QStringLiteral("M_custom%1").arg(n), Qt::CaseInsensitive) == 0)
-                title = field.C_Name;
+    for (const QString& title : CustomFieldNames(m_frame.m_vecCustomFields))
         put(0, column++, title);
-    }
     std::vector<int> from;
     for (const char16_t* name : kExportColumns)
         from.push_back(rows.column(name));

@@ -192,6 +192,26 @@ TEST_F(ContactTransferTest, CsvIntoTheRootTwiceInAnyEncodingAndStaleMappingsCoun
     EXPECT_EQ(Query("SELECT M_Name || '|' || M_Else FROM Msg WHERE M_Handset = '13900000022'"), "b|");
 }
 
+TEST_F(ContactTransferTest, AnXlsWorkbookImportsLikeAnXlsx)
+{
+    const QString xls = m_dir.filePath("old.xls");
+    const auto made = testsupport::RunPython(QStringLiteral(R"PY(
+import sys, xlwt
+wb = xlwt.Workbook()
+ws = wb.add_sheet("名单")
+for r, row in enumerate([["姓名", "手机"], ["甲", "13900000041"], ["乙", 13900000042]]):
+    for c, v in enumerate(row):
+        ws.write(r, c, v)
+wb.save(sys.argv[1])
+)PY"),
+                                             {xls});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    ASSERT_NE(MakeAndOpen(), nullptr);
+    Command("同事", addressbook::ID_IMPORT_CONTACTS,
+            {Import(xls, {{"combobox_addrselectname_xlsimport", "A列"}, {"combobox_addrselectphone_xlsimport", "B列"}})});
+    EXPECT_EQ(Rows("M_Name, M_Handset"), "甲|13900000041\n乙|13900000042");
+}
+
 TEST_F(ContactTransferTest, NothingIsImportedWithoutAMobileColumnAnEmptyPreviewOrAClose)
 {
     MakeXlsx(m_xlsx, {{"s", {{"a", "13900000031"}}}});
