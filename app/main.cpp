@@ -1,9 +1,11 @@
 // Quillet, the client. It reads no arguments: everything it needs is beside the program file.
 #include "accounts/AccountsFrame.h"
 #include "addressbook/AddressBookFrame.h"
+#include "messaging/ColorSound.h"
 #include "messaging/SendPages.h"
 #include "shell/app/ClientApp.h"
 #include "shell/mainwindow/MainWindowBehaviour.h"
+#include "WavPlayer.h"
 
 #include <QApplication>
 
@@ -16,5 +18,9 @@ int main(int argc, char** argv)
     accounts::RegisterFramePages();
     messaging::RegisterFramePages();
     shell::RegisterMainWindowBehaviour();
-    return shell::theApp.Run();
+    WavPlayer sounds;
+    messaging::SetSoundPlayer(&sounds);
+    const int status = shell::theApp.Run();
+    messaging::SetSoundPlayer(nullptr);
+    return status;
 }

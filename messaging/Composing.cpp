@@ -123,25 +123,93 @@ RowTextComposer::RowTextComposer(QString text, bool columns, const std::vector<s
     }
     for (int i = 0; i < int(m_steps.size()); ++i)
         if (!m_steps[i].placeholder.isEmpty() && m_text.contains(m_steps[i].placeholder)) {
-            m_firstPresent = i;
-            break;
+            m_presentSteps.push_back(i);
+            if (m_firstPresent < 0)
+                m_firstPresent = i;
         }
+
+    // The template cut into text and placeholders, left to right. A custom field whose name holds
+    // '<' or '>' leaves the chain to do it all.
+    m_clean = std::none_of(m_steps.begin(), m_steps.end(), [](const Step& step) {
+        if (step.placeholder.size() < 2)
+            return false;
+        const QStringView inner = QStringView(step.placeholder).sliced(1, step.placeholder.size() - 2);
+        return inner.contains(QLatin1Char('<')) || inner.contains(QLatin1Char('>'));
+    });
+    qsizetype literalFrom = 0;
+    for (qsizetype at = 0; at < m_text.size() && m_clean;) {
+        const QChar c = m_text[at];
+        if (c == QLatin1Char('>')) {
+            m_clean = false;
+        } else if (c == QLatin1Char('<')) {
+            const auto match = std::find_if(m_presentSteps.begin(), m_presentSteps.end(), [&](int step) {
+                return QStringView(m_text).mid(at).startsWith(m_steps[step].placeholder);
+            });
+            if (match == m_presentSteps.end()) {
+                m_clean = false;
+                break;
+            }
+            if (at > literalFrom)
+                m_segments.push_back({-1, literalFrom, at - literalFrom});
+            m_segments.push_back({*match, at, m_steps[*match].placeholder.size()});
+            at += m_steps[*match].placeholder.size();
+            literalFrom = at;
+            continue;
+        }
+        ++at;
+    }
+    if (m_clean && literalFrom < m_text.size())
+        m_segments.push_back({-1, literalFrom, m_text.size() - literalFrom});
 }
 
-QString RowTextComposer::Compose(const RecipientRow& row, bool& cut) const
+bool RowTextComposer::FillsCleanly(const RecipientRow& row) const
+{
+    if (!m_clean)
+        return false;
+    for (int step : m_presentSteps) {
+        const QString& value = row.Field(RecipientField(m_steps[step].field));
+        if (value.contains(QLatin1Char('<')) || value.contains(QLatin1Char('>')))
+            return false;
+    }
+    return true;
+}
+
+QString RowTextComposer::Chain(const RecipientRow& row) const
 {
     QString text = m_text;
     // Until the first replacement the text is the template, so the steps before the first
     // placeholder it holds change nothing; once no '<' is left, no placeholder can match.
-    if (m_firstPresent >= 0) {
-        for (int i = m_firstPresent; i < int(m_steps.size()); ++i) {
-            const Step& step = m_steps[i];
-            if (step.placeholder.isEmpty())
-                continue;
-            if (!text.contains(QLatin1Char('<')))
-                break;
-            text.replace(step.placeholder, row.Field(RecipientField(step.field)));
+    for (int i = m_firstPresent; i < int(m_steps.size()); ++i) {
+        const Step& step = m_steps[i];
+        if (step.placeholder.isEmpty())
+            continue;
+        if (!text.contains(QLatin1Char('<')))
+            break;
+        text.replace(step.placeholder, row.Field(RecipientField(step.field)));
+    }
+    return text;
+}
+
+QString RowTextComposer::Compose(const RecipientRow& row, bool& cut) const
+{
+    QString text;
+    if (m_firstPresent < 0) {
+        text = m_text;
+    } else if (FillsCleanly(row)) {
+        // No value brings a '<' or '>', so no placeholder can form that the template did not
+        // hold: each is replaced by its own value, as the chain would.
+        qsizetype length = 0;
+        for (const Segment& segment : m_segments)
+            length += segment.step < 0 ? segment.length : row.Field(RecipientField(m_steps[segment.step].field)).size();
+        text.reserve(length);
+        for (const Segment& segment : m_segments) {
+            if (segment.step < 0)
+                text.append(QStringView(m_text).mid(segment.from, segment.length));
+            else
+                text.append(row.Field(RecipientField(m_steps[segment.step].field)));
         }
+    } else {
+        text = Chain(row);
     }
     cut = text.size() > kMaxMessageLength;
     if (cut)

@@ -61,9 +61,23 @@ private:
         QString placeholder; // empty: the step does nothing
         int field;           // RecipientField
     };
+    // A piece of the template: text, or the placeholder of a step.
+    struct Segment {
+        int step; // -1: the template's own text
+        qsizetype from;
+        qsizetype length;
+    };
+    QString Chain(const RecipientRow& row) const;
+    bool FillsCleanly(const RecipientRow& row) const;
+
     QString m_text;
     std::vector<Step> m_steps;
     int m_firstPresent = -1; // the first step whose placeholder the template holds
+    // Every '<' and '>' of the template belongs to a placeholder: then rows whose values hold
+    // neither are filled in one pass over the segments, with the chain's result.
+    bool m_clean = false;
+    std::vector<Segment> m_segments;
+    std::vector<int> m_presentSteps;
 };
 
 // Fills every row's text from `text` (reminder and personalised pages); true when a row was cut.

@@ -10,6 +10,7 @@
 #include "shell/dialogs/CShowMsgDlg.h"
 #include "shell/frame/CMainFrame.h"
 
+#include <QTimer>
 #include <QLineEdit>
 #include <QSet>
 

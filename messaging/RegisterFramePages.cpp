@@ -5,6 +5,7 @@
 #include "messaging/Composing.h"
 #include "messaging/SendTime.h"
 #include "messaging/SendTypes.h"
+#include "messaging/SmsSend.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/frame/FrameExtensions.h"
 #include "shell/mainwindow/CurrentUserInfo.h"
@@ -71,8 +72,11 @@ void RegisterFramePages()
     });
     shell::SetPageCreator(PageCreator::CreateColorRecipientList,
                           [](shell::CMainFrame& frame) { SendPagesOf(frame).CreateColorRecipientList(); });
-    shell::SetPageCreator(PageCreator::CreateColorContentEdit,
-                          [](shell::CMainFrame& frame) { SendPagesOf(frame).CreateColorContentEdit(); });
+    shell::SetPageCreator(PageCreator::CreateColorContentEdit, [](shell::CMainFrame& frame) {
+        SendPages& pages = SendPagesOf(frame);
+        pages.CreateColorContentEdit();
+        pages.ConnectColorEditors();
+    });
     shell::SetPageCreator(PageCreator::CreateSendDatePicker,
                           [](shell::CMainFrame& frame) { SendPagesOf(frame).CreateSendDatePicker(); });
 
@@ -96,6 +100,18 @@ void RegisterFramePages()
     Entry(FrameOp::OnAddrBook, [](SendPages& p, intptr_t) { return p.OnAddrBook(); });
     Entry(FrameOp::OnAddrBookColor, [](SendPages& p, intptr_t) { return p.OnAddrBookColor(); });
     Entry(FrameOp::SaveRecipientNumbers, [](SendPages& p, intptr_t) { return p.SaveRecipientNumbers(); });
+
+    // The colour-message editor.
+    Entry(FrameOp::OnAddFrame, [](SendPages& p, intptr_t) { return p.OnAddFrame(); });
+    Entry(FrameOp::OnDeleteFrame, [](SendPages& p, intptr_t) { return p.OnDeleteFrame(); });
+    Entry(FrameOp::OnClearFrame, [](SendPages& p, intptr_t) { return p.OnClearFrame(); });
+    Entry(FrameOp::OnPrevFrame, [](SendPages& p, intptr_t) { return p.OnPrevFrame(); });
+    Entry(FrameOp::OnNextFrame, [](SendPages& p, intptr_t) { return p.OnNextFrame(); });
+    Entry(FrameOp::OnAddPicture, [](SendPages& p, intptr_t) { return p.OnAddPicture(); });
+    Entry(FrameOp::OnAddSound, [](SendPages& p, intptr_t) { return p.OnAddSound(); });
+    Entry(FrameOp::OnPlaySound, [](SendPages& p, intptr_t) { return p.OnPlaySound(); });
+    Entry(FrameOp::OnPlayColorPreview, [](SendPages& p, intptr_t) { return p.OnPlayColorPreview(); });
+    Entry(FrameOp::OnStopColorPreview, [](SendPages& p, intptr_t) { return p.OnStopColorPreview(); });
 
     // Page bars.
     Entry(FrameOp::OnListFirstPage, [](SendPages& p, intptr_t) { return p.OnListFirstPage(); });
@@ -125,6 +141,10 @@ void RegisterFramePages()
     Entry(FrameOp::OnInsertSignature, [](SendPages& p, intptr_t) { return OnInsertSignature(p); });
     Entry(FrameOp::OnPrevTextPage, [](SendPages& p, intptr_t) { return OnPrevTextPage(p); });
     Entry(FrameOp::OnNextTextPage, [](SendPages& p, intptr_t) { return OnNextTextPage(p); });
+
+    // Sending.
+    Entry(FrameOp::OnSendSms, [](SendPages& p, intptr_t) { return OnSendSms(p); });
+    RegisterSendSmsTask();
 
     // Timed sending.
     Entry(FrameOp::OnTimeSendSmsCheck, [](SendPages& p, intptr_t) { return OnTimeSendSmsCheck(p); });

@@ -18,9 +18,11 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class QPlainTextEdit;
+class QTimer;
 
 namespace platform::skin {
 class SkinControl;
@@ -175,6 +177,32 @@ public:
     // the first M_custom1..5 so named (case ignored); empty when none is.
     static QString ReminderDateColumn(const QString& name, const std::vector<shell::CustomFieldDef>& fields);
 
+    // ---- colour-message editor (one to five frames; the page shows one at a time) ------------
+    int OnAddFrame();
+    int OnDeleteFrame();
+    int OnClearFrame();
+    int OnPrevFrame();
+    int OnNextFrame();
+    int OnAddPicture();
+    int OnAddSound();
+    int OnPlaySound();
+    // The preview shows the frames in turn, each for its duration, on a timer: the window keeps
+    // painting and answering, and stop ends it at once. Play during a preview starts it anew.
+    int OnPlayColorPreview();
+    int OnStopColorPreview();
+    bool IsPreviewRunning() const;
+    // Change handlers of the frame text (2002) and of the duration edit (1088).
+    void OnColorTextChange();
+    void OnFrameDurationChange();
+    // Hooks the two change handlers (once, when the frame's controls exist).
+    void ConnectColorEditors();
+    void ShowFramePicture(const QString& path);
+    void ResetFramePicture();
+    void ShowPreviewPicture(const QString& path);
+    void EndColorPreview();
+    // Milliseconds of a preview second (tests shorten it).
+    int m_nPreviewSecondMs = 1000;
+
     // ---- helpers later pages use --------------------------------------------------------------
     shell::CMainFrame& Frame() const { return m_frame; }
     platform::skin::SkinWindow* Window() const;
@@ -195,6 +223,13 @@ private:
     int FilterRepeats(RecipientPage page);
     void DeleteSelected(RecipientPage page);
     void ImportText(RecipientPage page);
+    MmsFrame& CurrentFrame() { return m_pMmsFrames[size_t(m_nCurMmsFrame - 1)]; }
+    void ShowCurrentFrame();
+    void ShowDurationOfCurrentFrame();
+    int DurationEditValue() const;
+    // The chooser and the path rules of a frame's picture or sound; empty when refused.
+    QString ChooseFrameFile(bool picture);
+    void ShowPreviewFrame(int index);
     bool AddNumbers(const std::vector<QString>& numbers, RecipientPage page);
     // Reads the contacts as rows of the current mode; false (user told) when it failed.
     bool ReadContactRows(const shell::SqlFilter& filter, const QString& dateColumn, std::vector<RecipientRow>& rows) const;
@@ -209,6 +244,8 @@ private:
     QPlainTextEdit* CreateContentEdit(const QString& placeholder, int id);
 
     shell::CMainFrame& m_frame;
+    std::unique_ptr<QTimer> m_previewTimer;
+    int m_nPreviewFrame = 0; // the frame the preview shows (0-based)
 };
 
 // The send pages of `frame`, made on first use.

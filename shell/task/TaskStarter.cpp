@@ -5,17 +5,22 @@
 
 namespace shell {
 
+bool IsRepeatStart(CTaskThread* current, const TaskStartRequest& request)
+{
+    const TaskInfo* info = FindTaskInfo(request.name);
+    if (!info || info->repeatWord[0] == u'\0' || !current || IsTaskThreadFinished(current) ||
+        current->Name().compare(request.name, Qt::CaseInsensitive) != 0)
+        return false;
+    const QString word = !request.repeatWord.isEmpty() ? request.repeatWord : QString::fromUtf16(info->repeatWord);
+    QLOG_INFO("Repeat Click Button Of %s Before Over The Thread.", qUtf8Printable(word));
+    return true;
+}
+
 TaskStartOutcome RunTaskStarter(CTaskThread*& current, const TaskStartRequest& request)
 {
     const TaskInfo* info = FindTaskInfo(request.name);
-    const QString word = !request.repeatWord.isEmpty() ? request.repeatWord
-                         : info                        ? QString::fromUtf16(info->repeatWord)
-                                                       : QString();
-    if (info && info->repeatWord[0] != u'\0' && current && !IsTaskThreadFinished(current) &&
-        current->Name().compare(request.name, Qt::CaseInsensitive) == 0) {
-        QLOG_INFO("Repeat Click Button Of %s Before Over The Thread.", qUtf8Printable(word));
+    if (IsRepeatStart(current, request))
         return TaskStartOutcome::RepeatClick;
-    }
     if (request.hasSkinWindow && !request.hasSkinWindow())
         return TaskStartOutcome::NoSkinWindow;
     ReleaseCurrentTask(current);

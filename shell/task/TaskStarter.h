@@ -35,6 +35,9 @@ enum class TaskStartOutcome {
 };
 
 // `current` is the owner's current task pointer.
+// Step 1 alone, for starters that check more before the others: true (with the repeat line
+// logged) when a task of the request's name is still running.
+bool IsRepeatStart(CTaskThread* current, const TaskStartRequest& request);
 TaskStartOutcome RunTaskStarter(CTaskThread*& current, const TaskStartRequest& request);
 
 // An owner's end: stops a running current task, releases the record, clears the pointer.

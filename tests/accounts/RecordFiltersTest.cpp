@@ -60,7 +60,7 @@ TEST_F(RecordFiltersTest, SubAccountListIsFetchedIntoTheFrameAndFailuresLeaveItE
     // Refused, unreadable, no reply: the list is emptied and nothing is shown.
     const QList<std::function<void()>> failures = {
         [] { s_double->Script(u"GetCpyUserBaseInfo"_s, ScriptedReply::Failure(u"1"_s, u"无权限"_s)); },
-        [] { s_double->Script(u"GetCpyUserBaseInfo"_s, ScriptedReply::Raw(u"<Response><Code>0"_s)); },
+        [] { s_double->Script(u"GetCpyUserBaseInfo"_s, ScriptedReply::Raw(u"<Response><Code>0</Code><CpyUser></Response>"_s)); },
         [] { s_double->Fault(u"refuse"_s); },
     };
     for (const auto& fail : failures) {

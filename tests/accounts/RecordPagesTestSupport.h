@@ -42,6 +42,21 @@ protected:
         shell::g_strLoginedUid = QStringLiteral("10001");
         shell::g_strLoginName = QStringLiteral("zhangsan");
         accounts::RegisterFramePages();
+        // Busy dialogs are waited out as the frame tests do; each message box notes whether a
+        // busy dialog was still on screen when it came, and is answered by the box answer.
+        m_script.Always([this](ModalContext& m) {
+            if (m.Request().className == "CProgressGifDlg") {
+                QWidget* window = m.Window();
+                m_busyClosedByTask.push_back(frametest::WaitUntil([window] { return !window->isVisible(); }));
+                // The task ends just after it closed the dialog; the next click must not meet it.
+                frametest::WaitUntil([this] { return shell::IsTaskThreadFinished(m_frame->m_pTaskThread); });
+            } else if (m.Request().className == "CShowMsgDlg") {
+                m_busyOpenAtBox.push_back(m_frame && m_frame->m_dlgBusy.isVisible());
+                m_boxNoTexts << m.Text(QStringLiteral("btn_no"));
+                // Enter answers a one-button box (its "强制退出" would close the window).
+                m.Click(m_boxAnswer);
+            }
+        });
     }
     void TearDown() override
     {
@@ -70,6 +85,58 @@ protected:
                                  {QStringLiteral("LoginName"), names[i]}}});
         return reply;
     }
+
+    // A reply of SendRecord items, each field as given.
+    using Fields = QList<QPair<QString, QString>>;
+    static ScriptedReply SendRecords(const QList<Fields>& records)
+    {
+        ScriptedReply reply;
+        for (const Fields& fields : records)
+            reply.items.append({QStringLiteral("SendRecord"), fields});
+        return reply;
+    }
+    static Fields SentFields(const QString& id, const QString& text = QStringLiteral("你好"))
+    {
+        return {{QStringLiteral("SendId"), id},         {QStringLiteral("SmsKindName"), QStringLiteral("普通短信")},
+                {QStringLiteral("Context"), text},      {QStringLiteral("Subject"), QStringLiteral("彩信") + id},
+                {QStringLiteral("SendNum"), QStringLiteral("3")}, {QStringLiteral("SuccNum"), QStringLiteral("2")},
+                {QStringLiteral("FailNum"), QStringLiteral("1")}, {QStringLiteral("State"), QStringLiteral("发送完成")},
+                {QStringLiteral("SendTime"), QStringLiteral("2013-02-05 10:00:00")},
+                {QStringLiteral("UpdateTime"), QStringLiteral("2013-02-05 10:05:00")},
+                {QStringLiteral("MobiNum"), QStringLiteral("1")}, {QStringLiteral("UnicNum"), QStringLiteral("1")},
+                {QStringLiteral("CdmaNum"), QStringLiteral("1")}, {QStringLiteral("SenderName"), QStringLiteral("demo")}};
+    }
+    static QStringList Row(shell::CRSListCtrl* list, int row)
+    {
+        QStringList texts;
+        for (int c = 0; list && c < list->GetColumnCount(); ++c)
+            texts << list->GetItemText(row, c);
+        return texts;
+    }
+    static QStringList Headings(shell::CRSListCtrl* list)
+    {
+        QStringList titles;
+        for (int c = 0; list && c < list->GetColumnCount(); ++c)
+            titles << list->model()->headerData(c, Qt::Horizontal).toString();
+        return titles;
+    }
+    bool Visible(const QString& name) const
+    {
+        platform::skin::SkinControl* control = Control(name);
+        return control && control->IsVisible();
+    }
+    // Whether each busy dialog shown so far was closed by its task before anything else happened.
+    bool AllBusyClosedByTask() const
+    {
+        for (bool closed : m_busyClosedByTask)
+            if (!closed)
+                return false;
+        return true;
+    }
+
+    std::vector<bool> m_busyOpenAtBox;
+    QStringList m_boxNoTexts; // "强制退出" marks a box in force-quit mode
+    QString m_boxAnswer = QStringLiteral("btn_yes");
 
     static inline testsupport::ServiceDouble* s_double = nullptr;
 };

@@ -249,3 +249,52 @@ TEST_F(Composing, TimedSendingSwitches)
 
 } // namespace
 } // namespace sendtest
+
+namespace sendtest {
+namespace {
+
+// The plain chain: every placeholder in turn over the whole text.
+QString PlainChain(QString text, const RecipientRow& row, bool columns, const QStringList& customNames)
+{
+    if (columns)
+        for (int c = 0; c < 26; ++c)
+            text.replace(QStringLiteral("<%1列>").arg(QChar(u'A' + c)), row.Field(RecipientField(int(RecipientField::ColA) + c)));
+    text.replace(QStringLiteral("<姓名>"), row.strName);
+    text.replace(QStringLiteral("<手机>"), row.strMobile);
+    text.replace(QStringLiteral("<称呼>"), row.Field(RecipientField::CallName));
+    text.replace(QStringLiteral("<性别>"), row.Field(RecipientField::Sex));
+    for (int i = 0; i < customNames.size(); ++i)
+        text.replace(QLatin1Char('<') + customNames[i] + QLatin1Char('>'), row.Field(RecipientField(int(RecipientField::Custom1) + i)));
+    return text.left(500);
+}
+
+TEST(RowTextComposer, GivesTheChainsTexts)
+{
+    const QStringList customNames{QStringLiteral("部门"), QStringLiteral("a>b"), QStringLiteral("姓名")};
+    std::vector<shell::CustomFieldDef> fields;
+    for (int i = 0; i < customNames.size(); ++i)
+        fields.emplace_back(i, QStringLiteral("M_custom%1").arg(i + 1), customNames[i], QStringLiteral("1"));
+    const QStringList templates{
+        "您好<姓名>", "<<姓名>呼>", "<姓名><称呼><B列>元>", "<A列><手机>", "x<a>b>y<部门>", "<<<>>>", "<姓名", "无占位符",
+        "<性别><称呼><姓名>",
+    };
+    const QStringList names{"Zhang", "称", "<手机>", "<B列>", "a>", ""};
+    for (const bool columns : {false, true}) {
+        for (const QString& text : templates) {
+            for (const QString& name : names) {
+                RecipientRow row(name, QStringLiteral("139"));
+                row.SetField(RecipientField::CallName, QStringLiteral("<部门>"));
+                row.SetField(RecipientField::Custom1, QStringLiteral("财务"));
+                row.SetField(RecipientField::Custom2, QStringLiteral("ab"));
+                row.SetField(RecipientField(int(RecipientField::ColA) + 1), QStringLiteral("<称呼>"));
+                std::vector<RecipientRow> rows{row};
+                messaging::ComposeRowTexts(rows, text, columns, fields);
+                EXPECT_EQ(rows[0].Content(), PlainChain(text, row, columns, customNames))
+                    << qPrintable(text) << " / " << qPrintable(name) << " / " << columns;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace sendtest

@@ -1,0 +1,1 @@
+target_link_libraries(bench_send_text PRIVATE messaging shell platform_ui platform_skin platform_db core Qt6::Widgets)

@@ -1,0 +1,170 @@
+// The send button of the SMS pages: the checks, the questions, the blacklist and the task start.
+#include "messaging/SmsSend.h"
+
+#include "core/time/Clock.h"
+#include "core/util/TextRules.h"
+#include "messaging/Composing.h"
+#include "messaging/SendPages.h"
+#include "messaging/SendTypes.h"
+#include "platform/skin/SkinWindow.h"
+#include "shell/dialogs/CShowMsgDlg.h"
+#include "shell/frame/CMainFrame.h"
+#include "shell/login/LoginGlobals.h"
+#include "shell/task/BusyDialogPort.h"
+#include "shell/task/TaskNames.h"
+#include "shell/task/TaskStarter.h"
+
+#include <QPlainTextEdit>
+
+namespace messaging {
+
+using platform::skin::SkinControl;
+
+namespace {
+
+// Part length of the send check when no type matches.
+constexpr int kCheckPartLength = 60;
+
+bool Ask(const SendPages& pages, const QString& question)
+{
+    shell::CShowMsgDlg box(question, false, pages.Frame().GetHwnd());
+    box.DoModal();
+    return box.m_nResult == 1;
+}
+
+// The length that is charged: the longest row text when the rows bring their own texts, else
+// the trimmed message.
+int ChargedLength(const SendPages& pages, const QString& trimmed)
+{
+    if (!(pages.m_bPerSms && pages.m_nRecipientSource == 1))
+        return int(trimmed.size());
+    int longest = 0;
+    for (const RecipientRow& row : pages.m_vecRecipients)
+        longest = qMax(longest, int(row.Content().size()));
+    return longest;
+}
+
+// The refusal of the first check the page fails, or empty.
+QString FirstRefusal(SendPages& pages, const QString& trimmed)
+{
+    const size_t rows = pages.m_vecRecipients.size();
+    if (pages.m_vecSendTypes.empty())
+        return QStringLiteral("请选择发送类型!");
+    if (rows == 0)
+        return QStringLiteral("请输入手机号码！");
+    if (pages.m_nSendPageMode == kModePersonalSms && rows > size_t(kMaxPersonalRows))
+        return QStringLiteral("发送个性短信，单次提交量不能超过2万条！");
+    if (pages.m_nSendPageMode == kModeReminderSms && rows > size_t(kMaxReminderRows))
+        return QStringLiteral("发送提醒短信，单次提交量不能超过1万条！");
+    if (rows > size_t(kMaxSmsRows))
+        return QStringLiteral("发送普通短信，单次提交量不能超过20万条！");
+    if (trimmed.isEmpty() && !(pages.m_bPerSms && pages.m_nRecipientSource == 1))
+        return QStringLiteral("请输入短信内容！");
+    if (trimmed.size() > kMaxMessageLength)
+        return QStringLiteral("当前输入内容，已经超过信息最大值500！");
+    return {};
+}
+
+SkinControl* Find(const SendPages& pages, const char16_t* name)
+{
+    platform::skin::SkinWindow* window = pages.Window();
+    return window ? window->FindControl(QString::fromUtf16(name)) : nullptr;
+}
+
+bool IsTimed(const SendPages& pages)
+{
+    SkinControl* check = Find(pages, u"checkbox_TimeSendSms");
+    if (pages.m_nSendPageMode == kModeReminderSms)
+        if (SkinControl* unite = Find(pages, u"checkbox_UniteTimeSendSms"))
+            check = unite;
+    return check && check->IsChecked();
+}
+
+bool TwoDigits(QStringView text)
+{
+    return text.size() == 2 && text[0].isDigit() && text[1].isDigit() && text[0].unicode() < 128 &&
+           text[1].unicode() < 128;
+}
+
+} // namespace
+
+bool IsValidSendTime(const QString& time)
+{
+    if (time.size() != 5 || time[2] != QLatin1Char(':') || !TwoDigits(QStringView(time).left(2)) ||
+        !TwoDigits(QStringView(time).mid(3)))
+        return false;
+    return QStringView(time).left(2).toInt() <= 23 && QStringView(time).mid(3).toInt() <= 59;
+}
+
+bool IsQuietTime(const QString& now, const QString& period)
+{
+    const QString start = period.left(5);
+    const QString end = period.right(5);
+    if (start < end)
+        return start <= now && now <= end;
+    return now >= start || now <= end;
+}
+
+int OnSendSms(SendPages& pages)
+{
+    if (!pages.Window())
+        return -1;
+    const QString trimmed = pages.m_editSmsContent ? pages.m_editSmsContent->toPlainText().trimmed() : QString();
+    if (const QString refusal = FirstRefusal(pages, trimmed); !refusal.isEmpty()) {
+        pages.ShowMessage(refusal);
+        return 0;
+    }
+
+    const bool timed = IsTimed(pages);
+    int parts = 1;
+    if (SkinControl* typeCombo = Find(pages, u"combobox_sendType")) {
+        if (typeCombo->GetText().trimmed().isEmpty()) {
+            pages.ShowMessage(QStringLiteral("请选择发送类型!"));
+            return 0;
+        }
+        parts = core::CountSmsParts(ChargedLength(pages, trimmed), ChosenPartLength(pages, kCheckPartLength));
+    }
+
+    if (timed) {
+        SkinControl* timeCombo =
+            Find(pages, pages.m_nSendPageMode == kModeReminderSms ? u"combobox_unitesendtime" : u"combobox_sendtime");
+        QString time;
+        if (timeCombo) {
+            time = timeCombo->GetText().replace(QStringLiteral("："), QStringLiteral(":"));
+            timeCombo->SetText(time);
+        }
+        if (!IsValidSendTime(time)) {
+            pages.ShowMessage(QStringLiteral("输入的时间格式不合法，正确的格式应该为“时：分”，例如: 15:00！"));
+            return 0;
+        }
+    }
+
+    const QString now = core::CurrentClock().Now().toString(QStringLiteral("HH:mm"));
+    if (IsQuietTime(now, shell::g_strDoNotDisturbTime.Value()) &&
+        !Ask(pages, QStringLiteral("现在是免打扰时间段，您的短信可能会延时到下一个开放时间段，请确认是否继续提交？")))
+        return 0;
+    if (parts > 1 && !Ask(pages, QStringLiteral("短信内容超出单条短信字数，将按%1条计费！").arg(parts)))
+        return 0;
+
+    if (pages.FilterBlackList(RecipientPage::Sms) == BlacklistFilterResult::Unreadable) {
+        pages.ShowMessage(QStringLiteral("读取本地黑名单失败，本次未发送！"));
+        return 0;
+    }
+    // Rows added since the last change of the text get theirs now (the reminder and personalised
+    // pages send the rows' texts).
+    if (pages.m_nSendPageMode != kModeOrdinarySms && !(pages.m_bPerSms && pages.m_nRecipientSource == 1))
+        ComposeRowTexts(pages.m_vecRecipients, trimmed, pages.m_bPerSms && pages.m_nRecipientSource == 2,
+                        pages.Frame().m_vecCustomFields);
+
+    shell::CMainFrame& frame = pages.Frame();
+    shell::TaskStartRequest request;
+    request.name = QString::fromUtf16(shell::kTaskGetSendSmsToServer);
+    request.owner = &frame;
+    request.busy = shell::BusyDialogPort(&frame.m_dlgBusy);
+    request.hasSkinWindow = [&frame] { return frame.GetSkinWindow() != nullptr; };
+    frame.m_dlgBusy.m_strGifName = QStringLiteral("sending.gif");
+    const shell::TaskStartOutcome outcome = shell::RunTaskStarter(frame.m_pTaskThread, request);
+    return outcome == shell::TaskStartOutcome::StartFailed || outcome == shell::TaskStartOutcome::NoSkinWindow ? -1 : 0;
+}
+
+} // namespace messaging

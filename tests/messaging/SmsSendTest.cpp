@@ -1,0 +1,410 @@
+// Sending an SMS page against the service double: the refusals and questions of the send
+// button, the SendSms request byte for byte, and what each outcome does to the page.
+#include "SendTypesTestSupport.h"
+
+#include "core/time/Clock.h"
+#include "messaging/Composing.h"
+#include "messaging/SmsSend.h"
+
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+
+namespace sendtest {
+namespace {
+
+using uitest::ModalContext;
+
+class SmsSend : public ServiceSendTest {
+protected:
+    void SetUp() override
+    {
+        ServiceSendTest::SetUp();
+        shell::g_strLoginedUid = QStringLiteral("10001");
+        shell::g_strDoNotDisturbTime = QStringLiteral("22:00-08:00");
+        ScriptedReply ok;
+        ok.fields = {{"SuccessCount", " 2 "}, {"FailCount", "0"}, {"PayCount", "2"}};
+        s_double->Script(QStringLiteral("SendSms"), ok);
+        s_double->ClearRequests();
+        // The text is kept unless a test unticks the box.
+        uitest::Control(Hwnd(), "checkbox_SaveSendText")->SetChecked(false);
+    }
+
+    void Type(const QString& text) { Pages().m_editSmsContent->setPlainText(text); }
+    void Rows(const QStringList& numbers, const QStringList& contents = {}, const QStringList& dates = {})
+    {
+        Pages().m_vecRecipients.clear();
+        for (int i = 0; i < numbers.size(); ++i) {
+            RecipientRow row(QStringLiteral("n%1").arg(i), numbers[i]);
+            if (i < contents.size())
+                row.SetContent(contents[i]);
+            if (i < dates.size())
+                row.SetDate(dates[i]);
+            Pages().m_vecRecipients.push_back(row);
+        }
+        Pages().RefreshRecipientPage(SmsList());
+    }
+    // Clicks send and waits for the task (the send and its refresh).
+    void Send()
+    {
+        Click("btn_SendSMS");
+        ASSERT_TRUE(WaitTask());
+    }
+    QString SendSmsText()
+    {
+        const auto requests = Requests(QStringLiteral("SendSms"));
+        return requests.size() == 1 ? requests[0].text : QStringLiteral("%1 requests").arg(requests.size());
+    }
+    // The request as it must be; the BatchNo is the one sent (checked to be a GUID).
+    QString Golden(const QString& fields, const QString& batches, int breaks)
+    {
+        const auto requests = Requests(QStringLiteral("SendSms"));
+        const QString batchNo = requests.isEmpty() ? QString() : requests[0].Field(QStringLiteral("BatchNo"));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F-]{36}$")).match(batchNo).hasMatch()) << qPrintable(batchNo);
+        return QStringLiteral("<Request><accessToken>%1</accessToken><APIType>SendSms</APIType><LoginedUid>10001</LoginedUid>")
+                   .arg(core::g_strAccessToken.Value()) +
+               QString(fields).replace(QStringLiteral("BATCH"), batchNo) + batches + QStringLiteral("</Request>") +
+               QString(QStringLiteral("\r\n")).repeated(breaks);
+    }
+    // Fields from SmsKind to TotalBatch.
+    static QString Fields(int kind, const QString& sendTime, const QString& remind, int isLong, int paginate, int mul)
+    {
+        return QStringLiteral("<SmsKind>%1</SmsKind><SendTime>%2</SendTime><remindfulTime>%3</remindfulTime>"
+                              "<IsLongSMS>%4</IsLongSMS><Paginate>%5</Paginate><IsMulContext>%6</IsMulContext>"
+                              "<BatchNo>BATCH</BatchNo><CurrentBatch>1</CurrentBatch><TotalBatch>1</TotalBatch>")
+            .arg(kind)
+            .arg(sendTime, remind)
+            .arg(isLong)
+            .arg(paginate)
+            .arg(mul);
+    }
+    void Mark() { m_mark = m_script.Shown().size(); }
+    // The message boxes since the mark.
+    QStringList NewBoxes() const
+    {
+        QStringList texts;
+        for (size_t i = m_mark; i < m_script.Shown().size(); ++i)
+            if (m_script.Shown()[i].className == "CShowMsgDlg")
+                texts << m_script.Shown()[i].text;
+        return texts;
+    }
+    void AnswerYes() { m_script.Then([](ModalContext& m) { m.Click(QStringLiteral("btn_yes")); }); }
+
+    size_t m_mark = 0;
+    core::ManualClock m_clock{QDateTime(QDate(2026, 12, 14), QTime(12, 0))};
+    core::ScopedClock m_scoped{m_clock};
+};
+
+TEST_F(SmsSend, OrdinaryReminderAndPersonalRequests)
+{
+    // Ordinary: one batch, every number with a comma, three line breaks, Paginate from the option.
+    Rows({"A", "B"});
+    Type(QStringLiteral("abc"));
+    uitest::Control(Hwnd(), "combobox_sendLongSmsSel")->SetText(QStringLiteral("添加不含括号的页码"));
+    Send();
+    EXPECT_EQ(SendSmsText(), Golden(Fields(101, "", "", 0, 1, 0),
+                                    "<Batch><Context><![CDATA[abc]]></Context><sim>A,B,</sim></Batch>", 3));
+
+    // Reminder: a batch per row with its month and day, the untimed time from the clock.
+    s_double->ClearRequests();
+    Tab("SendMarketSms_btn");
+    Rows({" 13900000001 "}, {}, {" 2013-02-15 "});
+    uitest::Control(Hwnd(), "combobox_sendLongSmsSel")->SetText(QStringLiteral("添加含单括号的页码"));
+    Type(QStringLiteral("您好"));
+    Send();
+    EXPECT_EQ(SendSmsText(),
+              Golden(Fields(101, "", "12:00", 0, 0, 1),
+                     "<Batch><Context><![CDATA[您好]]></Context><sim>13900000001</sim>"
+                     "<remindfulDate>02-15</remindfulDate></Batch>",
+                     2));
+
+    // Personalised after an import with a content column: the rows' own texts, leading blanks
+    // kept; rows of 300 characters ask the charge question and go out as long messages.
+    s_double->ClearRequests();
+    Tab("SendPerSms_btn");
+    Pages().m_nRecipientSource = 1;
+    const QString longText = QStringLiteral("  ") + QString(298, QLatin1Char('x'));
+    Rows({"13900000001", "13900000002"}, {longText, QStringLiteral(" hi")});
+    AnswerYes();
+    Mark();
+    Send();
+    EXPECT_EQ(NewBoxes().value(0), QStringLiteral("短信内容超出单条短信字数，将按5条计费！"));
+    EXPECT_EQ(SendSmsText(), Golden(Fields(101, "", "", 1, 0, 1),
+                                    "<Batch><Context><![CDATA[" + longText + "]]></Context><sim>13900000001</sim></Batch>"
+                                    "<Batch><Context><![CDATA[ hi]]></Context><sim>13900000002</sim></Batch>",
+                                    2));
+}
+
+TEST_F(SmsSend, RowsAddedAfterTypingCarryTheText)
+{
+    Tab("SendMarketSms_btn");
+    Type(QStringLiteral("您好<姓名>"));
+    Rows({"13900000001"}, {}, {"2013-02-15"});
+    Send();
+    EXPECT_TRUE(SendSmsText().contains(QStringLiteral("<![CDATA[您好n0]]>")));
+}
+
+TEST_F(SmsSend, TimedLongAndOddValues)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        QString type;   // the type combobox
+        QString number;
+        QString time;   // empty: untimed
+        QString fields;
+        QString batch;
+    };
+    const QString today = QStringLiteral("2026-12-14");
+    const Case cases[] = {
+        {"timed", "abc", "普通短信[5000]", "A", "09：30", Fields(101, today + " 09:30", "", 0, 0, 0),
+         "<Context><![CDATA[abc]]></Context><sim>A,</sim>"},
+        {"70", QString(70, 'a'), "普通短信[5000]", "A", "", Fields(101, "", "", 0, 0, 0),
+         "<Context><![CDATA[" + QString(70, 'a') + "]]></Context><sim>A,</sim>"},
+        {"70 and a blank", QString(70, 'a') + " ", "普通短信[5000]", "A", "", Fields(101, "", "", 0, 0, 0),
+         "<Context><![CDATA[" + QString(70, 'a') + "]]></Context><sim>A,</sim>"},
+        {"71", QString(71, 'a'), "普通短信[5000]", "A", "", Fields(101, "", "", 1, 0, 0),
+         "<Context><![CDATA[" + QString(71, 'a') + "]]></Context><sim>A,</sim>"},
+        {"500", QString(500, 'a'), "普通短信[5000]", "A", "", Fields(101, "", "", 1, 0, 0),
+         "<Context><![CDATA[" + QString(500, 'a') + "]]></Context><sim>A,</sim>"},
+        {"unmatched type", "abc", "无此类型[1]", "A", "", Fields(1, "", "", 0, 0, 0),
+         "<Context><![CDATA[abc]]></Context><sim>A,</sim>"},
+        {"markup", "a]]>b", "网址短信[3000]", "&<1", "", Fields(810, "", "", 0, 0, 0),
+         "<Context><![CDATA[a]]]]><![CDATA[>b]]></Context><sim>&amp;&lt;1,</sim>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_double->ClearRequests();
+        Rows({c.number});
+        uitest::Control(Hwnd(), "combobox_sendType")->SetText(c.type);
+        Type(c.text);
+        auto* check = uitest::Control(Hwnd(), "checkbox_TimeSendSms");
+        check->SetChecked(!c.time.isEmpty());
+        check->RaiseEvent(platform::skin::SKIN_EVENT_SELECT, !c.time.isEmpty());
+        Pages().m_dtSendDate.SetDate(QDate(2026, 12, 14));
+        uitest::Control(Hwnd(), "combobox_sendtime")->SetText(c.time);
+        if (c.text.trimmed().size() > 70 && c.type != QStringLiteral("无此类型[1]"))
+            AnswerYes();
+        Send();
+        EXPECT_EQ(SendSmsText(), Golden(c.fields, "<Batch>" + c.batch + "</Batch>", 3));
+        if (!c.time.isEmpty())
+            EXPECT_EQ(Text("combobox_sendtime"), QStringLiteral("09:30"));
+    }
+}
+
+TEST_F(SmsSend, RefusalsSendNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString box;
+    };
+    const auto rows = [this](int n) { Pages().m_vecRecipients.assign(size_t(n), RecipientRow("n", "13900000001")); };
+    const Case cases[] = {
+        {"no types", [this] { Rows({"1"}); Type("a"); Pages().m_vecSendTypes.clear(); }, "请选择发送类型!"},
+        {"empty type text", [this] { Rows({"1"}); Type("a"); uitest::Control(Hwnd(), "combobox_sendType")->SetText(" "); }, "请选择发送类型!"},
+        {"no rows", [this] { Type("a"); }, "请输入手机号码！"},
+        {"20001 personal", [&] { Tab("SendPerSms_btn"); rows(20001); Type("a"); }, "发送个性短信，单次提交量不能超过2万条！"},
+        {"10001 reminder", [&] { Tab("SendMarketSms_btn"); rows(10001); Type("a"); }, "发送提醒短信，单次提交量不能超过1万条！"},
+        {"200001", [&] { rows(200001); Type("a"); }, "发送普通短信，单次提交量不能超过20万条！"},
+        {"empty text", [this] { Rows({"1"}); Type("   "); }, "请输入短信内容！"},
+        {"empty text, import without content", [this] { Tab("SendPerSms_btn"); Pages().m_nRecipientSource = 2; Rows({"1"}); }, "请输入短信内容！"},
+        {"501", [this] { Rows({"1"}); Pages().m_editSmsContent->blockSignals(true); Type(" " + QString(501, 'a') + " "); Pages().m_editSmsContent->blockSignals(false); }, "当前输入内容，已经超过信息最大值500！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tab("SendBusiSms_btn");
+        s_double->Script(QStringLiteral("GetBalanceInfo"), ThreeTypes());
+        RunStartupTask();
+        Mark();
+        c.arrange();
+        Click("btn_SendSMS");
+        EXPECT_EQ(NewBoxes(), QStringList{c.box});
+    }
+    EXPECT_TRUE(Requests(QStringLiteral("SendSms")).isEmpty());
+    EXPECT_EQ(BusyRuns(), 0);
+
+    // Bad times refuse; a "no" to either question leaves the rows.
+    const QString badTime = QStringLiteral("输入的时间格式不合法，正确的格式应该为“时：分”，例如: 15:00！");
+    Tab("SendBusiSms_btn");
+    Rows({"13900000001", "13900000002"});
+    Type(QString(71, QLatin1Char('a')));
+    auto* check = uitest::Control(Hwnd(), "checkbox_TimeSendSms");
+    check->SetChecked(true);
+    check->RaiseEvent(platform::skin::SKIN_EVENT_SELECT, 1);
+    Mark();
+    uitest::Control(Hwnd(), "combobox_sendtime")->SetText(QStringLiteral("9:30"));
+    Click("btn_SendSMS");
+    EXPECT_EQ(NewBoxes(), QStringList{badTime});
+    uitest::Control(Hwnd(), "combobox_sendtime")->SetText(QStringLiteral("09:30"));
+    Mark();
+    Click("btn_SendSMS");  // the charge question, answered no
+    EXPECT_EQ(NewBoxes(), QStringList{"短信内容超出单条短信字数，将按2条计费！"});
+    m_clock.Set(QDateTime(QDate(2026, 12, 14), QTime(23, 15)));
+    Mark();
+    Click("btn_SendSMS");  // the quiet period, answered no
+    EXPECT_EQ(NewBoxes(), QStringList{"现在是免打扰时间段，您的短信可能会延时到下一个开放时间段，请确认是否继续提交？"});
+    EXPECT_EQ(Numbers(), QStringList({"13900000001", "13900000002"}));
+    EXPECT_TRUE(Requests(QStringLiteral("SendSms")).isEmpty());
+}
+
+TEST(SmsSendRules, TimesAndQuietPeriods)
+{
+    for (const char* good : {"00:00", "09:30", "23:59"})
+        EXPECT_TRUE(messaging::IsValidSendTime(QString::fromUtf8(good))) << good;
+    for (const char* bad : {"9:30", "0:00", "24:00", "23:60", "12:345", ":1234", "1234:", "ab:cd", "+1:30", "1a:30",
+                            " 9:30", "", "09:3０"})
+        EXPECT_FALSE(messaging::IsValidSendTime(QString::fromUtf8(bad))) << bad;
+
+    struct Quiet {
+        const char* period;
+        const char* now;
+        bool quiet;
+    };
+    const Quiet quiet[] = {{"22:00-08:00", "23:15", true},  {"22:00-08:00", "07:59", true},
+                           {"22:00-08:00", "08:00", true},  {"22:00-08:00", "08:01", false},
+                           {"22:00-08:00", "21:59", false}, {"12:00-14:00", "12:00", true},
+                           {"12:00-14:00", "14:00", true},  {"12:00-14:00", "11:59", false},
+                           {"", "11:59", true}};
+    for (const Quiet& q : quiet)
+        EXPECT_EQ(messaging::IsQuietTime(QString::fromUtf8(q.now), QString::fromUtf8(q.period)), q.quiet)
+            << q.period << " " << q.now;
+}
+
+TEST_F(SmsSend, OutcomesOfTheReply)
+{
+    struct Box {
+        QString text, yes, no;
+        bool yesShown = false;
+    };
+    Box box;
+    const auto readBox = [this, &box] {
+        m_script.Then([](ModalContext& m) {
+            QWidget* window = m.Window();
+            uitest::WaitUntil([window] { return !window->isVisible(); });
+        });
+        m_script.Then([&box](ModalContext& m) {
+            box = {m.Request().text, m.Text(QStringLiteral("btn_yes")), m.Text(QStringLiteral("btn_no")),
+                   m.Control(QStringLiteral("btn_yes"))->IsVisible()};
+        });
+    };
+
+    // Code 0: the counts, list and text emptied, then the header and the send types.
+    Rows({"13900000001", "13900000002"});
+    Type(QStringLiteral("abc"));
+    readBox();
+    Send();
+    // (the box shows the line break as one)
+    EXPECT_EQ(box.text.remove(QLatin1Char('\r')), QStringLiteral("发送完成，此次成功发送2条，失败0条；\n共计费：2"));
+    EXPECT_TRUE(Pages().m_vecRecipients.empty());
+    EXPECT_EQ(Pages().m_editSmsContent->toPlainText(), QString());
+    EXPECT_EQ(Text("static_sendOtherInfoNote2"), QStringLiteral("0"));
+    QStringList order;
+    for (const auto& r : s_double->Requests())
+        order << r.apiType;
+    EXPECT_EQ(order, QStringList({"SendSms", "GetAccountInfo", "GetBalanceInfo"}));
+
+    // The text stays when the box is ticked; details bring the two-button box.
+    uitest::Control(Hwnd(), "checkbox_SaveSendText")->SetChecked(true);
+    ScriptedReply withErrors;
+    withErrors.fields = {{"SuccessCount", "1"}, {"FailCount", "1"}, {"PayCount", "1"}, {"ErrorMobiles", "123"}};
+    s_double->Script(QStringLiteral("SendSms"), withErrors);
+    Rows({"13900000001", "123"});
+    Type(QStringLiteral("abc"));
+    readBox();
+    Send();
+    EXPECT_TRUE(box.yesShown);
+    EXPECT_EQ(box.no, QStringLiteral("失败明细"));
+    EXPECT_EQ(Pages().m_editSmsContent->toPlainText(), QStringLiteral("abc"));
+    EXPECT_TRUE(Pages().m_vecRecipients.empty());
+
+    // Code 52: force-quit mode, list and text kept; with ErrorMobiles the details instead.
+    s_double->Script(QStringLiteral("SendSms"), ScriptedReply::Failure("52", "会话已失效"));
+    Rows({"13900000001"});
+    readBox();
+    Send();
+    EXPECT_EQ(box.text, QStringLiteral("发送失败，原因：会话已失效"));
+    EXPECT_EQ(box.no, QStringLiteral("强制退出"));
+    EXPECT_EQ(Numbers(), QStringList{"13900000001"});
+    ScriptedReply failWithErrors = ScriptedReply::Failure("52", "会话已失效");
+    failWithErrors.fields = {{"ErrorMobiles", "1"}};
+    s_double->Script(QStringLiteral("SendSms"), failWithErrors);
+    readBox();
+    Send();
+    EXPECT_EQ(box.no, QStringLiteral("失败明细"));
+    EXPECT_TRUE(box.yesShown);
+    m_frame->m_dlgBusy.m_strGifName.clear();
+
+    // A refused connection, Code 1 and an unreadable reply keep list and text; only Code 1
+    // is followed by the refresh.
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString text;
+        bool refresh;
+    };
+    const Case cases[] = {
+        {"refused", [] { s_double->Fault(QStringLiteral("refuse")); }, "发送失败，请重试！", false},
+        {"Code 1", [] { s_double->Script(QStringLiteral("SendSms"), ScriptedReply::Failure("1", "余额不足")); },
+         "发送失败，原因：余额不足", true},
+        {"unreadable", [] { s_double->Script(QStringLiteral("SendSms"), ScriptedReply::Raw("<Response><Code>0</Code><x></Response>")); },
+         "无法读取服务器的应答，请先查看发送记录再重新发送！", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_double->ClearRequests();
+        c.arrange();
+        readBox();
+        Send();
+        s_double->ClearFaults();
+        EXPECT_EQ(box.text, c.text);
+        EXPECT_EQ(Numbers(), QStringList{"13900000001"});
+        EXPECT_EQ(Pages().m_editSmsContent->toPlainText(), QStringLiteral("abc"));
+        EXPECT_EQ(Requests(QStringLiteral("GetBalanceInfo")).size(), c.refresh ? 1 : 0);
+    }
+}
+
+TEST_F(SmsSend, AnAllBlacklistedListStillSendsAndNamesThem)
+{
+    AddBlacklist({"13900000001"});
+    Rows({"13900000001"});
+    Type(QStringLiteral("abc"));
+    QString details;
+    m_script.Then([](ModalContext& m) {
+        QWidget* window = m.Window();
+        uitest::WaitUntil([window] { return !window->isVisible(); });
+    });
+    m_script.Then([&details](ModalContext& m) {
+        details = m.Text(QStringLiteral("btn_no"));
+        EXPECT_FALSE(uitest::SaveScreenshot(m.Window(), QStringLiteral("send_result_details.png")).isEmpty());
+    });
+    Send();
+    EXPECT_EQ(details, QStringLiteral("失败明细"));
+    EXPECT_TRUE(SendSmsText().contains(QStringLiteral("<sim></sim>")));
+}
+
+} // namespace
+} // namespace sendtest
+
+namespace sendtest {
+namespace {
+
+TEST_F(SmsSend, TwoHundredThousandRowsReachTheServiceWhole)
+{
+    Pages().m_vecRecipients.clear();
+    for (int i = 0; i < messaging::kMaxSmsRows; ++i)
+        Pages().m_vecRecipients.emplace_back(QString(), Number(i));
+    Pages().RefreshRecipientPage(SmsList());
+    Type(QStringLiteral("abc"));
+    Send();
+    const auto requests = Requests(QStringLiteral("SendSms"));
+    ASSERT_EQ(requests.size(), 1);
+    const QString sim = requests[0].text.section(QStringLiteral("<sim>"), 1).section(QStringLiteral("</sim>"), 0, 0);
+    const QStringList numbers = sim.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    ASSERT_EQ(numbers.size(), messaging::kMaxSmsRows);
+    EXPECT_EQ(numbers.first(), Number(0));
+    EXPECT_EQ(numbers.last(), Number(messaging::kMaxSmsRows - 1));
+    EXPECT_EQ(requests[0].compressed, QStringLiteral("true"));
+}
+
+} // namespace
+} // namespace sendtest
