@@ -26,13 +26,7 @@ using shell::CRSListCtrl;
 
 namespace {
 
-struct Column {
-    const char16_t* heading;
-    int format;
-    int width;
-};
-
-constexpr Column kReceivedColumns[] = {
+constexpr RecordColumn kReceivedColumns[] = {
     {u"序号", shell::LVCFMT_LEFT, 100},    {u"接收时间", shell::LVCFMT_CENTER, 100},
     {u"姓名", shell::LVCFMT_CENTER, 120},  {u"手机号码", shell::LVCFMT_CENTER, 120},
     {u"内容", shell::LVCFMT_CENTER, 300},
@@ -45,19 +39,6 @@ enum Field { kId, kContext, kSim, kMoTime };
 CRSListCtrl* ReceivedList(CMainFrame& frame)
 {
     return RecordListsOf(frame).received;
-}
-
-void ShowMessage(const QString& text, bool forceQuit = false)
-{
-    shell::CShowMsgDlg box(text, true, nullptr, false, QString(), 0, forceQuit);
-    box.DoModal();
-}
-
-bool Confirm(const QString& question)
-{
-    shell::CShowMsgDlg box(question, false);
-    box.DoModal();
-    return box.m_nResult == 1;
 }
 
 // The rows of the list: Id, MoTime, name, Sim, Context. Every sender is looked up in one session
@@ -95,9 +76,7 @@ void CreateReceivedSmsList(CMainFrame& frame)
     RecordListsOf(frame).received = list;
     if (!list)
         return;
-    int index = 0;
-    for (const Column& column : kReceivedColumns)
-        list->InsertColumn(index++, QString::fromUtf16(column.heading), column.format, column.width);
+    InsertRecordColumns(*list, kReceivedColumns);
 }
 
 bool LookupContactNameByHandset(platform::db::Connection& db, const QString& number, QString& name)
@@ -127,7 +106,7 @@ void FillListCtrl_ReceiveSms(shell::TaskContext& ctx, const QString& targetLogin
     if (!named) {
         // Said once the page is shown and the busy dialog closed.
         ctx.CloseBusy();
-        ctx.RunOnUi([] { ShowMessage(QStringLiteral("读取本地通讯录失败，姓名未能显示！")); });
+        ctx.RunOnUi([] { ShowRecordMessage(QStringLiteral("读取本地通讯录失败，姓名未能显示！")); });
     }
 }
 
@@ -172,7 +151,7 @@ void ReplyToReceivedSms(CMainFrame& frame)
 void DeleteReceivedSms(CMainFrame& frame)
 {
     CRSListCtrl* list = ReceivedList(frame);
-    if (!HasSelectedRow(list) || !Confirm(QStringLiteral("确定删除吗,点[否]取消删除?")))
+    if (!HasSelectedRow(list) || !ConfirmRecordAction(QStringLiteral("确定删除吗,点[否]取消删除?")))
         return;
     const int row = FirstSelectedRow(list);
     if (row < 0)
@@ -180,11 +159,11 @@ void DeleteReceivedSms(CMainFrame& frame)
     const QString id = list->GetItemText(row, 0).trimmed();
     const RecordReply reply = FetchRecords(DeleteReceivedRequest(id, false), QString(), {});
     if (reply.outcome == RecordReply::Outcome::NoReply) {
-        ShowMessage(QStringLiteral("删除请求失败，请重试！"));
+        ShowRecordMessage(QStringLiteral("删除请求失败，请重试！"));
         return;
     }
     if (!reply.Ok()) {
-        ShowMessage(reply.FailureText(QStringLiteral("删除")), reply.forceQuit);
+        ShowRecordMessage(reply.FailureText(QStringLiteral("删除")), reply.forceQuit);
         return;
     }
     // The row of the Id that was sent, wherever it is now.
@@ -194,20 +173,20 @@ void DeleteReceivedSms(CMainFrame& frame)
             break;
         }
     }
-    ShowMessage(QStringLiteral("删除成功"));
+    ShowRecordMessage(QStringLiteral("删除成功"));
 }
 
 void AddSenderToBlacklist(CMainFrame& frame)
 {
     CRSListCtrl* list = ReceivedList(frame);
-    if (!HasSelectedRow(list) || !Confirm(QStringLiteral("确定加入黑名单吗,点[否]取消操作?")))
+    if (!HasSelectedRow(list) || !ConfirmRecordAction(QStringLiteral("确定加入黑名单吗,点[否]取消操作?")))
         return;
     const int row = FirstSelectedRow(list);
     if (row < 0)
         return;
     const QString number = list->GetItemText(row, 3).trimmed();
     if (!addressbook::IsBlacklistNumberForm(number)) {
-        ShowMessage(QStringLiteral("手机号码输入不正确，不能加入黑名单！"));
+        ShowRecordMessage(QStringLiteral("手机号码输入不正确，不能加入黑名单！"));
         return;
     }
     addressbook::BlacklistAddResult result = addressbook::BlacklistAddResult::Failed;
@@ -220,13 +199,13 @@ void AddSenderToBlacklist(CMainFrame& frame)
     }
     switch (result) {
     case addressbook::BlacklistAddResult::Added:
-        ShowMessage(QStringLiteral("成功加入黑名单！"));
+        ShowRecordMessage(QStringLiteral("成功加入黑名单！"));
         return;
     case addressbook::BlacklistAddResult::AlreadyListed:
-        ShowMessage(QStringLiteral("此号码已在黑名单中！"));
+        ShowRecordMessage(QStringLiteral("此号码已在黑名单中！"));
         return;
     case addressbook::BlacklistAddResult::Failed:
-        ShowMessage(QStringLiteral("加入黑名单失败！"));
+        ShowRecordMessage(QStringLiteral("加入黑名单失败！"));
         return;
     }
 }
@@ -234,19 +213,19 @@ void AddSenderToBlacklist(CMainFrame& frame)
 int ClearReceivedSms(CMainFrame& frame)
 {
     // One click would empty the service's whole inbox: asked first.
-    if (!Confirm(QStringLiteral("确定要清空全部接收短信吗？")))
+    if (!ConfirmRecordAction(QStringLiteral("确定要清空全部接收短信吗？")))
         return 0;
     const RecordReply reply = FetchRecords(DeleteReceivedRequest(QString(), true), QString(), {});
     if (reply.outcome == RecordReply::Outcome::NoReply) {
-        ShowMessage(QStringLiteral("清空记录请求失败，请重试！"));
+        ShowRecordMessage(QStringLiteral("清空记录请求失败，请重试！"));
         return 0;
     }
     if (!reply.Ok()) {
-        ShowMessage(reply.FailureText(QStringLiteral("清空记录")), reply.forceQuit);
+        ShowRecordMessage(reply.FailureText(QStringLiteral("清空记录")), reply.forceQuit);
         return 0;
     }
     frame.OnBtnReceiveSmsClick(nullptr, 0, 0);
-    ShowMessage(QStringLiteral("清空记录成功"));
+    ShowRecordMessage(QStringLiteral("清空记录成功"));
     return 0;
 }
 
@@ -271,9 +250,9 @@ int ExportReceivedSms(CMainFrame& frame)
     // A list past the format's rows is not written at all, rather than cut.
     const QString failure = QStringLiteral("记录导出失败，原因：");
     if (book.RefusedCellCount() > 0)
-        ShowMessage(failure + QStringLiteral("超过65535行"));
+        ShowRecordMessage(failure + QStringLiteral("超过65535行"));
     else if (!book.SaveBookAs(path))
-        ShowMessage(failure + ExportFailureReason(book.LastError()));
+        ShowRecordMessage(failure + ExportFailureReason(book.LastError()));
     return 0;
 }
 
