@@ -6,6 +6,7 @@
 
 #include "addressbook/import/CAddrExcelImportDlg.h"
 #include "shell/dialogs/FileChoosers.h"
+#include "support/BuiltXlsReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,6 +74,7 @@ protected:
     void SetUp() override
     {
         AddressBookPageTest::SetUp();
+        testsupport::UseBuiltXlsReader();
         Sql("INSERT INTO T_Group(ID, GroupName, GroupUID, G_UPID, G_Code) VALUES (1, '同事', 'u', 0, '100200300')");
     }
     // Picks `command` from the group menu of `group`, then runs `responders` for what it opens.
