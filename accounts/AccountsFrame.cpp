@@ -1,5 +1,7 @@
 #include "accounts/AccountsFrame.h"
 
+#include "accounts/help/OnlineHelp.h"
+#include "accounts/help/SystemNotices.h"
 #include "accounts/records/RecordsFrame.h"
 #include "accounts/settings/CSmsSystemSetDlg.h"
 
@@ -11,6 +13,8 @@ namespace accounts {
 void RegisterFramePages()
 {
     RegisterRecordPages();
+    shell::SetPageCreator(shell::PageCreator::CreateOnlineHelpLists, CreateOnlineHelpLists);
+    shell::SetFrameHook(shell::FrameHook::FillSystemNotices, [](shell::CMainFrame& f, intptr_t) { FillSystemNotices(f); });
     // Opened without a parent on its first tab; the frame then refreshes the tray tip and the
     // contact fields, whatever the dialog did.
     shell::SetFrameHook(shell::FrameHook::RunSystemSettings, [](shell::CMainFrame&, intptr_t firstTab) {

@@ -3,8 +3,8 @@
 // start-up, before the main window is made, on the UI thread.
 namespace accounts {
 
-// The record pages (records/RecordsFrame.h) and the system settings dialog (navigation item 9
-// and the tools menu's 32798).
+// The record pages (records/RecordsFrame.h), the online-help lists and the system settings dialog
+// (navigation item 9 and the tools menu's 32798).
 void RegisterFramePages();
 
 } // namespace accounts

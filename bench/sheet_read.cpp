@@ -3,6 +3,7 @@
 // read-only mode, xlrd, the csv module) on the same files. The python figures are the time
 // of the read alone, measured inside python, without its start-up.
 #include "platform/sheet/SheetReader.h"
+#include "platform/sheet/XlsReaderProcess.h"
 #include "workbook/XlsBook.h"
 
 #include <QByteArray>
@@ -31,6 +32,8 @@ public:
         xlsx = dir.filePath("rows.xlsx");
         csv = dir.filePath("rows.csv");
         xls = dir.filePath("rows.xls");
+        // .xls is read by the reader program, which the build puts beside the client, not here.
+        platform::sheet::SetXlsReaderProgram(QStringLiteral(QUILLET_XLS_READER));
         WriteXlsx();
         WriteCsv();
         WriteXls();

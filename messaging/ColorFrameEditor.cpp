@@ -251,10 +251,8 @@ int SendPages::OnDeleteFrame()
     m_pMmsFrames[size_t(m_nMmsFrameCount - 1)] = MmsFrame{};
     --m_nMmsFrameCount;
     m_nCurMmsFrame = std::min(m_nCurMmsFrame, m_nMmsFrameCount);
-    // The stored duration is the one to show: set it before the text, whose change is stored too.
-    const int duration = CurrentFrame().nDuration;
+    // The edit shows the shown frame's own duration (its change handler stores that same value).
     ShowDurationOfCurrentFrame();
-    CurrentFrame().nDuration = duration;
     ShowCurrentFrame();
     return 0;
 }

@@ -3,16 +3,13 @@
 #include "core/util/TextRules.h"
 #include "messaging/SendPages.h"
 #include "messaging/SendTypes.h"
-#include "platform/skin/SkinStyle.h"
 #include "platform/skin/SkinWindow.h"
-#include "platform/ui/CurrentSkin.h"
 #include "shell/db/CustomFields.h"
 #include "shell/dialogs/PopupPlacement.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/login/LoginGlobals.h"
 
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTimer>
@@ -28,30 +25,15 @@ namespace {
 // Part length of the counters and the preview when no send type matches.
 constexpr int kComposingPartLength = 70;
 
-SkinControl* Find(const SendPages& pages, const char16_t* name)
-{
-    platform::skin::SkinWindow* window = pages.Window();
-    return window ? window->FindControl(QString::fromUtf16(name)) : nullptr;
-}
-
-// The redraw of a label, left for the event loop (the change handler does not wait for it).
+// The redraw of a label, left for the event loop (the change handler does not wait for it). It
+// holds the label's widget only, which may be gone by then.
 void PostRedraw(SendPages& pages, const char16_t* name)
 {
-    QWidget* hwnd = pages.Frame().GetHwnd();
-    if (!hwnd)
+    SkinControl* label = pages.FindControl(name);
+    QWidget* widget = label ? label->Widget() : nullptr;
+    if (!widget)
         return;
-    // Found again through the window when it fires: the pages may be gone by then (the window
-    // is taken down after its parts).
-    platform::skin::SkinWindow* window = pages.Window();
-    if (!window)
-        return;
-    QPointer<QWidget> alive(hwnd);
-    QTimer::singleShot(0, hwnd, [alive, name] {
-        platform::skin::SkinStyle* style = platform::ui::CurrentSkin();
-        platform::skin::SkinWindow* shown = alive && style ? style->GetSkinWindow(alive) : nullptr;
-        if (SkinControl* control = shown ? shown->FindControl(QString::fromUtf16(name)) : nullptr)
-            control->Redraw();
-    });
+    QTimer::singleShot(0, widget, [widget] { widget->update(); });
 }
 
 void SetLabel(SkinControl* control, int value)
@@ -78,7 +60,7 @@ bool RowsBringTheirTexts(const SendPages& pages)
 
 void SetPreview(SendPages& pages, const QString& text)
 {
-    if (SkinControl* preview = Find(pages, u"layout_SendBusiSms_rightbottom")) {
+    if (SkinControl* preview = pages.FindControl(u"layout_SendBusiSms_rightbottom")) {
         preview->SetText(text);
         preview->Redraw();
     }
@@ -86,7 +68,7 @@ void SetPreview(SendPages& pages, const QString& text)
 
 void SetPageLabel(SendPages& pages)
 {
-    if (SkinControl* label = Find(pages, u"layout_TextPageShow")) {
+    if (SkinControl* label = pages.FindControl(u"layout_TextPageShow")) {
         label->SetText(QStringLiteral("第%1页/共%2页").arg(pages.m_nTextPreviewPage).arg(pages.m_nTextPreviewPageCount));
         label->Redraw();
     }
@@ -272,7 +254,7 @@ void OnSmsContentChanged(SendPages& pages)
         return;
     }
 
-    SkinControl* typeCombo = Find(pages, u"combobox_sendType");
+    SkinControl* typeCombo = pages.FindControl(u"combobox_sendType");
     if (IsOrdinaryPage(pages)) {
         if (!typeCombo)
             return;
@@ -298,12 +280,12 @@ void OnSmsContentChanged(SendPages& pages)
 
 void WriteCounters(SendPages& pages, int length, int partLength, bool redrawPart)
 {
-    SetLabel(Find(pages, u"static_sendOtherInfoNote2"), length);
+    SetLabel(pages.FindControl(u"static_sendOtherInfoNote2"), length);
     PostRedraw(pages, u"static_sendOtherInfoNote2");
-    SetLabel(Find(pages, u"static_sendOtherInfoNote4"), partLength);
+    SetLabel(pages.FindControl(u"static_sendOtherInfoNote4"), partLength);
     if (redrawPart)
         PostRedraw(pages, u"static_sendOtherInfoNote4");
-    SetLabel(Find(pages, u"static_sendOtherInfoNote6"), core::CountSmsParts(length, partLength));
+    SetLabel(pages.FindControl(u"static_sendOtherInfoNote6"), core::CountSmsParts(length, partLength));
     PostRedraw(pages, u"static_sendOtherInfoNote6");
 }
 
@@ -325,7 +307,7 @@ QString PreviewPageText(const QString& text, int page, int pageCount, int partLe
 
 void ShowTextPreviewPage(SendPages& pages)
 {
-    if (!pages.Window() || !Find(pages, u"combobox_sendType"))
+    if (!pages.Window() || !pages.FindControl(u"combobox_sendType"))
         return;
     const QString text = EditText(pages).trimmed();
     const int partLength = ChosenPartLength(pages, kComposingPartLength);
@@ -338,7 +320,7 @@ void ShowTextPreviewPage(SendPages& pages)
     const int count = pages.m_nTextPreviewPageCount;
     QString shown = PreviewPageText(text, page, count, partLength);
     if (count > 1) {
-        if (SkinControl* option = Find(pages, u"combobox_sendLongSmsSel")) {
+        if (SkinControl* option = pages.FindControl(u"combobox_sendLongSmsSel")) {
             const QString chosen = option->GetText().trimmed();
             if (chosen.compare(QStringLiteral("添加不含括号的页码"), Qt::CaseInsensitive) == 0)
                 shown = QStringLiteral("%1/%2%3").arg(page).arg(count).arg(shown);
@@ -378,7 +360,7 @@ void ResetComposing(SendPages& pages)
     pages.m_nTextPreviewPageCount = 1;
     SetPageLabel(pages);
     for (const char16_t* name : {u"static_sendOtherInfoNote2", u"static_sendOtherInfoNote6"})
-        if (SkinControl* label = Find(pages, name)) {
+        if (SkinControl* label = pages.FindControl(name)) {
             label->SetText(QStringLiteral("0"));
             label->Redraw();
         }
@@ -418,7 +400,7 @@ int OnAddFieldColTip(SendPages& pages)
 {
     if (RowsBringTheirTexts(pages) || !pages.m_editSmsContent)
         return 0;
-    SkinControl* field = Find(pages, u"combobox_selinsertcol");
+    SkinControl* field = pages.FindControl(u"combobox_selinsertcol");
     const QString name = field ? field->GetText().trimmed() : QString();
     if (name.isEmpty())
         return 0;

@@ -91,6 +91,12 @@ SkinWindow* SendPages::Window() const
     return m_frame.GetSkinWindow();
 }
 
+SkinControl* SendPages::FindControl(QStringView name) const
+{
+    SkinWindow* window = Window();
+    return window ? window->FindControl(name.toString()) : nullptr;
+}
+
 CRSListCtrl* SendPages::List(RecipientPage page) const
 {
     return page == RecipientPage::Color ? m_listColorRecipients.data() : m_listSmsRecipients.data();

@@ -215,6 +215,8 @@ public:
     // ---- helpers later pages use --------------------------------------------------------------
     shell::CMainFrame& Frame() const { return m_frame; }
     platform::skin::SkinWindow* Window() const;
+    // A control of the main window by name; null without the window or the control.
+    platform::skin::SkinControl* FindControl(QStringView name) const;
     shell::CRSListCtrl* List(RecipientPage page) const;
     // The list of the page shown (the colour list in mode 4).
     shell::CRSListCtrl* CurrentList() const;

@@ -13,12 +13,6 @@ using platform::skin::SkinControl;
 
 namespace {
 
-SkinControl* Find(const SendPages& pages, const char16_t* name)
-{
-    platform::skin::SkinWindow* window = pages.Window();
-    return window ? window->FindControl(QString::fromUtf16(name)) : nullptr;
-}
-
 // The time combobox follows its check box.
 void CoupleTimeCombo(SkinControl* check, SkinControl* combo)
 {
@@ -30,7 +24,7 @@ void CoupleTimeCombo(SkinControl* check, SkinControl* combo)
 
 int ShowTimePopup(SendPages& pages, const char16_t* comboName)
 {
-    SkinControl* combo = Find(pages, comboName);
+    SkinControl* combo = pages.FindControl(comboName);
     if (!combo || !combo->IsChecked())
         return 0;
     shell::ShowPopupListUnder(combo, HalfHourTimes(), 110);
@@ -40,7 +34,7 @@ int ShowTimePopup(SendPages& pages, const char16_t* comboName)
 int LimitTimeEdit(SendPages& pages, const char16_t* comboName, intptr_t editHwnd)
 {
     // The value is only trusted once it is known to be this combobox's own edit.
-    SkinControl* combo = Find(pages, comboName);
+    SkinControl* combo = pages.FindControl(comboName);
     QWidget* own = combo ? combo->GetEditHwnd() : nullptr;
     if (!own || reinterpret_cast<intptr_t>(own) != editHwnd || platform::skin::ControlIdOf(own) != combo->GetEditId())
         return 0;
@@ -62,11 +56,11 @@ QStringList HalfHourTimes()
 
 int OnTimeSendSmsCheck(SendPages& pages)
 {
-    SkinControl* check = Find(pages, u"checkbox_TimeSendSms");
+    SkinControl* check = pages.FindControl(u"checkbox_TimeSendSms");
     if (!check)
         return 0;
     pages.m_dtSendDate.Enable(check->IsChecked());
-    CoupleTimeCombo(check, Find(pages, u"combobox_sendtime"));
+    CoupleTimeCombo(check, pages.FindControl(u"combobox_sendtime"));
     if (pages.m_nSendPageMode == kModeReminderSms)
         pages.m_dtSendDate.Enable(false);
     return 0;
@@ -74,8 +68,8 @@ int OnTimeSendSmsCheck(SendPages& pages)
 
 int OnUniteTimeSendSmsCheck(SendPages& pages)
 {
-    if (SkinControl* check = Find(pages, u"checkbox_UniteTimeSendSms"))
-        CoupleTimeCombo(check, Find(pages, u"combobox_unitesendtime"));
+    if (SkinControl* check = pages.FindControl(u"checkbox_UniteTimeSendSms"))
+        CoupleTimeCombo(check, pages.FindControl(u"combobox_unitesendtime"));
     return 0;
 }
 

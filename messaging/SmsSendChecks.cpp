@@ -65,17 +65,11 @@ QString FirstRefusal(SendPages& pages, const QString& trimmed)
     return {};
 }
 
-SkinControl* Find(const SendPages& pages, const char16_t* name)
-{
-    platform::skin::SkinWindow* window = pages.Window();
-    return window ? window->FindControl(QString::fromUtf16(name)) : nullptr;
-}
-
 bool IsTimed(const SendPages& pages)
 {
-    SkinControl* check = Find(pages, u"checkbox_TimeSendSms");
+    SkinControl* check = pages.FindControl(u"checkbox_TimeSendSms");
     if (pages.m_nSendPageMode == kModeReminderSms)
-        if (SkinControl* unite = Find(pages, u"checkbox_UniteTimeSendSms"))
+        if (SkinControl* unite = pages.FindControl(u"checkbox_UniteTimeSendSms"))
             check = unite;
     return check && check->IsChecked();
 }
@@ -117,7 +111,7 @@ int OnSendSms(SendPages& pages)
 
     const bool timed = IsTimed(pages);
     int parts = 1;
-    if (SkinControl* typeCombo = Find(pages, u"combobox_sendType")) {
+    if (SkinControl* typeCombo = pages.FindControl(u"combobox_sendType")) {
         if (typeCombo->GetText().trimmed().isEmpty()) {
             pages.ShowMessage(QStringLiteral("请选择发送类型!"));
             return 0;
@@ -127,7 +121,7 @@ int OnSendSms(SendPages& pages)
 
     if (timed) {
         SkinControl* timeCombo =
-            Find(pages, pages.m_nSendPageMode == kModeReminderSms ? u"combobox_unitesendtime" : u"combobox_sendtime");
+            pages.FindControl(pages.m_nSendPageMode == kModeReminderSms ? u"combobox_unitesendtime" : u"combobox_sendtime");
         QString time;
         if (timeCombo) {
             time = timeCombo->GetText().replace(QStringLiteral("："), QStringLiteral(":"));

@@ -27,15 +27,9 @@ using platform::skin::SkinControl;
 
 namespace {
 
-SkinControl* Find(const SendPages& pages, const char16_t* name)
-{
-    platform::skin::SkinWindow* window = pages.Window();
-    return window ? window->FindControl(QString::fromUtf16(name)) : nullptr;
-}
-
 bool Ticked(const SendPages& pages, const char16_t* name)
 {
-    SkinControl* check = Find(pages, name);
+    SkinControl* check = pages.FindControl(name);
     return check && check->IsChecked();
 }
 
@@ -205,21 +199,21 @@ SmsSendPage ReadSmsSendPage(SendPages& pages)
     page.source = pages.m_nRecipientSource;
     page.text = pages.m_editSmsContent ? pages.m_editSmsContent->toPlainText() : QString();
     const bool reminder = page.mode == kModeReminderSms;
-    SkinControl* check = Find(pages, u"checkbox_TimeSendSms");
+    SkinControl* check = pages.FindControl(u"checkbox_TimeSendSms");
     if (reminder)
-        if (SkinControl* unite = Find(pages, u"checkbox_UniteTimeSendSms"))
+        if (SkinControl* unite = pages.FindControl(u"checkbox_UniteTimeSendSms"))
             check = unite;
     page.timed = check && check->IsChecked();
     if (page.timed) {
         page.date = pages.m_dtSendDate.GetDate();
-        if (SkinControl* combo = Find(pages, reminder ? u"combobox_unitesendtime" : u"combobox_sendtime")) {
+        if (SkinControl* combo = pages.FindControl(reminder ? u"combobox_unitesendtime" : u"combobox_sendtime")) {
             page.time = combo->GetText().replace(QStringLiteral("："), QStringLiteral(":"));
             combo->SetText(page.time);
         }
     }
     if (const SendTypeInfo* type = ChosenSendType(pages))
         page.smsKind = int(core::LeadingDecimal(type->strBalanceType));
-    if (SkinControl* option = Find(pages, u"combobox_sendLongSmsSel"); option && page.mode == kModeOrdinarySms)
+    if (SkinControl* option = pages.FindControl(u"combobox_sendLongSmsSel"); option && page.mode == kModeOrdinarySms)
         page.paginate = PaginateOf(option->GetText());
     page.rows.reserve(pages.m_vecRecipients.size());
     for (const RecipientRow& row : pages.m_vecRecipients)

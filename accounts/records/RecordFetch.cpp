@@ -81,10 +81,34 @@ QString SubAccountsRequest()
     return Header(QStringLiteral("GetCpyUserBaseInfo")).Text(core::RequestEnding::OneBreak);
 }
 
+QString ReceivedSmsRequest(const QString& target)
+{
+    return Header(QStringLiteral("ReceiveSmsMo")).Field(u"TargetLoginName", target).Text(core::RequestEnding::OneBreak);
+}
+
+QString DeleteReceivedRequest(const QString& id, bool clearAll)
+{
+    return Header(QStringLiteral("DeleteSmsMo"))
+        .Field(u"Id", id)
+        .Field(u"ClearAll", clearAll ? QStringLiteral("true") : QStringLiteral("false"))
+        .Text(core::RequestEnding::OneBreak);
+}
+
+const QStringList& ReceivedRecordFields()
+{
+    static const QStringList fields = {QStringLiteral("Id"), QStringLiteral("Context"), QStringLiteral("Sim"),
+                                       QStringLiteral("MoTime"), QStringLiteral("ReadFlag")};
+    return fields;
+}
+
 RecordReply FetchRecords(const QString& request, const QString& itemName, const QStringList& fields)
 {
+    return ReadRecords(core::CallApi(request), itemName, fields);
+}
+
+RecordReply ReadRecords(const core::ApiReply& reply, const QString& itemName, const QStringList& fields)
+{
     RecordReply result;
-    const core::ApiReply reply = core::CallApi(request);
     if (!reply.Sent())
         return result;
     if (!reply.Parsed()) {

@@ -7,6 +7,10 @@
 
 #include <vector>
 
+namespace core {
+class ApiReply;
+}
+
 namespace accounts {
 
 struct RecordReply {
@@ -37,9 +41,17 @@ QString SentReportsRequest(SentKind kind, const QString& target, const QString& 
 QString TimedReportsRequest(const QString& target);
 QString DeleteRecordRequest(const QString& apiType, const QString& sendId);
 QString SubAccountsRequest();
+// "ReceiveSmsMo" of `target`; "DeleteSmsMo" of one message (ClearAll "false") or, with an empty
+// id and `clearAll`, of all (ClearAll "true").
+QString ReceivedSmsRequest(const QString& target);
+QString DeleteReceivedRequest(const QString& id, bool clearAll);
+// The fields of one received "Record", in the order the page reads them.
+const QStringList& ReceivedRecordFields();
 
 // Sends `request` and takes `fields` of every `itemName` child.
 RecordReply FetchRecords(const QString& request, const QString& itemName, const QStringList& fields);
+// The same for a reply already read.
+RecordReply ReadRecords(const core::ApiReply& reply, const QString& itemName, const QStringList& fields);
 
 // The login names of the company's accounts ("CpyUser" children); failures give an empty list
 // and are logged.

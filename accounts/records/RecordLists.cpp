@@ -12,15 +12,23 @@
 #include <QMenu>
 
 namespace accounts {
-namespace {
-
-void ShowMessage(const QString& text, bool forceQuit = false)
+void ShowRecordMessage(const QString& text, bool forceQuit)
 {
     shell::CShowMsgDlg box(text, true, nullptr, false, QString(), 0, forceQuit);
     box.DoModal();
 }
 
-} // namespace
+bool ConfirmRecordAction(const QString& question)
+{
+    shell::CShowMsgDlg box(question, false);
+    box.DoModal();
+    return box.m_nResult == 1;
+}
+
+void InsertRecordColumn(shell::CRSListCtrl& list, int index, const RecordColumn& column)
+{
+    list.InsertColumn(index, QString::fromUtf16(column.heading), column.format, column.width);
+}
 
 RecordLists& RecordListsOf(shell::CMainFrame& frame)
 {
@@ -62,7 +70,7 @@ bool HasSelectedRow(const shell::CRSListCtrl* list)
 {
     if (list && list->GetSelectedCount() > 0)
         return true;
-    ShowMessage(QStringLiteral("请选择操作行！"));
+    ShowRecordMessage(QStringLiteral("请选择操作行！"));
     return false;
 }
 
@@ -81,9 +89,7 @@ void DeleteSelectedBatch(shell::CRSListCtrl* list, const QString& apiType,
 {
     if (!HasSelectedRow(list))
         return;
-    shell::CShowMsgDlg question(QStringLiteral("确定删除吗,点[否]取消删除?"), false);
-    question.DoModal();
-    if (question.m_nResult != 1)
+    if (!ConfirmRecordAction(QStringLiteral("确定删除吗,点[否]取消删除?")))
         return;
     // The question ran a loop: the rows may have changed meanwhile.
     const int row = FirstSelectedRow(list);
@@ -93,15 +99,15 @@ void DeleteSelectedBatch(shell::CRSListCtrl* list, const QString& apiType,
     const RecordReply reply = FetchRecords(DeleteRecordRequest(apiType, sendId), QString(), {});
     switch (reply.outcome) {
     case RecordReply::Outcome::NoReply:
-        ShowMessage(QStringLiteral("删除请求失败，请重试！"));
+        ShowRecordMessage(QStringLiteral("删除请求失败，请重试！"));
         return;
     case RecordReply::Outcome::Ok:
         refresh();
-        ShowMessage(QStringLiteral("删除成功"));
+        ShowRecordMessage(QStringLiteral("删除成功"));
         return;
     case RecordReply::Outcome::Unreadable:
     case RecordReply::Outcome::Refused:
-        ShowMessage(reply.FailureText(QStringLiteral("删除")), reply.forceQuit);
+        ShowRecordMessage(reply.FailureText(QStringLiteral("删除")), reply.forceQuit);
         return;
     }
 }

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <cstddef>
+
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -28,6 +30,21 @@ struct RecordLists {
     int notifiedRow = -1; // the row the last click or double-click was on, -1 for none
 };
 
+// One column of a record list.
+struct RecordColumn {
+    const char16_t* heading;
+    int format; // LVCFMT_*
+    int width;
+};
+// Appends `columns` to `list` in order.
+template <size_t N>
+void InsertRecordColumns(shell::CRSListCtrl& list, const RecordColumn (&columns)[N]);
+void InsertRecordColumn(shell::CRSListCtrl& list, int index, const RecordColumn& column);
+
+// The pages' one-button box (force-quit mode on request) and yes/no question.
+void ShowRecordMessage(const QString& text, bool forceQuit = false);
+bool ConfirmRecordAction(const QString& question);
+
 // The frame's record lists (made on first use).
 RecordLists& RecordListsOf(shell::CMainFrame& frame);
 
@@ -50,5 +67,12 @@ void DeleteSelectedBatch(shell::CRSListCtrl* list, const QString& apiType,
 
 // "请选择操作行！" when `list` has no selected row; true when it has one.
 bool HasSelectedRow(const shell::CRSListCtrl* list);
+
+template <size_t N>
+void InsertRecordColumns(shell::CRSListCtrl& list, const RecordColumn (&columns)[N])
+{
+    for (size_t i = 0; i < N; ++i)
+        InsertRecordColumn(list, static_cast<int>(i), columns[i]);
+}
 
 } // namespace accounts

@@ -3,6 +3,7 @@
 #include "accounts/records/RecordDates.h"
 #include "accounts/records/RecordLists.h"
 #include "accounts/records/RecordTask.h"
+#include "accounts/records/ReceivedSmsPage.h"
 #include "accounts/records/SentRecordsPage.h"
 #include "accounts/records/SubAccountFilter.h"
 #include "accounts/records/TimedSmsPage.h"
@@ -24,6 +25,7 @@ using shell::TaskContext;
 
 const QString kSentPage = QStringLiteral("layout_hadSendSmsFirst");
 const QString kTimedPage = QStringLiteral("layout_timingSmsInfo");
+const QString kReceivedPage = QStringLiteral("layout_receiveSmsInfo");
 
 void EmptyList(shell::CRSListCtrl* list)
 {
@@ -90,6 +92,22 @@ int ShowTimedRecords(TaskContext& ctx)
     return 0;
 }
 
+int ShowReceivedMessages(TaskContext& ctx)
+{
+    QString target;
+    const bool found = WithSkinWindow(ctx, [&](CMainFrame& frame, SkinWindow& window) {
+        target = ChosenTarget(&window, QStringLiteral("combobox_subAccountInfo_receiveSms"));
+        EmptyList(RecordListsOf(frame).received);
+    });
+    if (!found)
+        return -1;
+    FillListCtrl_ReceiveSms(ctx, target);
+    if (shell::g_bIsAdmin)
+        FetchSubAccountList(ctx);
+    FinishRecordTask(ctx, kReceivedPage);
+    return 0;
+}
+
 } // namespace
 
 void RegisterRecordTaskBodies()
@@ -98,6 +116,7 @@ void RegisterRecordTaskBodies()
     shell::SetTaskBody(shell::kTaskGetAfterSendColorSms, ShowRecentSentRecords);
     shell::SetTaskBody(shell::kTaskGetAfterSendSmsByCheck, QueryChosenSentRecords);
     shell::SetTaskBody(shell::kTaskGetTimingSms, ShowTimedRecords);
+    shell::SetTaskBody(shell::kTaskGetReceiveSms, ShowReceivedMessages);
 }
 
 } // namespace accounts

@@ -1,6 +1,6 @@
 #pragma once
-// The task bodies of the sent and timed pages: "GetAfterSendSms", "GetAfterSendColorSms" (first
-// runs), "GetAfterSendSmsByCheck" (the query) and "GetTimingSms".
+// The task bodies of the record pages: "GetAfterSendSms", "GetAfterSendColorSms" (first runs),
+// "GetAfterSendSmsByCheck" (the query), "GetTimingSms" and "GetReceiveSms".
 namespace accounts {
 
 void RegisterRecordTaskBodies();

@@ -2,6 +2,7 @@
 
 #include "accounts/records/MonthPickers.h"
 #include "accounts/records/RecordLists.h"
+#include "accounts/records/ReceivedSmsPage.h"
 #include "accounts/records/RecordTaskBodies.h"
 #include "accounts/records/SentRecordsPage.h"
 #include "accounts/records/SubAccountFilter.h"
@@ -31,6 +32,7 @@ void RegisterRecordPages()
 {
     shell::SetPageCreator(shell::PageCreator::CreateSentReportList, CreateSentReportList);
     shell::SetPageCreator(shell::PageCreator::CreateTimedSmsList, CreateTimedSmsList);
+    shell::SetPageCreator(shell::PageCreator::CreateReceivedSmsList, CreateReceivedSmsList);
     RegisterRecordTaskBodies();
 
     shell::SetFrameEntry(FrameOp::QuerySentRecords,
@@ -43,6 +45,15 @@ void RegisterRecordPages()
     shell::SetFrameNotify(kTimedSmsListId, FrameNotify::RClick, OnFrame<OnTimedListRClick>);
     shell::SetFrameCommand(ID_TIMED_RECORD_DETAIL, OnFrame<ShowTimedRecordDetail>);
     shell::SetFrameCommand(ID_TIMED_RECORD_DELETE, OnFrame<DeleteTimedRecord>);
+    shell::SetFrameNotify(kReceivedSmsListId, FrameNotify::RClick, OnFrame<OnReceivedListRClick>);
+    shell::SetFrameCommand(ID_RECEIVED_DETAIL, OnFrame<ShowReceivedSmsDetail>);
+    shell::SetFrameCommand(ID_RECEIVED_REPLY, OnFrame<ReplyToReceivedSms>);
+    shell::SetFrameCommand(ID_RECEIVED_DELETE, OnFrame<DeleteReceivedSms>);
+    shell::SetFrameCommand(ID_RECEIVED_BLACKLIST, OnFrame<AddSenderToBlacklist>);
+    shell::SetFrameEntry(FrameOp::ClearReceivedSms,
+                         [](CMainFrame& f, SkinControl*, intptr_t, intptr_t) { return ClearReceivedSms(f); });
+    shell::SetFrameEntry(FrameOp::ExportReceivedSms,
+                         [](CMainFrame& f, SkinControl*, intptr_t, intptr_t) { return ExportReceivedSms(f); });
 
     shell::SetFrameEntry(FrameOp::ShowSubAccountPicker, [](CMainFrame& f, SkinControl* combo, intptr_t, intptr_t) {
         return ShowSubAccountPicker(f, combo);

@@ -26,14 +26,8 @@ using shell::CRSListCtrl;
 
 namespace {
 
-struct Column {
-    const char16_t* heading;
-    int format;
-    int width;
-};
-
 // Columns 9 to 11 (the carriers' counts) are hidden: the detail command hands them on.
-constexpr Column kSentColumns[] = {
+constexpr RecordColumn kSentColumns[] = {
     {u"信息编号", shell::LVCFMT_LEFT, 100},  {u"信息类型", shell::LVCFMT_CENTER, 100},
     {u"信息内容", shell::LVCFMT_CENTER, 150}, {u"提交量", shell::LVCFMT_CENTER, 50},
     {u"成功量", shell::LVCFMT_CENTER, 50},    {u"失败量", shell::LVCFMT_CENTER, 50},
@@ -68,11 +62,11 @@ void ResetSentReportColumns(CRSListCtrl& list, int checkSmsType)
     for (int c = list.GetColumnCount() - 1; c >= 0; --c)
         list.DeleteColumn(c);
     int index = 0;
-    for (const Column& column : kSentColumns) {
-        QString heading = QString::fromUtf16(column.heading);
+    for (RecordColumn column : kSentColumns) {
+        // Column 2 names what the kind shows.
         if (index == 2 && checkSmsType != shell::TYPE_COMMON_SMS)
-            heading = QStringLiteral("彩信标题");
-        list.InsertColumn(index++, heading, column.format, column.width);
+            column.heading = u"彩信标题";
+        InsertRecordColumn(list, index++, column);
     }
 }
 
@@ -95,20 +89,22 @@ void FillSentReportList(shell::TaskContext& ctx, bool resetColumns, const QStrin
         QLOG_INFO("彩信 m_nCheckSmsType == TYPE_COLOR_SMS");
     FetchAndFill(ctx, SentReportsRequest(kind, targetLoginName, startDate, endDate, keyword), QStringLiteral("SendRecord"),
                  SentRecordFields(kind), [kind](CMainFrame& frame, std::vector<QStringList>& replyRows) {
-                     CRSListCtrl* list = SentList(frame);
-                     if (!list)
-                         return;
-                     std::vector<shell::ListRow> rows;
-                     rows.reserve(replyRows.size());
-                     for (QStringList& fields : replyRows) {
-                         // A colour batch has no per-carrier counts.
-                         if (kind == SentKind::Color)
-                             for (int c : kCarrierColumns)
-                                 fields[c].clear();
-                         rows.push_back({std::vector<QString>(fields.begin(), fields.end())});
-                     }
-                     list->SetRows(std::move(rows));
+                     if (CRSListCtrl* list = SentList(frame))
+                         list->SetRows(SentRows(kind, replyRows));
                  });
+}
+
+std::vector<shell::ListRow> SentRows(SentKind kind, std::vector<QStringList>& replyRows)
+{
+    std::vector<shell::ListRow> rows;
+    rows.reserve(replyRows.size());
+    for (QStringList& fields : replyRows) {
+        if (kind == SentKind::Color)
+            for (int c : kCarrierColumns)
+                fields[c].clear();
+        rows.push_back({std::vector<QString>(std::make_move_iterator(fields.begin()), std::make_move_iterator(fields.end()))});
+    }
+    return rows;
 }
 
 int QuerySentRecords(CMainFrame& frame)

@@ -2,7 +2,12 @@
 // The sent-records page ("layout_hadSendSmsFirst"): list 3006 of the SMS or colour batches the
 // service reports as sent (the frame's m_nCheckSmsType says which), its query bar, and the
 // detail and delete commands of its context menu (menu 155).
+#include "accounts/records/RecordFetch.h"
+#include "shell/controls/ListRowsModel.h"
+
 #include <QString>
+
+#include <vector>
 
 namespace shell {
 class CMainFrame;
@@ -21,6 +26,9 @@ enum SentRecordCommand : int {
 void CreateSentReportList(shell::CMainFrame& frame);
 // The 13 columns; column 2 is "信息内容" for SMS (1) and "彩信标题" otherwise.
 void ResetSentReportColumns(shell::CRSListCtrl& list, int checkSmsType);
+
+// The list's rows of a reply's SendRecord fields (a colour batch has no per-carrier counts).
+std::vector<shell::ListRow> SentRows(SentKind kind, std::vector<QStringList>& replyRows);
 
 // Task thread: with `resetColumns` the columns are rebuilt first; then the kind's report for the
 // range and account is requested and its rows put into the list.

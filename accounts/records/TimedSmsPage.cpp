@@ -15,13 +15,7 @@ using shell::CRSListCtrl;
 
 namespace {
 
-struct Column {
-    const char16_t* heading;
-    int format;
-    int width;
-};
-
-constexpr Column kTimedColumns[] = {
+constexpr RecordColumn kTimedColumns[] = {
     {u"信息编号", shell::LVCFMT_LEFT, 100}, {u"发送时间", shell::LVCFMT_CENTER, 80},
     {u"信息内容", shell::LVCFMT_CENTER, 200}, {u"信息类型", shell::LVCFMT_CENTER, 100},
     {u"任务类型", shell::LVCFMT_CENTER, 70},  {u"提交量", shell::LVCFMT_CENTER, 50},
@@ -47,9 +41,7 @@ void CreateTimedSmsList(CMainFrame& frame)
 void InsertTimedSmsColumns(CRSListCtrl& list)
 {
     list.DeleteAllItems();
-    int index = 0;
-    for (const Column& column : kTimedColumns)
-        list.InsertColumn(index++, QString::fromUtf16(column.heading), column.format, column.width);
+    InsertRecordColumns(list, kTimedColumns);
 }
 
 QString TimedTaskKind(const QString& isTiming)

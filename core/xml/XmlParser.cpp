@@ -77,6 +77,24 @@ private:
         size_t m_base;
     };
 
+    // Spaces that extend a value of spaces only are counted, not appended one piece at a time,
+    // and written to the value in one go: before a piece of other text, or when the element
+    // ends (also when parsing stops early).
+    struct BlankRun {
+        explicit BlankRun(QString& value) : value(value) {}
+        ~BlankRun() { Flush(); }
+        BlankRun(const BlankRun&) = delete;
+        BlankRun& operator=(const BlankRun&) = delete;
+        void Flush()
+        {
+            if (spaces > 0)
+                value.resize(value.size() + spaces, QChar(u' '));
+            spaces = 0;
+        }
+        QString& value;
+        qsizetype spaces = 0;
+    };
+
     XmlNode* NewNode(XmlNode* parent, int type)
     {
         auto* node = new (m_arena.Allocate(sizeof(XmlNode))) XmlNode;
@@ -141,10 +159,6 @@ private:
         if (to - from <= kShortText)
             return Shared(m_texts, from, to);
         return QString(reinterpret_cast<const QChar*>(from), to - from);
-    }
-    bool NeedsDecoding(QStringView text) const
-    {
-        return m_info.decodeEntities && m_info.entities && !(m_ampersandOnly && !text.contains(QChar(u'&')));
     }
     QString DecodedText(const char16_t* from, const char16_t* to)
     {
@@ -343,6 +357,7 @@ const char16_t* XmlParser::ParseContent(XmlNode& node, const char16_t* p, int de
     // Whether the value so far is spaces only, kept as we go: testing the whole value again
     // after every child would make many children quadratic.
     bool valueBlank = IsBlank(node.m_value);
+    BlankRun blankRun(node.m_value);
     while (p < m_end) {
         XmlNode* child = NewNode(&node, node.m_type);
         const char16_t* next = Load(*child, p, depth + 1);
@@ -369,18 +384,19 @@ const char16_t* XmlParser::ParseContent(XmlNode& node, const char16_t* p, int de
             return nullptr;
         }
         if (p < m_end && *p != u'<' && valueBlank) {
-            // Text after a child extends a value of spaces only. Only the new piece is decoded:
+            // Text after a child extends a value of spaces only. Only the new piece is looked at:
             // spaces hold no entity, and none spans the child between them.
-            const char16_t* end = FindChar(p, u'<');
-            const QStringView raw(p, end - p);
-            if (NeedsDecoding(raw)) {
-                const QString piece = DecodedText(p, end);
-                valueBlank = IsBlank(piece);
-                node.m_value += piece;
-            } else {
-                valueBlank = IsBlank(raw);
-                node.m_value += raw;
+            const char16_t* spacesEnd = FindFirst(p, [](char16_t c) { return c != u' '; });
+            if (spacesEnd == m_end || *spacesEnd == u'<') {
+                blankRun.spaces += spacesEnd - p; // the usual case: indentation between children
+                p = spacesEnd;
+                continue;
             }
+            const char16_t* end = FindChar(spacesEnd, u'<');
+            const QString piece = DecodedText(p, end);
+            valueBlank = IsBlank(piece);
+            blankRun.Flush();
+            node.m_value += piece;
             p = end;
         }
     }

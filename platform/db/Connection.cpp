@@ -60,8 +60,11 @@ bool Connection::AcquireUse()
         return false; // opened from UI work served by a waiting open: the holder waits for us
     }
     t_waitingForUse = true;
-    while (!m_use.try_lock_for(std::chrono::milliseconds(2))) {
+    while (!m_use.try_lock()) {
         serve();
+        // Woken by the holder's last close; the slice bounds the wait for UI work queued meanwhile.
+        std::unique_lock lock(m_releaseMutex);
+        m_released.wait_for(lock, std::chrono::milliseconds(2));
     }
     t_waitingForUse = false;
     return true;
@@ -97,7 +100,7 @@ void Connection::DropIdle()
     }
 }
 
-std::unique_lock<std::recursive_timed_mutex> Connection::Reserve()
+std::unique_lock<std::recursive_mutex> Connection::Reserve()
 {
     std::unique_lock lock(m_use);
     DropIdle();
@@ -168,6 +171,12 @@ void Connection::Close()
         m_db = nullptr;
         m_path.clear();
         m_owner.store(std::thread::id());
+        m_use.unlock();
+        {
+            std::lock_guard lock(m_releaseMutex);
+        }
+        m_released.notify_all();
+        return;
     }
     m_use.unlock();
 }

@@ -19,6 +19,7 @@
 #include <QVariantList>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -58,7 +59,7 @@ public:
     // that the file can be replaced between uses. Taken on a thread that has the connection
     // open, it does not exclude that thread's own open.
     // The idle handle is let go, so the next open reads the file that is then in place.
-    std::unique_lock<std::recursive_timed_mutex> Reserve();
+    std::unique_lock<std::recursive_mutex> Reserve();
 
     // One statement that changes data (or the schema). Values are bound to "?" in order:
     // a null QVariant binds NULL, integers bind as integers, everything else as text.
@@ -79,6 +80,7 @@ public:
     static constexpr int kBusyTimeoutMs = 5000;
 
 private:
+    friend class PreparedStatement;
     Status RequireOpen() const;
     bool AcquireUse();
     void DropIdle();
@@ -90,7 +92,12 @@ private:
     };
     static bool IdentifyFile(const QString& path, FileId* id);
 
-    mutable std::recursive_timed_mutex m_use;  // held from Open to the matching Close
+    // Held from Open to the matching Close. A plain mutex, not a timed one: the waiting UI thread
+    // sleeps on `m_released` instead, since a timed lock (pthread_mutex_clocklock) is invisible to
+    // the thread sanitizer this project's CI runs, which then reports the data it guards as raced.
+    mutable std::recursive_mutex m_use;
+    std::mutex m_releaseMutex;
+    std::condition_variable m_released; // signalled by the last Close
     std::atomic<std::thread::id> m_owner{};
     int m_depth = 0;
     sqlite3* m_db = nullptr;

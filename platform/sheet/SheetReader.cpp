@@ -2,7 +2,7 @@
 
 #include "core/log/Logger.h"
 #include "platform/sheet/CsvSheet.h"
-#include "platform/sheet/XlsWorkbook.h"
+#include "platform/sheet/XlsReaderProcess.h"
 #include "platform/sheet/XlsxWorkbook.h"
 
 #include <QFile>
@@ -55,13 +55,8 @@ qsizetype FindSheet(const QStringList& names, const QString& wanted)
 bool ListWorkbookSheets(const QString& path, QStringList& names, QString* error)
 {
     switch (DetectSheetFileKind(path)) {
-    case SheetFileKind::Xls: {
-        const auto book = XlsWorkbook::Open(path, error);
-        if (!book)
-            return false;
-        names = book->SheetNames();
-        return true;
-    }
+    case SheetFileKind::Xls:
+        return ListXlsSheets(path, names, error);
     case SheetFileKind::Xlsx: {
         auto package = XlsxPackage::OpenFile(path, error);
         const auto book = package ? XlsxWorkbook::Open(std::move(package), error) : nullptr;
@@ -82,15 +77,15 @@ bool ReadWorkbookRows(const QString& path, const QString& sheetName, SheetRows& 
 {
     switch (DetectSheetFileKind(path)) {
     case SheetFileKind::Xls: {
-        const auto book = XlsWorkbook::Open(path, error);
-        if (!book)
+        QStringList names;
+        if (!ListXlsSheets(path, names, error))
             return false;
-        const qsizetype index = FindSheet(book->SheetNames(), sheetName);
+        const qsizetype index = FindSheet(names, sheetName);
         if (index < 0) {
             *error = QStringLiteral("no sheet named ") + sheetName;
             return false;
         }
-        return book->ReadRows(static_cast<unsigned>(index), rows, error);
+        return ReadXlsSheet(path, static_cast<unsigned>(index), rows, error);
     }
     case SheetFileKind::Xlsx: {
         auto package = XlsxPackage::OpenFile(path, error);

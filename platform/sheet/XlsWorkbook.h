@@ -1,5 +1,6 @@
 #pragma once
-// An Excel 97-2003 (.xls, BIFF) workbook read through FreeXL.
+// An Excel 97-2003 (.xls, BIFF) workbook read through FreeXL, in this process. The client reads
+// .xls only through the reader program (XlsReaderProcess.h), which is where this class runs.
 #include "platform/sheet/SheetRows.h"
 
 #include <QString>

@@ -3,11 +3,9 @@
 #include "messaging/GroupCheckTree.h"
 #include "messaging/GroupPickers.h"
 
+#include "addressbook/AddressBookTestSupport.h"
 #include "core/time/Clock.h"
-#include "shell/DbTestSupport.h"
 #include "shell/db/GroupTree.h"
-#include "uisupport/ModalScript.h"
-#include "uisupport/UiTestSupport.h"
 
 #include <QTest>
 
@@ -26,13 +24,12 @@ const char* const kThreeLevels =
     "(1, 'A', 'u', 0, '1'), (2, 'B', 'u', 0, '2'), (3, 'A1', 'u', 1, '3'), (4, 'A2', 'u', 1, '4'), "
     "(5, 'B1', 'u', 2, '5')";
 
-class GroupPickersTest : public dbtest::DbFixture {
+class GroupPickersTest : public abtest::DialogFixture {
 protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
-        ASSERT_NE(uitest::LoadSkin(), nullptr);
-        ASSERT_FALSE(dbtest::Shell(m_path, kThreeLevels).contains("<error>"));
+        DialogFixture::SetUp();
+        Sql(kThreeLevels);
     }
 
     // Runs `picker` modally; `act` works on it while it shows.
@@ -45,14 +42,7 @@ protected:
         });
         picker.DoModal();
     }
-    QStringList BoxTexts() const
-    {
-        QStringList texts;
-        for (const uitest::ShownModal& shown : m_script.Shown())
-            if (shown.className == "CShowMsgDlg")
-                texts << shown.text;
-        return texts;
-    }
+    QStringList BoxTexts() const { return abtest::BoxTexts(m_script); }
 
     uitest::ModalScript m_script;
 };
@@ -226,9 +216,8 @@ TEST_F(GroupPickersTest, ARefusedConfirmationThenAChangeGivesOnlyTheSecondSet)
 
 TEST_F(GroupPickersTest, TheDateColumnPopupOffersSixEntriesHiddenAndEmptyOnesToo)
 {
-    ASSERT_FALSE(dbtest::Shell(m_path, "UPDATE Custom_F SET C_Name = '纪念日', C_ShowFlag = '否' WHERE C_Custom = 'M_custom2';"
-                                       "DELETE FROM Custom_F WHERE C_Custom = 'M_custom4'")
-                     .contains("<error>"));
+    Sql("UPDATE Custom_F SET C_Name = '纪念日', C_ShowFlag = '否' WHERE C_Custom = 'M_custom2';"
+        "DELETE FROM Custom_F WHERE C_Custom = 'M_custom4'");
     CSelectAddrInfoByTime picker;
     QString picked;
     Run(picker, [&](uitest::ModalContext& m) {

@@ -186,8 +186,9 @@ TEST_F(SmsSend, TimedLongAndOddValues)
             AnswerYes();
         Send();
         EXPECT_EQ(SendSmsText(), Golden(c.fields, "<Batch>" + c.batch + "</Batch>", 3));
-        if (!c.time.isEmpty())
+        if (!c.time.isEmpty()) {
             EXPECT_EQ(Text("combobox_sendtime"), QStringLiteral("09:30"));
+        }
     }
 }
 
@@ -243,6 +244,15 @@ TEST_F(SmsSend, RefusalsSendNothing)
     Mark();
     Click("btn_SendSMS");  // the quiet period, answered no
     EXPECT_EQ(NewBoxes(), QStringList{"现在是免打扰时间段，您的短信可能会延时到下一个开放时间段，请确认是否继续提交？"});
+    EXPECT_EQ(Numbers(), QStringList({"13900000001", "13900000002"}));
+
+    // An unreadable local database stops the send before any request.
+    m_clock.Set(QDateTime(QDate(2026, 12, 14), QTime(12, 0)));
+    Type(QStringLiteral("abc"));
+    testsupport::WriteAll(m_dbPath, QByteArray(4096, 'x'));
+    Mark();
+    Click("btn_SendSMS");
+    EXPECT_EQ(NewBoxes(), QStringList{"读取本地黑名单失败，本次未发送！"});
     EXPECT_EQ(Numbers(), QStringList({"13900000001", "13900000002"}));
     EXPECT_TRUE(Requests(QStringLiteral("SendSms")).isEmpty());
 }

@@ -140,4 +140,40 @@ TEST_F(XlsReaderTest, LockedDamagedAndFakeFilesAreRefused)
     ExpectUnreadable(Path("empty.xls"));
 }
 
+// A workbook that makes FreeXL read outside its buffers (found by fuzzing) takes down only the
+// reader program: the client gets the unreadable-file message. Under AddressSanitizer the
+// reader's abort is what the client sees.
+TEST_F(XlsReaderTest, HostileWorkbookEndsOnlyTheReaderProgram)
+{
+    const QString hostile = QStringLiteral(QUILLET_SOURCE_DIR "/fuzz/known/freexl-open-stack-underflow.xls");
+    ASSERT_TRUE(QFile::exists(hostile));
+    ExpectUnreadable(hostile);
+}
+
+// Whatever way the reader ends without a whole answer, the read fails cleanly and says why.
+TEST_F(XlsReaderTest, ReaderThatCrashesOrAnswersBadlyIsAFailedRead)
+{
+    const QString good = MakeWithPython("good.xls", QString::fromUtf8(kXlwtBook));
+    const struct {
+        const char* script;
+        const char* logged;
+    } cases[] = {
+        {"printf 'QXLS\\001'; kill -SEGV $$", "reader stopped on it (signal"},
+        {"exit 3", "reader stopped on it (exit code 3)"},
+        {"echo 'not an answer'", "reader gave no answer"},
+        {"printf '\\121\\130\\114\\123\\001\\000\\000\\000\\011'", "cut or garbled"},
+    };
+    for (const auto& c : cases) {
+        const QString reader = Path("reader.sh");
+        ASSERT_TRUE(testsupport::WriteAll(reader, QByteArray("#!/bin/sh\n") + c.script + "\n"));
+        QFile::setPermissions(reader, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        platform::sheet::SetXlsReaderProgram(reader);
+        ExpectUnreadable(good);
+        EXPECT_TRUE(ClientLog().contains(QLatin1String(c.logged))) << c.script << "\n" << qPrintable(ClientLog());
+    }
+    platform::sheet::SetXlsReaderProgram(Path("missing-reader"));
+    ExpectUnreadable(good);
+    EXPECT_TRUE(ClientLog().contains("does not start"));
+}
+
 } // namespace

@@ -1,0 +1,138 @@
+// The sent-records page's reply of 1,000 SendRecord items: read into rows the way the page's task
+// reads it, then (on its own and together) put into list 3006 and painted once offscreen, beside
+// pugixml parsing and walking the same reply in the same run.
+#include "accounts/records/RecordFetch.h"
+#include "accounts/records/RecordLists.h"
+#include "accounts/records/SentRecordsPage.h"
+#include "core/net/ApiReply.h"
+#include "platform/skin/SkinStyle.h"
+#include "platform/ui/CurrentSkin.h"
+#include "shell/controls/CRSListCtrl.h"
+#include "shell/frame/CMainFrame.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+namespace {
+
+constexpr int kRecords = 1000;
+
+QString MakeReply()
+{
+    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><Response><Code>0</Code><errorDesc></errorDesc>");
+    for (int i = 0; i < kRecords; ++i) {
+        xml += QStringLiteral("<SendRecord><SendId>%1</SendId><SmsKindName>普通短信</SmsKindName>"
+                              "<Context>尊敬的客户，您的订单 %1 已发货 &amp; 请注意查收。回复TD退订</Context>"
+                              "<SendNum>%2</SendNum><SuccNum>%3</SuccNum><FailNum>%4</FailNum><State>发送完成</State>"
+                              "<SendTime>2013-02-%5 10:%6:00</SendTime><UpdateTime>2013-02-%5 10:%6:30</UpdateTime>"
+                              "<MobiNum>%2</MobiNum><UnicNum>0</UnicNum><CdmaNum>0</CdmaNum>"
+                              "<SenderName>zhangsan</SenderName></SendRecord>")
+                   .arg(100000 + i)
+                   .arg(i % 500 + 1)
+                   .arg(i % 500)
+                   .arg(1)
+                   .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+                   .arg(i % 60, 2, 10, QLatin1Char('0'));
+    }
+    return xml + QStringLiteral("</Response>");
+}
+
+const QString& Reply()
+{
+    static const QString reply = MakeReply();
+    return reply;
+}
+
+accounts::RecordReply ReadReply()
+{
+    return accounts::ReadRecords(core::ReadApiReply(Reply(), true), QStringLiteral("SendRecord"),
+                                 accounts::SentRecordFields(accounts::SentKind::Sms));
+}
+
+void BM_OurReadIntoRows(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const accounts::RecordReply reply = ReadReply();
+        if (reply.rows.size() != kRecords)
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(reply.rows.data());
+    }
+}
+
+// pugixml on the same UTF-16 text, walking every field of every record into strings.
+void BM_PugixmlReadIntoRows(benchmark::State& state)
+{
+    const QString& text = Reply();
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        if (!doc.load_buffer(text.utf16(), static_cast<size_t>(text.size()) * 2, pugi::parse_default,
+                             pugi::encoding_utf16_le))
+            state.SkipWithError("parse failed");
+        std::vector<QStringList> rows;
+        for (const pugi::xml_node record : doc.child("Response").children("SendRecord")) {
+            QStringList row;
+            for (const QString& field : accounts::SentRecordFields(accounts::SentKind::Sms))
+                row << QString::fromUtf8(record.child(field.toUtf8().constData()).child_value()).trimmed();
+            rows.push_back(std::move(row));
+        }
+        if (rows.size() != kRecords)
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+
+// The list of the sent page, as big as the page shows it.
+struct Page {
+    QWidget window;
+    shell::CRSListCtrl* list = new shell::CRSListCtrl;
+    Page()
+    {
+        list->Create(shell::LVS_SINGLESEL, QRect(), &window, accounts::kSentReportListId);
+        list->setParent(&window);
+        list->setGeometry(0, 0, 744, 434);
+        window.resize(744, 434);
+        window.show();
+        accounts::ResetSentReportColumns(*list, shell::TYPE_COMMON_SMS);
+    }
+};
+
+void BM_FillAndPaint(benchmark::State& state)
+{
+    Page page;
+    const accounts::RecordReply reply = ReadReply();
+    for (auto _ : state) {
+        std::vector<QStringList> rows = reply.rows;
+        page.list->SetRows(accounts::SentRows(accounts::SentKind::Sms, rows));
+        benchmark::DoNotOptimize(page.window.grab());
+    }
+}
+
+// The whole way of a reply on the page: read, fill, paint.
+void BM_ReadFillAndPaint(benchmark::State& state)
+{
+    Page page;
+    for (auto _ : state) {
+        accounts::RecordReply reply = ReadReply();
+        page.list->SetRows(accounts::SentRows(accounts::SentKind::Sms, reply.rows));
+        benchmark::DoNotOptimize(page.window.grab());
+    }
+}
+
+BENCHMARK(BM_OurReadIntoRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlReadIntoRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillAndPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFillAndPaint)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

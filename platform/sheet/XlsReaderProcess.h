@@ -1,0 +1,35 @@
+#pragma once
+// .xls workbooks are read in a process of their own. FreeXL parses the file's binary records in
+// C and a hostile file can make it read or write outside its buffers; in the reader program such
+// a fault ends that program only, and the client gets a plain "cannot read the file" failure.
+//
+// The client side starts the reader program (lib/XlsReader beside the client), which answers
+// over its standard output with one QDataStream record and exits 0; any other end (a crash, a
+// signal, an abort by a sanitizer, a cut or garbled answer) is a failed read.
+#include "platform/sheet/SheetRows.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace platform::sheet {
+
+// The reader program's file name in the client's program folder.
+inline constexpr const char* kXlsReaderProgram = "XlsReader";
+
+// The worksheets of an .xls workbook in the workbook's order (hidden ones too), read by the
+// reader program. False with `error` set for a file that cannot be read.
+bool ListXlsSheets(const QString& path, QStringList& names, QString* error);
+
+// The cells of one worksheet as text (see XlsWorkbook::ReadRows), read by the reader program.
+bool ReadXlsSheet(const QString& path, unsigned sheetIndex, SheetRows& rows, QString* error);
+
+// Runs another reader program in place of <program folder>/XlsReader (tests, whose binaries do
+// not live in the client's folder). An empty path restores the default.
+void SetXlsReaderProgram(const QString& path);
+
+// The reader program's side: `args` are its arguments after the program name, either
+// "<path>" (list the sheets) or "<path> <sheet index>" (read one sheet). Writes the answer to
+// standard output and returns the exit code.
+int ServeXlsReaderRequest(const QStringList& args);
+
+} // namespace platform::sheet
