@@ -5,6 +5,7 @@
 
 #include "messaging/import/CSmsExcelImportDlg.h"
 #include "platform/sheet/SheetReader.h"
+#include "support/BuiltXlsReader.h"
 #include "support/TestSupport.h"
 #include "core/util/FileChoice.h"
 
@@ -32,6 +33,11 @@ const QString kRefused = QStringLiteral("以下数据不合法，将被过虑，
 
 class ExcelImport : public SendPagesTest {
 protected:
+    void SetUp() override
+    {
+        SendPagesTest::SetUp();
+        testsupport::UseBuiltXlsReader();
+    }
     // A fixture written by Debian's python with its path as sys.argv[1].
     QString Make(const QString& name, const QString& code)
     {
