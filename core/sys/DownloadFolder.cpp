@@ -46,22 +46,21 @@ bool EmptyFolder(int fd)
 
 } // namespace
 
-DownloadPaths UpdateDownloadPaths()
+QString PrivateCacheFolder()
 {
-    DownloadPaths paths;
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (cache.isEmpty())
-        return paths;
+        return {};
     const QString base = cache + QStringLiteral("/Quillet");
     if (!QDir().mkpath(cache))
-        return paths;
+        return {};
     const QByteArray native = QFile::encodeName(base);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        return paths;
+        return {};
     const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         QLOG_ERROR("UpdateDownloadPaths: %s is no private folder", qUtf8Printable(base));
-        return paths;
+        return {};
     }
     struct stat st {};
     const bool owned = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
@@ -69,8 +68,17 @@ DownloadPaths UpdateDownloadPaths()
     ::close(fd);
     if (!narrowed) {
         QLOG_ERROR("UpdateDownloadPaths: %s is not the user's own", qUtf8Printable(base));
-        return paths;
+        return {};
     }
+    return base;
+}
+
+DownloadPaths UpdateDownloadPaths()
+{
+    DownloadPaths paths;
+    const QString base = PrivateCacheFolder();
+    if (base.isEmpty())
+        return paths;
     paths.packagePath = base + QStringLiteral("/smsdownloads.rar");
     paths.folder = base + QStringLiteral("/smsdownloads");
     paths.ok = true;

@@ -13,8 +13,11 @@ struct DownloadPaths {
     bool ok = false;     // false when the private folder cannot be made safe; the paths are then empty
 };
 
-// Creates the private folder when missing (mode 0700) and narrows a looser mode to 0700. A
-// private folder that is a symbolic link, not a folder, or owned by another user is refused.
+// The user's private folder "<cache>/Quillet": created when missing (mode 0700), a looser mode
+// narrowed to 0700. A symbolic link, a non-folder or another user's folder is refused (empty).
+QString PrivateCacheFolder();
+
+// The update paths inside PrivateCacheFolder().
 DownloadPaths UpdateDownloadPaths();
 
 // Removes the unpack folder with all it holds; true on success, false when it did not exist or
