@@ -105,6 +105,9 @@ void RegisterGroupCommands()
         {ID_RENAME_GROUP, &AddressBookPage::RenameGroup},
         {ID_DELETE_GROUP, &AddressBookPage::DeleteGroupKeepContacts},
         {ID_DELETE_GROUP_AND_CONTACTS, &AddressBookPage::DeleteGroupWithContacts},
+        {ID_IMPORT_CONTACTS, &AddressBookPage::ImportContactsIntoGroup},
+        {ID_EXPORT_CONTACTS, &AddressBookPage::ExportContactsToXls},
+        {ID_EXPORT_NUMBERS, &AddressBookPage::ExportGroupNumbers},
     };
     for (const auto& [id, handler] : commands)
         shell::SetFrameCommand(id, [handler](CMainFrame& f, int) { (Page(f).*handler)(); });

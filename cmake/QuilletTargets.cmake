@@ -32,6 +32,11 @@ function(quillet_add_test_binary name)
     endif()
   endforeach()
   target_link_libraries(${name} PRIVATE quillet_test_support quillet_warnings GTest::gtest GTest::gmock)
+  # .xls workbooks are read by the client's reader program; tests name the built one.
+  if("platform_sheet" IN_LIST ARG_LIBS AND TARGET XlsReader)
+    add_dependencies(${name} XlsReader)
+    target_compile_definitions(${name} PRIVATE QUILLET_XLS_READER="$<TARGET_FILE:XlsReader>")
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 1200
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLET_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

@@ -6,6 +6,8 @@
 #include "messaging/SendTime.h"
 #include "messaging/SendTypes.h"
 #include "messaging/SmsSend.h"
+#include "messaging/phrases/PhraseInsertion.h"
+#include "messaging/sites/SiteLinkInsertion.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/frame/FrameExtensions.h"
 #include "shell/mainwindow/CurrentUserInfo.h"
@@ -141,6 +143,11 @@ void RegisterFramePages()
     Entry(FrameOp::OnInsertSignature, [](SendPages& p, intptr_t) { return OnInsertSignature(p); });
     Entry(FrameOp::OnPrevTextPage, [](SendPages& p, intptr_t) { return OnPrevTextPage(p); });
     Entry(FrameOp::OnNextTextPage, [](SendPages& p, intptr_t) { return OnNextTextPage(p); });
+    Entry(FrameOp::OnAddSmsNetUrl, [](SendPages& p, intptr_t) { return OnAddSmsNetUrl(p); });
+    Entry(FrameOp::OnPickPhrase, [](SendPages& p, intptr_t) { return OnPickPhrase(p); });
+    Entry(FrameOp::OnAddPhrase, [](SendPages& p, intptr_t) { return OnAddPhrase(p); });
+    shell::SetFrameHook(shell::FrameHook::RunPhraseLibrary,
+                        [](shell::CMainFrame& frame, intptr_t) { OpenPhraseLibrary(SendPagesOf(frame)); });
 
     // Sending.
     Entry(FrameOp::OnSendSms, [](SendPages& p, intptr_t) { return OnSendSms(p); });
@@ -154,12 +161,15 @@ void RegisterFramePages()
     Entry(FrameOp::OnSendTimeEditBox, [](SendPages& p, intptr_t edit) { return OnSendTimeEditBox(p, edit); });
     Entry(FrameOp::OnUniteTimeEditBox, [](SendPages& p, intptr_t edit) { return OnUniteTimeEditBox(p, edit); });
 
-    // Menu commands: deleting rows and the text imports (the spreadsheet imports are the import
-    // dialog's).
+    // Menu commands: deleting rows and the imports.
     Command(ID_DELETE_SMS_RECIPIENTS, [](SendPages& p) { p.DeleteSelectedRecipients(); });
     Command(ID_DELETE_COLOR_RECIPIENTS, [](SendPages& p) { p.DeleteSelectedColorRecipients(); });
     Command(ID_IMPORT_TEXT, [](SendPages& p) { p.ImportRecipientsFromText(); });
     Command(ID_IMPORT_TEXT_COLOR, [](SendPages& p) { p.ImportRecipientsFromTextColor(); });
+    Command(ID_IMPORT_EXCEL, [](SendPages& p) { p.OnExcelImport(); });
+    Command(ID_IMPORT_EXCEL_WITH_CONTENT, [](SendPages& p) { p.OnExcelImportWithContent(); });
+    Command(ID_IMPORT_EXCEL_PERSONAL, [](SendPages& p) { p.OnExcelImportPersonal(); });
+    Command(ID_IMPORT_EXCEL_COLOR, [](SendPages& p) { p.ImportRecipientsFromExcelColor(); });
 }
 
 } // namespace messaging

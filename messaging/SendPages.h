@@ -157,6 +157,15 @@ public:
     bool AddNumbersFromUtf16Text(const char16_t* text, qsizetype length, RecipientPage page);
     bool AddNumbersFromAnsiText(const char* text, qsizetype length, RecipientPage page);
 
+    // ---- spreadsheet imports (messaging/import) -----------------------------------------------
+    // Runs the import dialog and turns its rows into recipients of the SMS pages (replacing or
+    // adding as the check box says); false when it was cancelled or gave no rows.
+    bool ImportRecipientsFromExcel(bool withContent);
+    bool ImportRecipientsFromExcelColor();
+    void OnExcelImport();
+    void OnExcelImportWithContent();
+    void OnExcelImportPersonal();
+
     // ---- recipients from the address book ----------------------------------------------------
     // "btn_AddrBook": the page's group picker, then its contacts (the reminder page: those whose
     // date lies in the picked window). "btn_AddrBook_Color": the same for the colour page.

@@ -1,5 +1,6 @@
 #include "addressbook/contact/CAddAddressBookDlg.h"
 
+#include "addressbook/CustomFieldNames.h"
 #include "addressbook/group/CAddAddrGetGroupDlg.h"
 #include "core/log/Logger.h"
 #include "core/net/ApiReply.h"
@@ -112,13 +113,6 @@ bool IsAcceptableIdCard(const QString& idCard)
     return true;
 }
 
-qint32 PointsValue(const QString& text)
-{
-    const long long value = core::LeadingDecimal(core::ToHalfWidth(text.trimmed()));
-    return static_cast<qint32>(
-        std::clamp<long long>(value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
-}
-
 const platform::ui::SkinEventRow<CAddAddressBookDlg> CAddAddressBookDlg::kSkinEventMap[] = {
     {u"btn_addtrue", SKIN_EVENT_CLICK, &CAddAddressBookDlg::SaveContact},
     {u"btn_closewin", SKIN_EVENT_CLICK, &CAddAddressBookDlg::OnBtnCloseWin},
@@ -148,14 +142,10 @@ int CAddAddressBookDlg::OnCreate()
     const platform::db::Status fields = shell::LoadCustomFields(m_vecCustomFields);
     if (!fields)
         shell::LogDatabaseError("CAddAddressBookDlg::OnCreate", fields);
-    QString labels[5];
-    for (const shell::CustomFieldDef& field : m_vecCustomFields)
-        for (int i = 0; i < 5; ++i)
-            if (field.C_Custom.compare(QStringLiteral("M_custom%1").arg(i + 1), Qt::CaseInsensitive) == 0)
-                labels[i] = field.C_Name;
+    const std::array<QString, 5> labels = CustomFieldNames(m_vecCustomFields);
     for (int i = 0; i < 5; ++i) {
         if (SkinControl* label = FindControl(QStringLiteral("static_addaddress_customfield%1").arg(i + 1))) {
-            label->SetText(labels[i] + u':');
+            label->SetText(labels[size_t(i)] + u':');
             label->Redraw();
         }
     }
@@ -425,7 +415,8 @@ int CAddAddressBookDlg::SaveContact(SkinControl*, intptr_t, intptr_t)
         c.custom[i] = text(m_pCustom[i]);
     if (!CheckInput(c.name, c.handset, c.idCard))
         return 0;
-    c.integral = PointsValue(text(m_pPoints));
+    // Full-width digits typed through an input method count as digits.
+    c.integral = shell::IntegralValue(core::ToHalfWidth(text(m_pPoints)));
 
     // The statements store free text with each ' as ’.
     platform::db::Status status;

@@ -93,7 +93,4 @@ private:
 // ASCII letters and digits.
 bool IsAcceptableIdCard(const QString& idCard);
 
-// The points text as stored: its sign and leading digits, clamped to 32 bits; 0 when none.
-qint32 PointsValue(const QString& text);
-
 } // namespace addressbook

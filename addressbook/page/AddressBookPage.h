@@ -116,6 +116,11 @@ public:
     void DeleteGroupWithContacts() { DeleteGroup(true); }
     // Appends every group below `item` to m_vecDeleteGroupIds, each before its own subgroups.
     void CollectSubGroups(QTreeWidgetItem* item);
+    // Contacts from a spreadsheet into the selected group; the group's contacts to an .xls
+    // workbook; its mobile numbers to a text file.
+    void ImportContactsIntoGroup();
+    void ExportContactsToXls();
+    void ExportGroupNumbers();
 
     // Hand-overs to the send pages: the ordinary page takes each row's name and number as the
     // list shows them (its rows replace the page's); the personalised page reads the contacts
@@ -143,6 +148,8 @@ private:
     void HandToPerSmsPage(bool selectedOnly);
     platform::skin::SkinControl* FindControl(const QString& name) const;
     QTreeWidgetItem* SelectedGroupItem() const;
+    // The selected group's ID (-1, all contacts, for the root or no selection).
+    qint64 SelectedGroupId() const;
     // Adds a group under `parentId` named through the name dialog in `mode`, then refills the tree.
     void AddGroup(int mode, qint64 parentId);
     void DeleteGroup(bool withContacts);

@@ -84,7 +84,7 @@ QString PrivateCacheFolder(const QString& subfolder)
 DownloadPaths UpdateDownloadPaths()
 {
     DownloadPaths paths;
-    const QString base = PrivateCacheFolder({});
+    const QString base = PrivateCacheFolder();
     if (base.isEmpty())
         return paths;
     paths.packagePath = base + QStringLiteral("/smsdownloads.rar");

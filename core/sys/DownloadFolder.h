@@ -13,14 +13,13 @@ struct DownloadPaths {
     bool ok = false;     // false when the private folder cannot be made safe; the paths are then empty
 };
 
-// Creates the private folder when missing (mode 0700) and narrows a looser mode to 0700. A
-// private folder that is a symbolic link, not a folder, or owned by another user is refused.
-DownloadPaths UpdateDownloadPaths();
+// The user's private folder "<cache>/Quillet", or a `subfolder` of it (the report charts keep
+// theirs in "smsreport"): created when missing (mode 0700), a looser mode narrowed to 0700. A
+// symbolic link, a non-folder or another user's folder is refused (empty).
+QString PrivateCacheFolder(const QString& subfolder = {});
 
-// A private folder of the user under "<cache>/Quillet" (the report charts keep theirs in
-// "smsreport"), made and checked like the download folder: mode 0700, no link, the user's own.
-// An empty `subfolder` gives "<cache>/Quillet" itself; empty when it cannot be made safe.
-QString PrivateCacheFolder(const QString& subfolder);
+// The update paths inside PrivateCacheFolder().
+DownloadPaths UpdateDownloadPaths();
 
 // Removes the unpack folder with all it holds; true on success, false when it did not exist or
 // could not be removed whole. Symbolic links inside are removed as links: nothing outside the

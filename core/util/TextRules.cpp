@@ -47,9 +47,16 @@ bool IsAllDigits(const QString& text)
 
 QString ToHalfWidth(const QString& text)
 {
+    // Most texts hold nothing to convert: they are returned shared, without a copy.
+    qsizetype first = 0;
+    while (first < text.size() && HalfWidthOf(text[first].unicode()) == text[first].unicode())
+        ++first;
+    if (first == text.size())
+        return text;
     QString out = text;
-    for (QChar& c : out)
-        c = QChar(HalfWidthOf(c.unicode()));
+    char16_t* chars = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = first; i < out.size(); ++i)
+        chars[i] = HalfWidthOf(chars[i]);
     return out;
 }
 

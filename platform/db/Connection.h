@@ -80,6 +80,7 @@ public:
     static constexpr int kBusyTimeoutMs = 5000;
 
 private:
+    friend class PreparedStatement;
     Status RequireOpen() const;
     bool AcquireUse();
     void DropIdle();

@@ -174,6 +174,42 @@ Status RunStatement(sqlite3* db, const QString& sql, const QVariantList& params,
     return st;
 }
 
+Status PrepareStatement(sqlite3* db, const QString& sql, sqlite3_stmt** out)
+{
+    const QByteArray text = sql.toUtf8();
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), out, &tail);
+    if (rc != SQLITE_OK)
+        return EngineError(db, rc);
+    if (!*out)
+        return Status::Error(SQLITE_MISUSE, QStringLiteral("empty statement"));
+    if (!OnlySpace(tail)) {
+        sqlite3_finalize(*out);
+        *out = nullptr;
+        return Status::Error(SQLITE_MISUSE, QStringLiteral("one statement at a time"));
+    }
+    return Status::Ok();
+}
+
+Status RunPrepared(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& params)
+{
+    if (sqlite3_bind_parameter_count(stmt) != params.size())
+        return Status::Error(SQLITE_RANGE, QStringLiteral("the statement takes %1 values, %2 given")
+                                               .arg(sqlite3_bind_parameter_count(stmt))
+                                               .arg(params.size()));
+    int rc = SQLITE_OK;
+    for (int i = 0; i < params.size() && rc == SQLITE_OK; ++i)
+        rc = BindOne(stmt, i + 1, params[i]);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+    }
+    Status st = rc == SQLITE_DONE ? Status::Ok() : EngineError(db, rc);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return st;
+}
+
 Status RunScript(sqlite3* db, const QString& sql)
 {
     char* error = nullptr;

@@ -7,6 +7,7 @@
 #include <QVariantList>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace platform::db {
 
@@ -20,6 +21,11 @@ Status RunStatement(sqlite3* db, const QString& sql, const QVariantList& params,
 
 // Runs trusted statements without parameters.
 Status RunScript(sqlite3* db, const QString& sql);
+
+// Prepares one statement for repeated runs (finalised by the caller).
+Status PrepareStatement(sqlite3* db, const QString& sql, sqlite3_stmt** out);
+// Binds `params`, steps the statement to its end and resets it for the next run.
+Status RunPrepared(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& params);
 
 // Online backup of every page of `src` into `dest`; retries while `src` is locked.
 Status CopyDatabase(sqlite3* src, sqlite3* dest, int busyTimeoutMs);

@@ -31,6 +31,8 @@ public:
     int InsertRow(int row, ListRow value);
     bool RemoveRows(int row, int count);
     void SetRows(std::vector<ListRow> rows);
+    // Cells answer their text as their tooltip too (a cut text can be read whole).
+    void SetToolTips(bool on) { m_toolTips = on; }
 
     const ListRow& Row(int row) const { return m_rows[size_t(row)]; }
     QString Text(int row, int column) const;
@@ -38,6 +40,7 @@ public:
     void SetData(int row, quintptr data) { m_rows[size_t(row)].data = data; }
 
 private:
+    bool m_toolTips = false;
     QStringList m_headings;
     std::vector<ListRow> m_rows;
 };

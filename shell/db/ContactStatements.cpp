@@ -1,5 +1,12 @@
 #include "shell/db/ContactStatements.h"
 
+#include "core/log/Logger.h"
+#include "core/net/ApiReply.h"
+#include "platform/db/PreparedStatement.h"
+
+#include <algorithm>
+#include <limits>
+
 #include "shell/db/LocalDatabase.h"
 
 namespace shell {
@@ -131,6 +138,43 @@ Status InsertContact(Connection& db, const ContactColumns& contact, qint64* newI
         *newId = db.LastInsertId();
     }
     return st;
+}
+
+qint32 IntegralValue(const QString& text)
+{
+    return static_cast<qint32>(std::clamp<long long>(core::LeadingDecimal(text), std::numeric_limits<qint32>::min(),
+                                                     std::numeric_limits<qint32>::max()));
+}
+
+Status InsertContacts(Connection& db, const std::vector<ContactColumns>& contacts)
+{
+    // The import's column order: M_CallName follows M_Handset.
+    const QString sql = QStringLiteral(
+        "INSERT INTO Msg(UID, GID, M_Name, M_IDCard, M_Sex, M_Handset, M_CallName, M_Birthday, M_Phone, M_Email, "
+        "M_QQ, M_Addr, M_IncN, M_Job, M_Integral, M_Else, M_custom1, M_custom2, M_custom3, M_custom4, M_custom5) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    QLOG_INFO("strCmdText is %s; nRowCount = %d", qUtf8Printable(sql), static_cast<int>(contacts.size()));
+    const QString savepoint = QStringLiteral("insert_contacts");
+    Status st = db.Execute(QStringLiteral("SAVEPOINT ") + savepoint);
+    if (!st)
+        return st;
+    {
+        platform::db::PreparedStatement insert(db, sql);
+        st = insert.status();
+        Params row;
+        for (size_t i = 0; st && i < contacts.size(); ++i) {
+            const ContactColumns& c = contacts[i];
+            row.clear();
+            row << c.uid << c.gid << ToStoredText(c.name) << ToStoredText(c.idCard) << ToStoredText(c.sex) << c.handset
+                << ToStoredText(c.callName) << ToStoredText(c.birthday) << ToStoredText(c.phone)
+                << ToStoredText(c.email) << ToStoredText(c.qq) << ToStoredText(c.address) << ToStoredText(c.company)
+                << ToStoredText(c.job) << c.integral << ToStoredText(c.other);
+            for (const QString& custom : c.custom)
+                row << ToStoredText(custom);
+            st = insert.Run(row);
+        }
+    }
+    return platform::db::EndSavepoint(db, savepoint, st);
 }
 
 Status UpdateContact(Connection& db, qint64 id, const ContactColumns& contact)

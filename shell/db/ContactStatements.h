@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 namespace shell {
 
@@ -59,6 +60,14 @@ platform::db::QueryResult SelectContactNumbers(platform::db::Connection& db, con
 // ID, M_Name, M_IDCard, M_Handset of the contacts with exactly this number (a number from a
 // service reply: compared as it is).
 platform::db::QueryResult FindContactsByHandset(platform::db::Connection& db, const QString& handset);
+
+// The points of a contact from text: an optional sign and the leading digits (leading blanks
+// skipped), held within 32 bits; 0 when there are no digits.
+qint32 IntegralValue(const QString& text);
+
+// The rows of an import, in one transaction: all of them or none. The statement is prepared
+// once and logged once, with its placeholders and the number of rows.
+platform::db::Status InsertContacts(platform::db::Connection& db, const std::vector<ContactColumns>& contacts);
 
 platform::db::Status InsertContact(platform::db::Connection& db, const ContactColumns& contact,
                                    qint64* newId = nullptr);

@@ -2,6 +2,10 @@
 
 #include "core/util/FileChoice.h"
 #include "platform/ui/ModalRunner.h"
+#include "shell/dialogs/CShowMsgDlg.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace shell {
 namespace {
@@ -31,7 +35,47 @@ bool RunChooser(const core::FileDialogSpec& dialog, QWidget* parent, QString& pa
     return true;
 }
 
+// A chooser whose refusals show in the client's own message box.
+bool RunChooserInBox(bool save, const QString& filter, const QString& suffix, QWidget* parent, QString& path)
+{
+    platform::ui::FileChooserSpec spec;
+    spec.save = save;
+    spec.folder = QDir::currentPath();
+    spec.filter = core::NameFiltersFromPipeFilter(filter).join(QStringLiteral(";;"));
+    spec.defaultSuffix = suffix;
+    spec.owner = parent;
+    const QString chosen = platform::ui::ChooseFile(spec);
+    const core::ChosenPathCheck check = core::CheckChosenPaths(chosen.isEmpty() ? QStringList() : QStringList{chosen});
+    QString refusal = check.message;
+    if (check.accepted && !save && !QFileInfo::exists(check.path))
+        refusal = QStringLiteral("文件［%1］不存在，请重新选择！").arg(check.path);
+    if (!refusal.isEmpty()) {
+        CShowMsgDlg box(refusal, true, parent);
+        box.DoModal();
+        return false;
+    }
+    if (!check.accepted)
+        return false;
+    path = check.path;
+    return true;
+}
+
 } // namespace
+
+bool ChooseXlsSavePath(QWidget* parent, QString& path)
+{
+    return RunChooserInBox(true, QStringLiteral("Excel文件(*.xls;)|*.xls;||"), QStringLiteral("xls"), parent, path);
+}
+
+bool ChooseTextSavePath(QWidget* parent, QString& path)
+{
+    return RunChooserInBox(true, QString::fromUtf16(core::kDefaultTextFilter), QStringLiteral("txt"), parent, path);
+}
+
+bool ChooseImportFile(QWidget* parent, const QString& filter, QString& path)
+{
+    return RunChooserInBox(false, filter, QString(), parent, path);
+}
 
 bool ChooseSavePath(QWidget* parent, QString& path, const QString& filter)
 {

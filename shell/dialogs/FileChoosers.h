@@ -17,4 +17,16 @@ bool ChooseSavePath(QWidget* parent, QString& path, const QString& filter = QStr
 // .mdb filter), default suffix "mdb". Results as ChooseSavePath.
 bool ChooseDatabaseFile(bool open, QWidget* parent, QString& path, const QString& filter = QString());
 
+// The exports' save dialogs: .xls workbooks ("Excel文件(*.xls;)|*.xls;||", suffix "xls") and
+// number lists ("文本文档(*.txt;)|*.txt;||", suffix "txt"), starting in the current folder. A
+// path that is too long is refused in the client's own message box. True with the trimmed
+// path; false when cancelled or refused.
+bool ChooseXlsSavePath(QWidget* parent, QString& path);
+bool ChooseTextSavePath(QWidget* parent, QString& path);
+
+// An open dialog for a file to import, with `filter` ("label|patterns|...||"), starting in the
+// current folder. A path that is too long or names no file is refused in the client's own
+// message box ("文件［%s］不存在，请重新选择！"). True with the path.
+bool ChooseImportFile(QWidget* parent, const QString& filter, QString& path);
+
 } // namespace shell

@@ -5,7 +5,7 @@
 #include "support/LogFolder.h"
 #include "platform/sheet/SheetReader.h"
 #include "platform/sheet/SheetRows.h"
-#include "platform/sheet/XlsReaderProcess.h"
+#include "support/BuiltXlsReader.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -20,7 +20,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(logs.IsValid());
-        platform::sheet::SetXlsReaderProgram(QStringLiteral(QUILLET_XLS_READER));
+        testsupport::UseBuiltXlsReader();
     }
 
     QString Path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }

@@ -36,8 +36,8 @@ def demo_answer(api_type, session=True):
 
 def demo_page(path):
     """Registers a web page of the demo service (verification pages and the like); the function
-    gets the account and the query's values and returns the page's HTML, or a pair (content type,
-    bytes) for a picture or a file."""
+    gets the account and the query's values and returns the page's HTML, or a (bytes, content
+    type) pair for another file (a picture)."""
     def register(fn):
         if path in PAGES:
             raise RuntimeError("two demo pages for %s" % path)

@@ -111,13 +111,13 @@ def _chart(report, rows):
 
 def _csv(rows):
     text = "".join("%s,%s\r\n" % (label, value) for label, value in rows)
-    return ("text/csv; charset=utf-8", text.encode("utf-8"))
+    return (text.encode("utf-8"), "text/csv; charset=utf-8")
 
 
 def _register_files(report):
     @demo_page("/smsreport/%s.png" % report)
     def chart(account, query):
-        return ("image/png", _chart(report, _series(account, report, query)))
+        return (_chart(report, _series(account, report, query)), "image/png")
 
     @demo_page("/smsreport/%s.csv" % report)
     def csv(account, query):

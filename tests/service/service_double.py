@@ -288,10 +288,10 @@ class Handler(BaseHTTPRequestHandler):
         if entry is None and DEMO is not None and self.target()[0] in demo_registry.PAGES:
             query = {k: v[0] for k, v in self.target()[1].items()}
             page = demo_registry.PAGES[self.target()[0]](DEMO, query)
-            if isinstance(page, tuple):  # (content type, bytes): a picture or a file
-                self.send_bytes(200, page[1], [["Content-Type", page[0]]])
-            else:
-                self.send_bytes(200, page.encode("utf-8"), [["Content-Type", "text/html; charset=utf-8"]])
+            if isinstance(page, tuple):  # (bytes, content type): a picture or another file
+                self.send_bytes(200, page[0], [["Content-Type", page[1]]])
+                return
+            self.send_bytes(200, page.encode("utf-8"), [["Content-Type", "text/html; charset=utf-8"]])
             return
         if entry is None:
             self.send_bytes(404, b"<html>not found</html>", [["Content-Type", "text/html"]])

@@ -1,0 +1,331 @@
+#include "addressbook/import/CAddrExcelImportDlg.h"
+
+#include "addressbook/CustomFieldNames.h"
+#include "core/log/Logger.h"
+#include "core/util/Dates.h"
+#include "platform/sheet/SheetReader.h"
+#include "shell/dialogs/CShowMsgDlg.h"
+#include "shell/dialogs/FileChoosers.h"
+#include "shell/dialogs/PopupPlacement.h"
+#include "shell/db/LocalDatabase.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+
+namespace addressbook {
+
+using platform::skin::SkinControl;
+using platform::ui::SKIN_EVENT_CLICK;
+using platform::ui::SKIN_EVENT_SELECT;
+
+namespace {
+
+const QString kTemporaryName = QStringLiteral("临时用户");
+const QString kSheetCombo = QStringLiteral("combobox_addrselecttable_xlsimport");
+const QString kPathEdit = QStringLiteral("edit_filepath_xlsimport");
+constexpr int kFileColumnWidth = 85;
+
+// The mapping comboboxes in the order of the result lists, and how much of a cell each keeps
+// (0: the field has a rule of its own).
+struct Mapping {
+    const char16_t* combo;
+    int kept;
+};
+constexpr Mapping kMappings[kImportFieldCount] = {
+    {u"combobox_addrselectname_xlsimport", 0},   {u"combobox_addrselectphone_xlsimport", 0},
+    {u"combobox_selectcallname_xlsimport", 20},  {u"combobox_selectsex_xlsimport", 10},
+    {u"combobox_selectbirth_xlsimport", 50},     {u"combobox_selectidcard_xlsimport", 18},
+    {u"combobox_selectfixtele_xlsimport", 20},   {u"combobox_selectemail_xlsimport", 50},
+    {u"combobox_selectqq_xlsimport", 50},        {u"combobox_selectaddr_xlsimport", 100},
+    {u"combobox_selectIncN_xlsimport", 50},      {u"combobox_selectjob_xlsimport", 20},
+    {u"combobox_selectint_xlsimport", 20},       {u"combobox_selectelse_xlsimport", 200},
+    {u"combobox_selectcustom1_xlsimport", 50},   {u"combobox_selectcustom2_xlsimport", 50},
+    {u"combobox_selectcustom3_xlsimport", 50},   {u"combobox_selectcustom4_xlsimport", 50},
+    {u"combobox_selectcustom5_xlsimport", 50},
+};
+
+enum class SheetKind { Csv, Workbook, Other };
+
+SheetKind KindOf(const QString& path)
+{
+    const QString extension = path.mid(path.lastIndexOf(u'.') + 1);
+    if (extension.compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0)
+        return SheetKind::Csv;
+    if (extension.compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) == 0
+        || extension.compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0)
+        return SheetKind::Workbook;
+    return SheetKind::Other;
+}
+
+// "A列", "B列", ...; past Z the characters that follow it.
+QString ColumnTitle(int column)
+{
+    return QChar(char16_t(u'A' + column)) + QStringLiteral("列");
+}
+
+// A birthday cell: a date of up to 50 characters becomes yyyy/MM/dd, other text stays; a
+// longer text is cut to 50 characters as it is.
+QString ImportedBirthday(const QString& text)
+{
+    if (text.size() > 50)
+        return text.left(50);
+    QString date;
+    return core::FormatDateSlash(text, date) ? date : text;
+}
+
+} // namespace
+
+const platform::ui::SkinEventRow<CAddrExcelImportDlg> CAddrExcelImportDlg::kSkinEventMap[] = {
+    {u"btn_addrselectfile_xlsimport", SKIN_EVENT_CLICK, &CAddrExcelImportDlg::SelectImportFile},
+    {u"btn_true", SKIN_EVENT_CLICK, &CAddrExcelImportDlg::ImportContacts},
+    {u"btn_closewin", SKIN_EVENT_CLICK, &CAddrExcelImportDlg::OnCloseWin},
+    {u"combobox_addrselecttable_xlsimport", SKIN_EVENT_SELECT, &CAddrExcelImportDlg::ShowSheetList},
+    {u"combobox_addrselectname_xlsimport", SKIN_EVENT_SELECT, &CAddrExcelImportDlg::ShowColumnList},
+    {u"combobox_addrselectphone_xlsimport", SKIN_EVENT_SELECT, &CAddrExcelImportDlg::ShowColumnList},
+    {u"combobox_selectcallname_xlsimport", SKIN_EVENT_SELECT, &CAddrExcelImportDlg::ShowColumnList},
+    {u"combobox_selectsex_xlsimport", SKIN_EVENT_SELECT, &CAddrExcelImportDlg::ShowColumnList},
+    {u"combobox_selectbirth_xlsimport", SKIN_EVENT_SELECT, &CAddrExcelImportDlg::ShowColumnList},
+    {u"combobox_selectidcard_xlsimport", SKIN_EVENT_SELECT, &CAddrExcelImportDlg::ShowColumnList},
+    {u"combobox_selectfixtele_xlsimport", SKIN_EVENT_SELECT, &CAddrExcelImportDlg::ShowColumnList},
+    {u"combobox_selectemail_xlsimport", SKIN_EVENT_SELECT, &CAddrExcelImportDlg::ShowColumnList},
+    {u"combobox_selectqq_xlsimport", SKIN_EVENT_SELECT, &CAddrExcelImportDlg::ShowColumnList},
+    {u"combobox_selectaddr_xlsimport", SKIN_EVENT_SELECT, &CAddrExcelImportDlg::ShowColumnList},
+    {u"combobox_selectIncN_xlsimport", SKIN_EVENT_SELECT, &CAddrExcelImportDlg::ShowColumnList},
+    {u"combobox_selectjob_xlsimport", SKIN_EVENT_SELECT, &CAddrExcelImportDlg::ShowColumnList},
+    {u"combobox_selectint_xlsimport", SKIN_EVENT_SELECT, &CAddrExcelImportDlg::ShowColumnList},
+    {u"combobox_selectelse_xlsimport", SKIN_EVENT_SELECT, &CAddrExcelImportDlg::ShowColumnList},
+    {u"combobox_selectcustom1_xlsimport", SKIN_EVENT_SELECT, &CAddrExcelImportDlg::ShowColumnList},
+    {u"combobox_selectcustom2_xlsimport", SKIN_EVENT_SELECT, &CAddrExcelImportDlg::ShowColumnList},
+    {u"combobox_selectcustom3_xlsimport", SKIN_EVENT_SELECT, &CAddrExcelImportDlg::ShowColumnList},
+    {u"combobox_selectcustom4_xlsimport", SKIN_EVENT_SELECT, &CAddrExcelImportDlg::ShowColumnList},
+    {u"combobox_selectcustom5_xlsimport", SKIN_EVENT_SELECT, &CAddrExcelImportDlg::ShowColumnList},
+    {nullptr, 0, nullptr},
+};
+
+CAddrExcelImportDlg::CAddrExcelImportDlg() : SkinDialog(nullptr) {}
+
+CAddrExcelImportDlg::~CAddrExcelImportDlg() = default;
+
+int CAddrExcelImportDlg::OnCreate()
+{
+    if (!AttachSkin(QStringLiteral("addr_excelimport_win")))
+        return 0;
+    shell::SetPopupListPickSink(GetHwnd(), this);
+    if (SkinControl* holder = FindControl(QStringLiteral("addrxlsimport_listview"))) {
+        auto* list = new shell::CRSListCtrl;
+        list->Create(0, QRect(), GetHwnd(), kPreviewListId);
+        list->SetExtendedStyle(list->GetExtendedStyle() | shell::LVS_EX_FULLROWSELECT);
+        if (holder->AttachChild(list)) {
+            m_listPreview = list;
+            list->InsertColumn(0, QStringLiteral(" "), shell::LVCFMT_LEFT, 100);
+        } else {
+            delete list;
+        }
+    }
+    if (SkinControl* path = FindControl(kPathEdit))
+        if (auto* edit = qobject_cast<QLineEdit*>(path->GetEditHwnd()))
+            edit->setReadOnly(true);
+
+    const platform::db::Status fields = shell::LoadCustomFields(m_vecCustomFields);
+    if (!fields)
+        shell::LogDatabaseError("CAddrExcelImportDlg::OnCreate", fields);
+    const std::array<QString, 5> names = CustomFieldNames(m_vecCustomFields);
+    for (int i = 0; i < 5; ++i) {
+        if (SkinControl* label = FindControl(QStringLiteral("static_selectcustom%1_xlsimport").arg(i + 1))) {
+            label->SetText(names[size_t(i)] + QStringLiteral("列:"));
+            label->Redraw();
+        }
+    }
+    return 0;
+}
+
+void CAddrExcelImportDlg::OnDestroy()
+{
+    shell::SetPopupListPickSink(GetHwnd(), nullptr);
+    SkinDialog::OnDestroy();
+}
+
+void CAddrExcelImportDlg::ShowMessage(const QString& text)
+{
+    shell::CShowMsgDlg box(text, true, GetHwnd());
+    box.DoModal();
+}
+
+int CAddrExcelImportDlg::SelectImportFile(SkinControl*, intptr_t, intptr_t)
+{
+    QString path;
+    if (!shell::ChooseImportFile(GetHwnd(), QStringLiteral("Excel文件(*.xls;*.xlsx;*.csv)|*.xls;*.xlsx;*.csv||"), path))
+        return 0;
+    if (SkinControl* edit = FindControl(kPathEdit))
+        edit->SetText(path);
+    switch (KindOf(path)) {
+    case SheetKind::Csv:
+        platform::sheet::ReadCsvRows(m_vecSheetNames, m_vecColumnNames, path);
+        break;
+    case SheetKind::Workbook: {
+        const platform::sheet::SheetListResult listed =
+            platform::sheet::SetXlsxVectorListInfo(m_vecSheetNames, m_vecColumnNames, path);
+        if (!listed.ok)
+            ShowMessage(listed.message);
+        break;
+    }
+    case SheetKind::Other:
+        break;
+    }
+    return 0;
+}
+
+void CAddrExcelImportDlg::ShowPopupUnder(SkinControl* combo, const QStringList& entries)
+{
+    if (!combo || !GetHwnd())
+        return;
+    const QRect place = shell::PopupRectUnder(combo, PopupListHeight(static_cast<int>(entries.size())));
+    shell::CNoActiveWnd popup;
+    popup.m_listItems = entries;
+    popup.ShowPopupList(GetHwnd(), place.x(), place.y(), place.width(), place.height(), combo);
+}
+
+int CAddrExcelImportDlg::ShowSheetList(SkinControl* control, intptr_t, intptr_t)
+{
+    ShowPopupUnder(control, m_vecSheetNames);
+    return 0;
+}
+
+int CAddrExcelImportDlg::ShowColumnList(SkinControl* control, intptr_t, intptr_t)
+{
+    ShowPopupUnder(control, m_vecColumnNames);
+    return 0;
+}
+
+void CAddrExcelImportDlg::OnPopupListPick(SkinControl* combo)
+{
+    if (!combo || combo->GetName() != kSheetCombo)
+        return;
+    const QString sheet = combo->GetText();
+    SkinControl* edit = FindControl(kPathEdit);
+    const QString path = edit ? edit->GetText() : QString();
+    if (sheet.isEmpty() || path.isEmpty())
+        return;
+    switch (KindOf(path)) {
+    case SheetKind::Csv:
+        ReadCsvColumns(path);
+        break;
+    case SheetKind::Workbook:
+        ReadXlsx(path, sheet);
+        break;
+    case SheetKind::Other:
+        break;
+    }
+}
+
+void CAddrExcelImportDlg::ShowRows(const platform::sheet::SheetRows& rows)
+{
+    if (!m_listPreview)
+        return;
+    m_vecColumnNames.clear();
+    for (int c = 0; c < rows.columnCount; ++c)
+        m_vecColumnNames << ColumnTitle(c);
+    m_listPreview->DeleteAllItems();
+    for (int c = m_listPreview->GetColumnCount() - 1; c >= 0; --c)
+        m_listPreview->DeleteColumn(c);
+    for (int c = 0; c < rows.columnCount; ++c)
+        m_listPreview->InsertColumn(c, m_vecColumnNames[c], shell::LVCFMT_LEFT, kFileColumnWidth);
+    // One call fills the list: a preview may hold 100,000 rows.
+    std::vector<shell::ListRow> listRows;
+    listRows.reserve(rows.rows.size());
+    for (const QStringList& cells : rows.rows) {
+        shell::ListRow row;
+        row.texts.assign(cells.cbegin(), cells.cend());
+        row.texts.resize(static_cast<size_t>(rows.columnCount));
+        listRows.push_back(std::move(row));
+    }
+    m_listPreview->SetRows(std::move(listRows));
+}
+
+bool CAddrExcelImportDlg::ReadXlsx(const QString& path, const QString& sheetName)
+{
+    platform::sheet::SheetRows rows;
+    // A failed read keeps the rows read before it (the reader logs the failure).
+    platform::sheet::ReadSheetRows(path, sheetName, rows);
+    if (rows.rows.empty())
+        return false;
+    // An empty cell shows as one blank, as the workbook reader gives no value for it.
+    for (QStringList& cells : rows.rows) {
+        while (cells.size() < rows.columnCount)
+            cells << QString();
+        for (QString& cell : cells)
+            if (cell.isEmpty())
+                cell = QStringLiteral(" ");
+    }
+    ShowRows(rows);
+    return true;
+}
+
+bool CAddrExcelImportDlg::ReadCsvColumns(const QString& path)
+{
+    platform::sheet::SheetRows rows;
+    if (!platform::sheet::ReadCsvSheetRows(path, rows)) {
+        ShowMessage(QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path));
+        return false;
+    }
+    ShowRows(rows);
+    return true;
+}
+
+int CAddrExcelImportDlg::ImportContacts(SkinControl*, intptr_t, intptr_t)
+{
+    if (!m_listPreview || m_listPreview->GetItemCount() == 0) {
+        CloseSkinWindow();
+        return 0;
+    }
+    QString mapped[kImportFieldCount];
+    for (int f = 0; f < kImportFieldCount; ++f)
+        if (SkinControl* combo = FindControl(QString::fromUtf16(kMappings[f].combo)))
+            mapped[f] = combo->GetText().trimmed();
+    if (mapped[kImportMobile].isEmpty()) {
+        ShowMessage(QStringLiteral("手机号需选择列名，请调整！"));
+        return 0;
+    }
+    // Each chosen field's column: the last column whose title matches, ignoring case.
+    int column[kImportFieldCount];
+    std::fill(std::begin(column), std::end(column), -1);
+    for (int c = 0; c < m_listPreview->GetColumnCount(); ++c) {
+        const QString title = m_listPreview->model()->headerData(c, Qt::Horizontal).toString().left(260);
+        QLOG_INFO("lvColumnInfo.pszText = %s", qUtf8Printable(title));
+        for (int f = 0; f < kImportFieldCount; ++f)
+            if (!mapped[f].isEmpty() && title.compare(mapped[f], Qt::CaseInsensitive) == 0)
+                column[f] = c;
+    }
+    for (QStringList& list : m_vecFields)
+        list.clear();
+    const int rowCount = m_listPreview->GetItemCount();
+    auto cell = [this, &column](int row, int field) {
+        return column[field] < 0 ? QString() : m_listPreview->GetItemText(row, column[field]).trimmed();
+    };
+    for (int row = 0; row < rowCount && column[kImportMobile] >= 0; ++row) {
+        const QString mobile = cell(row, kImportMobile);
+        if (mobile.size() != 11 || mobile.front() == u'0')
+            continue;
+        QString name = cell(row, kImportName);
+        if (name.isEmpty() || name.size() > kMaxNameLength)
+            name = kTemporaryName;
+        m_vecFields[kImportName] << name;
+        m_vecFields[kImportMobile] << mobile;
+        for (int f = kImportCallName; f < kImportFieldCount; ++f) {
+            const QString text = cell(row, f);
+            m_vecFields[f] << (f == kImportBirthday ? ImportedBirthday(text) : text.left(kMappings[f].kept));
+        }
+    }
+    m_bImported = 1;
+    CloseSkinWindow();
+    return 0;
+}
+
+int CAddrExcelImportDlg::OnCloseWin(SkinControl*, intptr_t, intptr_t)
+{
+    m_bImported = 0;
+    CloseSkinWindow();
+    return 0;
+}
+
+} // namespace addressbook

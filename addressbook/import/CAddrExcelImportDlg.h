@@ -1,0 +1,70 @@
+#pragma once
+// The contact import dialog on the skin layout "addr_excelimport_win": the user picks a
+// spreadsheet (.xls, .xlsx or .csv), one of its sheets, sees it in a preview, maps sheet columns
+// to up to 19 contact fields and presses OK. The rows whose mobile number passes the import
+// rule come back in m_vecFields; the dialog writes nothing itself.
+#include "platform/ui/SkinDialog.h"
+#include "shell/controls/CRSListCtrl.h"
+#include "shell/db/CustomFields.h"
+#include "platform/sheet/SheetRows.h"
+#include "shell/dialogs/CNoActiveWnd.h"
+
+#include <QPointer>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+namespace addressbook {
+
+// The imported fields, in the order of the result lists.
+enum ImportField {
+    kImportName, kImportMobile, kImportCallName, kImportSex, kImportBirthday, kImportIdCard, kImportPhone,
+    kImportEmail, kImportQQ, kImportAddress, kImportCompany, kImportJob, kImportIntegral, kImportOther,
+    kImportCustom1, kImportCustom2, kImportCustom3, kImportCustom4, kImportCustom5,
+    kImportFieldCount
+};
+
+class CAddrExcelImportDlg : public platform::ui::SkinDialog, public shell::PopupListPickSink {
+    QUILLET_SKIN_EVENT_MAP(CAddrExcelImportDlg)
+public:
+    static constexpr int kPreviewListId = 3092;
+    // Names longer than this, empty or unmapped become kTemporaryName.
+    static constexpr int kMaxNameLength = 20;
+
+    CAddrExcelImportDlg();
+    ~CAddrExcelImportDlg() override;
+
+    QPointer<shell::CRSListCtrl> m_listPreview;
+    QStringList m_vecSheetNames;
+    QStringList m_vecColumnNames;
+    // One list per field, one entry per imported row (entry i of each list is row i).
+    std::array<QStringList, kImportFieldCount> m_vecFields;
+    int m_bImported = 0;
+    std::vector<shell::CustomFieldDef> m_vecCustomFields;
+
+    int SelectImportFile(platform::skin::SkinControl* control, intptr_t first, intptr_t second);
+    int ImportContacts(platform::skin::SkinControl* control, intptr_t first, intptr_t second);
+    int OnCloseWin(platform::skin::SkinControl* control, intptr_t first, intptr_t second);
+    int ShowSheetList(platform::skin::SkinControl* control, intptr_t first, intptr_t second);
+    int ShowColumnList(platform::skin::SkinControl* control, intptr_t first, intptr_t second);
+    void OnPopupListPick(platform::skin::SkinControl* combo) override;
+
+    // A sheet of a workbook, and a CSV file, into the preview. False when nothing could be read.
+    bool ReadXlsx(const QString& path, const QString& sheetName);
+    bool ReadCsvColumns(const QString& path);
+
+    // Popup height for n entries: 18 px each up to eight, then a scrolling 146 px.
+    static int PopupListHeight(int entries) { return entries <= 8 ? entries * 18 + 2 : 146; }
+
+protected:
+    int OnCreate() override;
+    void OnDestroy() override;
+
+private:
+    void ShowPopupUnder(platform::skin::SkinControl* combo, const QStringList& entries);
+    void ShowRows(const platform::sheet::SheetRows& rows);
+    void ShowMessage(const QString& text);
+};
+
+} // namespace addressbook

@@ -1,0 +1,443 @@
+#include "messaging/import/CSmsExcelImportDlg.h"
+
+#include "core/log/Logger.h"
+#include "core/util/FileChoice.h"
+#include "core/util/TextRules.h"
+#include "platform/sheet/SheetReader.h"
+#include "platform/skin/SkinControl.h"
+#include "platform/ui/ModalRunner.h"
+#include "messaging/MessageBoxes.h"
+#include "shell/dialogs/PopupPlacement.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include <array>
+#include <utility>
+
+namespace messaging {
+
+using platform::skin::SkinControl;
+using platform::ui::SKIN_EVENT_SELECT;
+using shell::CRSListCtrl;
+
+const platform::ui::SkinEventRow<CSmsExcelImportDlg> CSmsExcelImportDlg::kSkinEventMap[] = {
+    {u"btn_selectfile_xlsimport", SKIN_EVENT_SELECT, &CSmsExcelImportDlg::ChooseImportFile},
+    {u"btn_true", SKIN_EVENT_SELECT, &CSmsExcelImportDlg::ConfirmExcelImport},
+    {u"btn_closewin", SKIN_EVENT_SELECT, &CSmsExcelImportDlg::CancelExcelImport},
+    {u"combobox_selecttable_xlsimport", SKIN_EVENT_SELECT, &CSmsExcelImportDlg::ShowSheetPopup},
+    {u"combobox_selectphone_xlsimport", SKIN_EVENT_SELECT, &CSmsExcelImportDlg::ShowColumnPopup},
+    {u"combobox_selectname_xlsimport", SKIN_EVENT_SELECT, &CSmsExcelImportDlg::ShowColumnPopup},
+    {u"combobox_selecttext_xlsimport", SKIN_EVENT_SELECT, &CSmsExcelImportDlg::ShowColumnPopup},
+    {u"combobox_selectphonebegin_xlsimport", SKIN_EVENT_SELECT, &CSmsExcelImportDlg::ShowRowNumberPopup},
+    {u"combobox_selectphoneend_xlsimport", SKIN_EVENT_SELECT, &CSmsExcelImportDlg::ShowRowNumberPopup},
+    {nullptr, 0, nullptr},
+};
+
+namespace {
+
+constexpr const char16_t* kImportFilter = u"Excel文件(*.xls;*.xlsx;*.csv)|*.xls;*.xlsx;*.csv||";
+constexpr const char* kSheetCombo = "combobox_selecttable_xlsimport";
+constexpr const char* kNumberCombo = "combobox_selectphone_xlsimport";
+constexpr const char* kNameCombo = "combobox_selectname_xlsimport";
+constexpr const char* kContentCombo = "combobox_selecttext_xlsimport";
+constexpr const char* kFirstRowCombo = "combobox_selectphonebegin_xlsimport";
+constexpr const char* kLastRowCombo = "combobox_selectphoneend_xlsimport";
+constexpr const char* kPathEdit = "edit_filepath_xlsimport";
+constexpr int kPreviewColumnWidth = 85;
+constexpr int kPopupRowHeight = 18;
+constexpr int kMaxHeaderChars = 260;
+
+
+
+enum class ImportFileKind { Csv, Workbook, Other };
+
+// By the name's extension, as the dialog chooses its reader (the workbook reader then tells .xls
+// from .xlsx by content).
+ImportFileKind KindOfPath(const QString& path)
+{
+    const qsizetype dot = path.lastIndexOf(u'.');
+    const QString ext = dot < 0 ? QString() : path.mid(dot + 1);
+    if (ext.compare(u"csv", Qt::CaseInsensitive) == 0)
+        return ImportFileKind::Csv;
+    if (ext.compare(u"xlsx", Qt::CaseInsensitive) == 0 || ext.compare(u"xls", Qt::CaseInsensitive) == 0)
+        return ImportFileKind::Workbook;
+    return ImportFileKind::Other;
+}
+
+// A popup's height: one row per entry plus the border, capped at `maxRows` rows' worth.
+int PopupHeight(qsizetype rows, qsizetype maxRows, int cappedHeight)
+{
+    return rows <= maxRows ? int(kPopupRowHeight * rows + 2) : cappedHeight;
+}
+
+} // namespace
+
+// ---- ExcelImportRow ------------------------------------------------------------------------------
+
+namespace {
+using ColumnMember = QString ExcelImportRow::*;
+constexpr std::array<ColumnMember, ExcelImportRow::kColumns> kColumnMembers = {
+    &ExcelImportRow::strColA, &ExcelImportRow::strColB, &ExcelImportRow::strColC, &ExcelImportRow::strColD,
+    &ExcelImportRow::strColE, &ExcelImportRow::strColF, &ExcelImportRow::strColG, &ExcelImportRow::strColH,
+    &ExcelImportRow::strColI, &ExcelImportRow::strColJ, &ExcelImportRow::strColK, &ExcelImportRow::strColL,
+    &ExcelImportRow::strColM, &ExcelImportRow::strColN, &ExcelImportRow::strColO, &ExcelImportRow::strColP,
+    &ExcelImportRow::strColQ, &ExcelImportRow::strColR, &ExcelImportRow::strColS, &ExcelImportRow::strColT,
+    &ExcelImportRow::strColU, &ExcelImportRow::strColV, &ExcelImportRow::strColW, &ExcelImportRow::strColX,
+    &ExcelImportRow::strColY, &ExcelImportRow::strColZ,
+};
+} // namespace
+
+QString& ExcelImportRow::Col(int index)
+{
+    return this->*kColumnMembers.at(size_t(index));
+}
+
+const QString& ExcelImportRow::Col(int index) const
+{
+    return this->*kColumnMembers.at(size_t(index));
+}
+
+// ---- the dialog ----------------------------------------------------------------------------------
+
+CSmsExcelImportDlg::CSmsExcelImportDlg(int personalised, int withContent, QWidget* owner)
+    : SkinDialog(owner), m_bPersonalised(personalised), m_bWithContent(withContent)
+{
+}
+
+CSmsExcelImportDlg::~CSmsExcelImportDlg() = default;
+
+QString CSmsExcelImportDlg::ColumnHeader(int index)
+{
+    return QString(QChar(char16_t(u'A' + index))) + QStringLiteral("列");
+}
+
+int CSmsExcelImportDlg::OnCreate()
+{
+    if (!AttachSkin(QStringLiteral("sendsms_excelimport_win")))
+        return 0;
+    shell::SetPopupListPickSink(GetHwnd(), this);
+    CreateImportPreviewList();
+    if (m_listPreview)
+        m_listPreview->InsertColumn(0, QStringLiteral(" "), shell::LVCFMT_LEFT, 100);
+    if (SkinControl* edit = FindControl(QString::fromLatin1(kPathEdit)))
+        if (auto* line = qobject_cast<QLineEdit*>(edit->GetEditHwnd()))
+            line->setReadOnly(true);
+    if (m_bPersonalised && m_bWithContent) {
+        for (const char* name : {"static_selecttext_xlsimport", kContentCombo})
+            if (SkinControl* control = FindControl(QString::fromLatin1(name)))
+                control->Show(true);
+    }
+    return 0;
+}
+
+void CSmsExcelImportDlg::OnDestroy()
+{
+    shell::SetPopupListPickSink(GetHwnd(), nullptr);
+    SkinDialog::OnDestroy();
+}
+
+void CSmsExcelImportDlg::CreateImportPreviewList()
+{
+    SkinControl* holder = FindControl(QStringLiteral("smsxlsimport_listview"));
+    if (!holder)
+        return;
+    auto* list = new CRSListCtrl();
+    list->Create(0, QRect(), GetHwnd(), kPreviewListId);
+    list->SetExtendedStyle(list->GetExtendedStyle() | shell::LVS_EX_FULLROWSELECT);
+    holder->AttachChild(list);
+    list->show();
+    m_listPreview = list;
+}
+
+QString CSmsExcelImportDlg::ComboText(const char* name) const
+{
+    SkinControl* control = FindControl(QString::fromLatin1(name));
+    return control ? control->GetText().trimmed() : QString();
+}
+
+void CSmsExcelImportDlg::SetComboText(const char* name, const QString& text) const
+{
+    if (SkinControl* control = FindControl(QString::fromLatin1(name))) {
+        control->SetText(text);
+        control->Redraw();
+    }
+}
+
+void CSmsExcelImportDlg::ClearPreviewRows()
+{
+    if (m_listPreview)
+        m_listPreview->DeleteAllItems();
+    m_previewRows.rows.clear();
+}
+
+int CSmsExcelImportDlg::ChooseImportFile(SkinControl*, intptr_t, intptr_t)
+{
+    m_nRowCount = 0;
+    for (const char* name : {kSheetCombo, kNumberCombo, kFirstRowCombo, kLastRowCombo})
+        SetComboText(name, QString());
+    ClearPreviewRows();
+
+    platform::ui::FileChooserSpec spec;
+    spec.folder = QDir::currentPath();
+    spec.filter = core::NameFiltersFromPipeFilter(QString::fromUtf16(kImportFilter)).join(QStringLiteral(";;"));
+    spec.owner = GetHwnd();
+    const QString chosen = platform::ui::ChooseFile(spec);
+    if (chosen.isEmpty())
+        return 0;
+    // Logs the path; refuses one of 200 characters or more.
+    const core::ChosenPathCheck check = core::CheckChosenPaths({chosen});
+    if (!check.message.isEmpty())
+        ShowOneButtonMessage(GetHwnd(), check.message);
+    if (!check.accepted)
+        return 0;
+    const QString path = check.path;
+    if (!QFileInfo(path).isFile()) {
+        ShowOneButtonMessage(GetHwnd(), QStringLiteral("文件［%1］不存在，请重新选择！").arg(path));
+        return 0;
+    }
+    SetComboText(kPathEdit, path);
+    switch (KindOfPath(path)) {
+    case ImportFileKind::Csv:
+        platform::sheet::SetCsvVectorListInfo(m_vecSheetNames, m_vecColumnNames, path);
+        break;
+    case ImportFileKind::Workbook: {
+        const platform::sheet::SheetListResult listed =
+            platform::sheet::SetXlsxVectorListInfo(m_vecSheetNames, m_vecColumnNames, path);
+        if (!listed.ok)
+            ShowOneButtonMessage(GetHwnd(), listed.message);
+        break;
+    }
+    case ImportFileKind::Other:
+        break;
+    }
+    return 0;
+}
+
+void CSmsExcelImportDlg::ShowPopup(SkinControl* combo, const QStringList& items, int height)
+{
+    if (!combo)
+        return;
+    shell::CNoActiveWnd popup;
+    popup.m_listItems = items;
+    const QRect place = shell::PopupRectUnder(combo, height);
+    popup.ShowPopupList(GetHwnd(), place.x(), place.y(), place.width(), place.height(), combo);
+}
+
+int CSmsExcelImportDlg::ShowSheetPopup(SkinControl* control, intptr_t, intptr_t)
+{
+    ShowPopup(control, m_vecSheetNames, PopupHeight(m_vecSheetNames.size(), 6, 110));
+    return 0;
+}
+
+int CSmsExcelImportDlg::ShowColumnPopup(SkinControl* control, intptr_t, intptr_t)
+{
+    // "序号" is no column to choose, but counts in the height.
+    ShowPopup(control, m_vecColumnNames.mid(1), PopupHeight(m_vecColumnNames.size(), 6, 110));
+    return 0;
+}
+
+int CSmsExcelImportDlg::ShowRowNumberPopup(SkinControl* control, intptr_t, intptr_t)
+{
+    QStringList rows;
+    rows.reserve(m_nRowCount);
+    for (int row = 1; row <= m_nRowCount; ++row)
+        rows << QString::number(row);
+    ShowPopup(control, rows, PopupHeight(m_nRowCount, 10, 182));
+    return 0;
+}
+
+void CSmsExcelImportDlg::OnImportPopupPick(SkinControl* combo)
+{
+    if (!combo || combo->GetName().trimmed().compare(QLatin1String(kSheetCombo), Qt::CaseInsensitive) != 0)
+        return;
+    m_nRowCount = 0;
+    for (const char* name : {kNumberCombo, kFirstRowCombo, kLastRowCombo})
+        SetComboText(name, QString());
+    const QString sheet = combo->GetText().trimmed();
+    const QString path = ComboText(kPathEdit);
+    if (sheet.isEmpty() || path.isEmpty())
+        return;
+    switch (KindOfPath(path)) {
+    case ImportFileKind::Csv:
+        if (!PreviewCsvFile(path))
+            ShowOneButtonMessage(GetHwnd(), QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path));
+        break;
+    case ImportFileKind::Workbook:
+        ReadXlsx(path, sheet, false);
+        break;
+    case ImportFileKind::Other:
+        break;
+    }
+    m_nRowCount = m_listPreview ? m_listPreview->GetItemCount() : 0;
+    SetComboText(kFirstRowCombo, m_nRowCount > 0 ? QStringLiteral("1") : QStringLiteral("0"));
+    SetComboText(kLastRowCombo, QString::number(m_nRowCount));
+}
+
+void CSmsExcelImportDlg::ReadXlsx(const QString& path, const QString& sheet, bool header)
+{
+    Q_UNUSED(header); // the sheet's first row is always data here
+    platform::sheet::SheetRows rows;
+    // A failed read is logged by the reader and keeps the rows read before it.
+    platform::sheet::ReadSheetRows(path, sheet, rows);
+    ShowPreview(std::move(rows));
+}
+
+bool CSmsExcelImportDlg::PreviewCsvFile(const QString& path)
+{
+    platform::sheet::SheetRows rows;
+    const bool read = platform::sheet::ReadCsvSheetRows(path, rows);
+    ShowPreview(std::move(rows));
+    return read;
+}
+
+void CSmsExcelImportDlg::ShowPreview(platform::sheet::SheetRows rows)
+{
+    // An empty sheet has no columns to offer.
+    m_vecColumnNames.clear();
+    if (!rows.rows.empty()) {
+        m_vecColumnNames.reserve(rows.columnCount + 1);
+        m_vecColumnNames << QStringLiteral("序号");
+        for (int column = 0; column < rows.columnCount; ++column)
+            m_vecColumnNames << ColumnHeader(column);
+    }
+    m_previewRows = std::move(rows);
+    if (!m_listPreview)
+        return;
+    CRSListCtrl& list = *m_listPreview;
+    list.DeleteAllItems();
+    while (list.GetColumnCount() > 0)
+        list.DeleteColumn(0);
+    for (int column = 0; column < m_vecColumnNames.size(); ++column)
+        list.InsertColumn(column, m_vecColumnNames.at(column), shell::LVCFMT_LEFT, kPreviewColumnWidth);
+
+    // Every row at once: the list takes them in one go rather than cell by cell.
+    const QString blank = QStringLiteral(" ");
+    const int columns = m_previewRows.columnCount;
+    std::vector<shell::ListRow> shown(m_previewRows.rows.size());
+    for (size_t row = 0; row < shown.size(); ++row) {
+        const QStringList& cells = m_previewRows.rows[row];
+        std::vector<QString>& texts = shown[row].texts;
+        texts.reserve(size_t(columns) + 1);
+        texts.push_back(QString::number(row + 1));
+        for (int column = 0; column < columns; ++column) {
+            const QString& cell = column < cells.size() ? cells.at(column) : blank;
+            texts.push_back(cell.isEmpty() ? blank : cell);
+        }
+    }
+    list.SetRows(std::move(shown));
+}
+
+QString CSmsExcelImportDlg::Cell(qsizetype row, int column) const
+{
+    if (row < 0 || size_t(row) >= m_previewRows.rows.size() || column < 0)
+        return QString();
+    if (column == 0)
+        return QString::number(row + 1);
+    if (column > m_previewRows.columnCount)
+        return QString();
+    return m_previewRows.Cell(size_t(row), column - 1).trimmed();
+}
+
+void CSmsExcelImportDlg::ClearResults()
+{
+    m_vecNumbers.clear();
+    m_vecNames.clear();
+    m_vecContents.clear();
+    m_vecRows.clear();
+    m_vecBadNumbers.clear();
+}
+
+int CSmsExcelImportDlg::ConfirmExcelImport(SkinControl*, intptr_t, intptr_t)
+{
+    if (!m_listPreview || m_listPreview->GetItemCount() == 0) {
+        CloseSkinWindow();
+        return 0;
+    }
+    const QString numberText = ComboText(kNumberCombo);
+    const QString nameText = ComboText(kNameCombo);
+    const QString contentText = ComboText(kContentCombo);
+    if (numberText.isEmpty()) {
+        ShowOneButtonMessage(GetHwnd(), QStringLiteral("手机号需选择列名，请调整！"));
+        return 0;
+    }
+    if (nameText.isEmpty() && !AskYesNo(GetHwnd(), QStringLiteral("姓名没有选择列名，将以“临时用户”代替，点击[否]取消！")))
+        return 0;
+
+    const bool keepContent = m_bPersonalised && m_bWithContent;
+    const int previewColumns = m_listPreview->GetColumnCount();
+    m_nColumnCount = std::min(previewColumns, kMaxColumnCount);
+    // The chosen columns by their exact header; one that matches none reads as empty cells.
+    int numberColumn = -1;
+    int nameColumn = -1;
+    int contentColumn = -1;
+    for (int column = 0; column < previewColumns; ++column) {
+        const QString header =
+            m_listPreview->model()->headerData(column, Qt::Horizontal).toString().left(kMaxHeaderChars);
+        QLOG_INFO("lvColumnInfo.pszText = %s", qUtf8Printable(header));
+        if (header == numberText)
+            numberColumn = column;
+        if (header == nameText)
+            nameColumn = column;
+        if (keepContent && header == contentText)
+            contentColumn = column;
+    }
+
+    int first = ComboText(kFirstRowCombo).toInt();
+    int last = ComboText(kLastRowCombo).toInt();
+    if (first > last)
+        std::swap(first, last);
+    // Rows outside the preview hold blank numbers, which are refused without a word: only the
+    // preview's rows can give anything.
+    const qsizetype previewRows = qsizetype(m_previewRows.rows.size());
+    const qsizetype from = std::max<qsizetype>(first - 1, 0);
+    const qsizetype to = std::min<qsizetype>(last - 1, previewRows - 1);
+
+    ClearResults();
+    const size_t range = size_t(std::max<qsizetype>(to - from + 1, 0));
+    m_vecNumbers.reserve(range);
+    m_vecNames.reserve(range);
+    if (keepContent)
+        m_vecContents.reserve(range);
+    if (m_bPersonalised)
+        m_vecRows.reserve(range);
+    const QString temporaryUser = QStringLiteral("临时用户");
+    QString refused;
+    for (qsizetype row = from; row <= to; ++row) {
+        const QString number = core::ToHalfWidth(Cell(row, numberColumn));
+        if (!core::IsMobileNumber(number)) {
+            if (!number.isEmpty())
+                refused += u'"' + number + QStringLiteral("\",");
+            m_vecBadNumbers.push_back(number);
+            continue;
+        }
+        QString name = Cell(row, nameColumn);
+        m_vecNumbers.push_back(number);
+        m_vecNames.push_back(name.isEmpty() ? temporaryUser : std::move(name));
+        if (keepContent)
+            m_vecContents.push_back(Cell(row, contentColumn).left(kMaxContentChars));
+        if (m_bPersonalised) {
+            ExcelImportRow& kept = m_vecRows.emplace_back();
+            kept.strMobile = number;
+            for (int column = 1; column < m_nColumnCount; ++column)
+                kept.Col(column - 1) = Cell(row, column);
+        }
+    }
+    if (!refused.isEmpty() && !AskYesNo(GetHwnd(), QStringLiteral("以下数据不合法，将被过虑，确定吗？") + refused)) {
+        ClearResults();
+        return 0;
+    }
+    m_bConfirmed = 1;
+    CloseSkinWindow();
+    return 0;
+}
+
+int CSmsExcelImportDlg::CancelExcelImport(SkinControl*, intptr_t, intptr_t)
+{
+    m_bConfirmed = 0;
+    CloseSkinWindow();
+    return 0;
+}
+
+} // namespace messaging

@@ -1,0 +1,102 @@
+#pragma once
+// The send list's spreadsheet import dialog on the skin layout "sendsms_excelimport_win": the
+// user chooses a .xls, .xlsx or .csv file and a sheet, looks at a preview of its rows, names the
+// columns holding the number, the name and (personalised page) the per-row content, and the
+// first and last row. Confirming checks every number of the range and hands back parallel lists
+// of numbers, names, contents and whole rows; the send pages turn them into recipients.
+#include "platform/sheet/SheetRows.h"
+#include "platform/ui/SkinDialog.h"
+#include "shell/controls/CRSListCtrl.h"
+#include "shell/dialogs/CNoActiveWnd.h"
+#include "shell/dialogs/MsgDlgEnvironment.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace messaging {
+
+// One accepted spreadsheet row kept for the personalised page: the trimmed cells of columns A to
+// Z (empty past the sheet's last column) and the row's number after the half-width conversion.
+struct ExcelImportRow {
+    QString strColA, strColB, strColC, strColD, strColE, strColF, strColG, strColH, strColI;
+    QString strColJ, strColK, strColL, strColM, strColN, strColO, strColP, strColQ, strColR;
+    QString strColS, strColT, strColU, strColV, strColW, strColX, strColY, strColZ;
+    QString strMobile;
+    int nItemData = -1;
+
+    static constexpr int kColumns = 26;
+    // Column `index` (0 = A … 25 = Z).
+    QString& Col(int index);
+    const QString& Col(int index) const;
+};
+
+class CSmsExcelImportDlg : public platform::ui::SkinDialog, public shell::PopupListPickSink {
+    QUILLET_SKIN_EVENT_MAP(CSmsExcelImportDlg)
+public:
+    static constexpr int kPreviewListId = 3091;
+    // Preview headers counted in m_nColumnCount: "序号" and the columns A to Z.
+    static constexpr int kMaxColumnCount = 27;
+    static constexpr int kMaxContentChars = 500;
+
+    CSmsExcelImportDlg(int personalised, int withContent, QWidget* owner = shell::MainWindow());
+    ~CSmsExcelImportDlg() override;
+
+    // Skin events (the select event of the buttons and comboboxes).
+    int ChooseImportFile(platform::skin::SkinControl* control, intptr_t first, intptr_t second);
+    int ConfirmExcelImport(platform::skin::SkinControl* control, intptr_t first, intptr_t second);
+    int CancelExcelImport(platform::skin::SkinControl* control, intptr_t first, intptr_t second);
+    int ShowSheetPopup(platform::skin::SkinControl* control, intptr_t first, intptr_t second);
+    int ShowColumnPopup(platform::skin::SkinControl* control, intptr_t first, intptr_t second);
+    int ShowRowNumberPopup(platform::skin::SkinControl* control, intptr_t first, intptr_t second);
+    // A pick in one of the popup lists (the combobox already shows it): a new sheet is previewed.
+    void OnImportPopupPick(platform::skin::SkinControl* combo);
+    void OnPopupListPick(platform::skin::SkinControl* combo) override { OnImportPopupPick(combo); }
+
+    // The preview of one sheet of a workbook (.xls or .xlsx, told apart by content); the first
+    // row is data (`header` names the skipped form of the same call and must be off).
+    void ReadXlsx(const QString& path, const QString& sheet, bool header = false);
+    // The preview of a CSV file; false (preview empty) when it cannot be read.
+    bool PreviewCsvFile(const QString& path);
+
+    QPointer<shell::CRSListCtrl> m_listPreview;
+    QStringList m_vecSheetNames;
+    QStringList m_vecColumnNames; // "序号", "A列", "B列", …
+    std::vector<QString> m_vecNames;
+    std::vector<QString> m_vecNumbers;
+    std::vector<QString> m_vecContents;
+    std::vector<QString> m_vecBadNumbers;
+    std::vector<ExcelImportRow> m_vecRows;
+    int m_nColumnCount = 0;
+    int m_bConfirmed = 0;
+    int m_bPersonalised = 0;
+    int m_bWithContent = 0;
+    int m_nRowCount = 0;
+
+    // The header of preview column `index` + 1 ('A' + index, past 'Z' the characters after it).
+    static QString ColumnHeader(int index);
+
+protected:
+    int OnCreate() override;
+    void OnDestroy() override;
+
+private:
+    void CreateImportPreviewList();
+    // Replaces the preview's columns and rows with `rows` (kept for the confirmation).
+    void ShowPreview(platform::sheet::SheetRows rows);
+    void ClearPreviewRows();
+    QString ComboText(const char* name) const;
+    void SetComboText(const char* name, const QString& text) const;
+    void ShowPopup(platform::skin::SkinControl* combo, const QStringList& items, int height);
+    // The trimmed cell of preview row `row` in preview column `column` (0 = "序号"); rows and
+    // columns outside the preview read as empty.
+    QString Cell(qsizetype row, int column) const;
+    void ClearResults();
+
+    // The rows the preview shows, as read (the confirmation reads these, not the list's cells).
+    platform::sheet::SheetRows m_previewRows;
+};
+
+} // namespace messaging

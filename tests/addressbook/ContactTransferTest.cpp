@@ -1,0 +1,346 @@
+// The group menu's import and exports in the main window on a real database file: spreadsheets
+// made by Debian's python (openpyxl, xlwt), CSV files as their bytes, the workbook read back by
+// xlrd, the number file by its bytes.
+#include "AddressBookPageFixture.h"
+#include "AddressBookTestSupport.h"
+
+#include "addressbook/import/CAddrExcelImportDlg.h"
+#include "shell/dialogs/FileChoosers.h"
+#include "support/BuiltXlsReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringEncoder>
+
+using abtest::AddressBookPageTest;
+using uitest::ModalContext;
+
+namespace {
+
+// Writes rows of text cells into an .xlsx (every cell a string), one sheet per list.
+void MakeXlsx(const QString& path, const QList<QPair<QString, QList<QStringList>>>& sheets)
+{
+    QJsonArray books;
+    for (const auto& [name, rows] : sheets) {
+        QJsonArray jrows;
+        for (const QStringList& row : rows)
+            jrows.append(QJsonArray::fromStringList(row));
+        books.append(QJsonObject{{"name", name}, {"rows", jrows}});
+    }
+    const auto r = testsupport::RunPython(QStringLiteral(R"PY(
+import sys, json, openpyxl
+sheets = json.loads(sys.stdin.read())
+wb = openpyxl.Workbook()
+wb.remove(wb.active)
+for s in sheets:
+    ws = wb.create_sheet(s["name"])
+    for r, row in enumerate(s["rows"], 1):
+        for c, v in enumerate(row, 1):
+            if v != "":
+                ws.cell(row=r, column=c, value=v)
+wb.save(sys.argv[1])
+)PY"),
+                                          {path}, QJsonDocument(books).toJson());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+}
+
+// The cells of an .xls file's first sheet as xlrd reads them, and the sheet's name.
+QList<QStringList> ReadXls(const QString& path, QString* sheetName)
+{
+    const auto r = testsupport::RunPython(QStringLiteral(R"PY(
+import sys, json, xlrd
+s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
+print(json.dumps({"name": s.name, "rows": [[str(c.value) for c in s.row(i)] for i in range(s.nrows)]}))
+)PY"),
+                                          {path});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonObject book = QJsonDocument::fromJson(r.out).object();
+    *sheetName = book.value("name").toString();
+    QList<QStringList> rows;
+    for (const QJsonValue row : book.value("rows").toArray()) {
+        QStringList cells;
+        for (const QJsonValue cell : row.toArray())
+            cells << cell.toString();
+        rows << cells;
+    }
+    return rows;
+}
+
+class ContactTransferTest : public AddressBookPageTest {
+protected:
+    void SetUp() override
+    {
+        AddressBookPageTest::SetUp();
+        testsupport::UseBuiltXlsReader();
+        Sql("INSERT INTO T_Group(ID, GroupName, GroupUID, G_UPID, G_Code) VALUES (1, '同事', 'u', 0, '100200300')");
+    }
+    // Picks `command` from the group menu of `group`, then runs `responders` for what it opens.
+    void Command(const QString& group, int command, std::vector<uitest::ModalScript::Responder> responders = {})
+    {
+        m_script.Then([command](ModalContext& m) { m.PickCommand(command); });
+        for (auto& responder : responders)
+            m_script.Then(std::move(responder));
+        QTreeWidgetItem* item = TreeItem(group);
+        ASSERT_NE(item, nullptr);
+        RightClickTree(item);
+        EXPECT_EQ(m_script.Pending(), 0);
+    }
+    // The import dialog's file and sheet chosen as a user does: the chooser, then the sheet popup.
+    void ChooseSheet(ModalContext& m, const QString& path, int sheet = 0)
+    {
+        m_script.Then([path](ModalContext& chooser) { chooser.ChoosePath(path); });
+        m.Click("btn_addrselectfile_xlsimport");
+        m_script.Then([sheet](ModalContext& popup) { popup.Pick("combobox_popup_listbox", sheet); });
+        m.Click("combobox_addrselecttable_xlsimport");
+    }
+    // An import through the dialog: file, sheet, the mappings (combobox -> column title), OK.
+    uitest::ModalScript::Responder Import(const QString& path, const QList<QPair<QString, QString>>& mappings,
+                                           const std::function<void(ModalContext&)>& before = {})
+    {
+        return [=, this](ModalContext& m) {
+            ChooseSheet(m, path);
+            for (const auto& [combo, title] : mappings)
+                m.SetText(combo, title);
+            if (before)
+                before(m);
+            m.Click("btn_true");
+        };
+    }
+    QString Rows(const QString& columns) const
+    {
+        return Query(QStringLiteral("SELECT %1 FROM Msg ORDER BY ID").arg(columns));
+    }
+
+    const QString m_xlsx = m_dir.filePath("contacts.xlsx");
+};
+
+TEST_F(ContactTransferTest, ImportTableIntoAGroup)
+{
+    const QString name20 = QStringLiteral("一二三四五六七八九十一二三四五六七八九十");
+    const QString long250 = QString(250, u'x');
+    const QString long60 = QString(60, u'9');
+    // A name, B mobile, C ID card, D other, E birthday, F integral, G custom 5, H address
+    MakeXlsx(m_xlsx, {{"联系人", {
+        {"姓名", "手机号", "身份证", "其他", "生日", "积分", "自定义5", "地址"},
+        {"张三", " 13912345678 ", "110101198005070011XX", long250, "1980-5-7", "12abc", "c5", "a'b"},
+        {"twelve", "139123456789"}, {"ten", "1391234567"}, {"zero", "01391234567"},
+        {"letter", "1391234567a", "", "", "生日不详", "abc"},
+        {name20 + "一", "13900000001", "", "", long60},
+        {"", "13900000002"},
+        {name20, "13900000003"},
+        {"O'Brien", "13900000004", "", "x'); DROP TABLE Msg;--"},
+    }}});
+    ASSERT_NE(MakeAndOpen(), nullptr);
+    Command("同事", addressbook::ID_IMPORT_CONTACTS,
+            {Import(m_xlsx,
+                    {{"combobox_addrselectname_xlsimport", "a列"}, {"combobox_addrselectphone_xlsimport", " B列 "},
+                     {"combobox_selectidcard_xlsimport", "C列"}, {"combobox_selectelse_xlsimport", "D列"},
+                     {"combobox_selectbirth_xlsimport", "E列"}, {"combobox_selectint_xlsimport", "F列"},
+                     {"combobox_selectcustom5_xlsimport", "G列"}, {"combobox_selectaddr_xlsimport", "H列"}},
+                    [](ModalContext& m) {
+                        EXPECT_FALSE(uitest::SaveScreenshot(m.Window(), "addr_excelimport_win.png").isEmpty());
+                    })});
+    EXPECT_EQ(Rows("GID, M_Name, M_Handset, M_IDCard, length(M_Else), M_Birthday, M_Integral, M_custom5, M_Addr"),
+              "1|张三|13912345678|110101198005070011|200|1980/05/07|12|c5|a’b\n"
+              "1|letter|1391234567a||0|生日不详|0||\n"
+              "1|临时用户|13900000001||0|" + QString(50, u'9') + "|0||\n"
+              "1|临时用户|13900000002||0||0||\n"
+              "1|" + name20 + "|13900000003||0||0||\n"
+              "1|O’Brien|13900000004||22||0||");
+    EXPECT_EQ(Query("SELECT M_Else FROM Msg WHERE M_Handset = '13900000004'"), "x’); DROP TABLE Msg;--");
+    EXPECT_EQ(Query("SELECT DISTINCT UID FROM Msg"), "");
+    // The page shows the group from page 1; no message was shown.
+    EXPECT_EQ(Page()->m_strAddrFilter, shell::GroupFilter(1));
+    EXPECT_EQ(List()->GetItemCount(), 6);
+    EXPECT_TRUE(BoxTexts().isEmpty());
+    EXPECT_TRUE(Log().contains("lvColumnInfo.pszText = H列"));
+}
+
+TEST_F(ContactTransferTest, CsvIntoTheRootTwiceInAnyEncodingAndStaleMappingsCountAsUnchosen)
+{
+    // GBK without a mark, and UTF-8 with one: the same rows; an empty line adds none; a field
+    // past the first line's count is dropped.
+    const QString text = QStringLiteral("王五,13900000011,备注\r\n\r\n赵六,13900000012,x,extra\r\n");
+    const QString gbk = m_dir.filePath("gbk.csv");
+    const QString utf8 = m_dir.filePath("utf8.csv");
+    QStringEncoder encoder("GB18030");
+    testsupport::WriteAll(gbk, QByteArray(encoder.encode(text)));
+    testsupport::WriteAll(utf8, QByteArray("\xEF\xBB\xBF") + text.toUtf8());
+    ASSERT_NE(MakeAndOpen(), nullptr);
+    const QList<QPair<QString, QString>> mapping = {{"combobox_addrselectname_xlsimport", "A列"},
+                                                    {"combobox_addrselectphone_xlsimport", "B列"},
+                                                    {"combobox_selectelse_xlsimport", "C列"}};
+    Command("所有联系人", addressbook::ID_IMPORT_CONTACTS, {Import(gbk, mapping)});
+    Command("所有联系人", addressbook::ID_IMPORT_CONTACTS, {Import(utf8, mapping)});
+    EXPECT_EQ(Rows("GID, M_Name, M_Handset, M_Else"), "-1|王五|13900000011|备注\n-1|赵六|13900000012|x\n"
+                                                       "-1|王五|13900000011|备注\n-1|赵六|13900000012|x");
+    EXPECT_EQ(Page()->m_strAddrFilter, shell::SqlFilter{});
+    EXPECT_EQ(Page()->m_nAddrListCurPage, 1);
+    EXPECT_EQ(List()->GetItemCount(), 4);
+
+    // A second sheet of two columns: a mapping to its missing C列 counts as unchosen.
+    MakeXlsx(m_xlsx, {{"一", {{"a", "13900000021", "c"}}}, {"二", {{"b", "13900000022"}}}});
+    Command("所有联系人", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
+                ChooseSheet(m, m_xlsx, 0);
+                for (const auto& [combo, title] : mapping)
+                    m.SetText(combo, title);
+                m_script.Then([](ModalContext& popup) { popup.Pick("combobox_popup_listbox", 1); });
+                m.Click("combobox_addrselecttable_xlsimport");
+                m.Click("btn_true");
+            }});
+    EXPECT_EQ(Query("SELECT M_Name || '|' || M_Else FROM Msg WHERE M_Handset = '13900000022'"), "b|");
+}
+
+TEST_F(ContactTransferTest, AnXlsWorkbookImportsLikeAnXlsx)
+{
+    const QString xls = m_dir.filePath("old.xls");
+    const auto made = testsupport::RunPython(QStringLiteral(R"PY(
+import sys, xlwt
+wb = xlwt.Workbook()
+ws = wb.add_sheet("名单")
+for r, row in enumerate([["姓名", "手机"], ["甲", "13900000041"], ["乙", 13900000042]]):
+    for c, v in enumerate(row):
+        ws.write(r, c, v)
+wb.save(sys.argv[1])
+)PY"),
+                                             {xls});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    ASSERT_NE(MakeAndOpen(), nullptr);
+    Command("同事", addressbook::ID_IMPORT_CONTACTS,
+            {Import(xls, {{"combobox_addrselectname_xlsimport", "A列"}, {"combobox_addrselectphone_xlsimport", "B列"}})});
+    EXPECT_EQ(Rows("M_Name, M_Handset"), "甲|13900000041\n乙|13900000042");
+}
+
+TEST_F(ContactTransferTest, NothingIsImportedWithoutAMobileColumnAnEmptyPreviewOrAClose)
+{
+    MakeXlsx(m_xlsx, {{"s", {{"a", "13900000031"}}}});
+    ASSERT_NE(MakeAndOpen(), nullptr);
+    Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
+                // OK on the empty preview closes.
+                m.Click("btn_true");
+                EXPECT_FALSE(m.Window()->isVisible());
+            }});
+    Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
+                ChooseSheet(m, m_xlsx);
+                abtest::AnswerBox(m_script);
+                m.Click("btn_true");
+                EXPECT_TRUE(m.Window()->isVisible());
+                m.SetText("combobox_addrselectphone_xlsimport", "B列");
+                m.Click("btn_closewin");
+            }});
+    EXPECT_EQ(BoxTexts(), QStringList({"手机号需选择列名，请调整！"}));
+    EXPECT_EQ(Query("SELECT count(*) FROM Msg"), "0");
+}
+
+TEST_F(ContactTransferTest, AFailingLateRowInsertsNothing)
+{
+    QList<QStringList> rows;
+    for (int i = 0; i < 50; ++i)
+        rows << QStringList{QStringLiteral("n%1").arg(i), QStringLiteral("139000001%1").arg(i, 2, 10, QChar(u'0'))};
+    rows << QStringList{"marked", "13900000199"};
+    MakeXlsx(m_xlsx, {{"s", rows}});
+    Sql("CREATE TRIGGER refuse_marked BEFORE INSERT ON Msg WHEN new.M_Name = 'marked' BEGIN SELECT RAISE(ABORT, 'no'); END");
+    ASSERT_NE(MakeAndOpen(), nullptr);
+    Command("同事", addressbook::ID_IMPORT_CONTACTS,
+            {Import(m_xlsx, {{"combobox_addrselectname_xlsimport", "A列"}, {"combobox_addrselectphone_xlsimport", "B列"}},
+                    [this](ModalContext&) { abtest::AnswerBox(m_script); })});
+    EXPECT_EQ(BoxTexts(), QStringList({"导入联系人失败，未导入任何联系人！"}));
+    EXPECT_EQ(Query("SELECT count(*) FROM Msg"), "0");
+}
+
+TEST_F(ContactTransferTest, ContactExportWritesTitlesAndRowsByName)
+{
+    Sql("UPDATE Custom_F SET C_Name = '部门' WHERE C_Custom = 'M_custom1';"
+        "INSERT INTO Msg(UID, GID, M_Name, M_Handset, M_Email, M_Integral, M_custom1) VALUES "
+        "('u', '1', 'b', '13900000002', '', 0, 'IT'), ('u', '1', 'a', ' 13900000001 ', 'a@b.c', 7, NULL), "
+        "('u', '1', 'c', '13900000003', NULL, NULL, 'HR'), ('u', '0', 'z', '13900000009', NULL, 1, NULL)");
+    ASSERT_NE(MakeAndOpen(), nullptr);
+    const QString path = m_dir.filePath("out.xls");
+    Command("同事", addressbook::ID_EXPORT_CONTACTS, {[&](ModalContext& m) {
+                EXPECT_EQ(m.Kind(), uitest::ModalKind::FileChooser);
+                EXPECT_TRUE(m.Request().file.save);
+                m.ChoosePath(path);
+            },
+                                                    [](ModalContext& m) { m.Click("btn_yes"); }});
+    EXPECT_EQ(BoxTexts(), QStringList({"联系人导出完毕！"}));
+    QString sheet;
+    const QList<QStringList> rows = ReadXls(path, &sheet);
+    EXPECT_EQ(sheet, "MyCommBook");
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0].mid(0, 4), QStringList({"编号", "姓名", "性别", "手机号"}));
+    EXPECT_EQ(rows[0].mid(13, 3), QStringList({"积分", "其他", "部门"}));
+    EXPECT_EQ(rows[1].mid(0, 4), QStringList({"1", "a", "", "13900000001"}));
+    EXPECT_EQ(rows[1][8], "a@b.c");
+    EXPECT_EQ(rows[2][8], "");
+    EXPECT_EQ(rows[2][13], "0");
+    EXPECT_EQ(rows[2][15], "IT");
+    EXPECT_EQ(rows[3].mid(0, 2), QStringList({"3", "c"}));
+}
+
+TEST_F(ContactTransferTest, ExportsOfAnEmptyGroupAndNumberFileBytes)
+{
+    ASSERT_NE(MakeAndOpen(), nullptr);
+    const QString xls = m_dir.filePath("empty.xls");
+    Command("同事", addressbook::ID_EXPORT_CONTACTS, {[&](ModalContext& m) { m.ChoosePath(xls); }});
+    EXPECT_FALSE(QFile::exists(xls));
+    Command("同事", addressbook::ID_EXPORT_NUMBERS, {[](ModalContext& m) { m.Click("btn_yes"); }});
+    EXPECT_EQ(BoxTexts(), QStringList({"此分组内无联系人，无需导出！"}));
+    EXPECT_EQ(m_script.Count(uitest::ModalKind::FileChooser), 1);
+
+    Sql("INSERT INTO Msg(UID, GID, M_Name, M_Handset) VALUES ('u', '1', 'a', ' 13900000001 '), ('u', '1', 'b', '')");
+    const QString txt = m_dir.filePath("numbers.txt");
+    Command("同事", addressbook::ID_EXPORT_NUMBERS, {[&](ModalContext& m) {
+                EXPECT_EQ(m.Request().file.defaultSuffix, "txt");
+                m.ChoosePath(txt);
+            },
+                                                   [](ModalContext& m) { m.Click("btn_yes"); }});
+    EXPECT_EQ(testsupport::ReadAll(txt), QByteArray("\xFF\xFE", 2) + QByteArray("1\0003\0009\0000\0000\0000\0000\0000\0000\0000\0001\0\r\0\n\0", 26));
+    EXPECT_EQ(BoxTexts().last(), "号码导出完毕！");
+
+    // A folder as the target: the failure is told and the done message is not.
+    const QString folder = m_dir.filePath("folder.txt");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Command("同事", addressbook::ID_EXPORT_NUMBERS,
+            {[&](ModalContext& m) { m.ChoosePath(folder); }, [](ModalContext& m) { m.Click("btn_yes"); }});
+    EXPECT_EQ(BoxTexts().last(), "号码导出失败！");
+    const QString xlsFolder = m_dir.filePath("folder.xls");
+    ASSERT_TRUE(QDir().mkpath(xlsFolder));
+    Command("同事", addressbook::ID_EXPORT_CONTACTS,
+            {[&](ModalContext& m) { m.ChoosePath(xlsFolder); }, [](ModalContext& m) { m.Click("btn_yes"); }});
+    EXPECT_TRUE(BoxTexts().last().startsWith("联系人导出失败："));
+}
+
+TEST_F(ContactTransferTest, SavePathsOf199AreTakenAnd200Refused)
+{
+    uitest::EnsureApp();
+    for (const int length : {199, 200}) {
+        SCOPED_TRACE(length);
+        const QString path = QStringLiteral("/tmp/") + QString(length - 9, u'x') + QStringLiteral(".xls");
+        ASSERT_EQ(path.size(), length);
+        m_script.Then([&](ModalContext& m) { m.ChoosePath(path); });
+        if (length == 200)
+            m_script.Then([](ModalContext& m) { m.Click("btn_yes"); });
+        QString chosen;
+        EXPECT_EQ(shell::ChooseXlsSavePath(nullptr, chosen), length == 199);
+        EXPECT_EQ(chosen, length == 199 ? path : QString());
+    }
+    EXPECT_EQ(BoxTexts().size(), 1);
+    EXPECT_TRUE(BoxTexts().value(0).contains("的路径长度超出有效路径长度200"));
+}
+
+TEST_F(ContactTransferTest, MoreContactsThanOneSheetHoldsAreRefusedBeforeAnyFile)
+{
+    Sql("WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s WHERE x < 65536) "
+        "INSERT INTO Msg(UID, GID, M_Name, M_Handset) SELECT 'u', '1', printf('c%05d', x), '139' FROM s");
+    ASSERT_NE(MakeAndOpen(), nullptr);
+    const QString path = m_dir.filePath("big.xls");
+    Command("同事", addressbook::ID_EXPORT_CONTACTS,
+            {[&](ModalContext& m) { m.ChoosePath(path); }, [](ModalContext& m) { m.Click("btn_yes"); }});
+    EXPECT_EQ(BoxTexts(), QStringList({"联系人超过65535个，无法导出到一个Excel文件！"}));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+} // namespace

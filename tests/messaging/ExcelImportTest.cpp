@@ -1,0 +1,496 @@
+// The send list's spreadsheet import dialog and the imports into the send pages, on files written
+// by Debian's python (openpyxl, xlwt) and read back by the real readers, driven through the skin
+// controls and the scripted modal runner.
+#include "SendPagesTestSupport.h"
+
+#include "messaging/import/CSmsExcelImportDlg.h"
+#include "platform/sheet/SheetReader.h"
+#include "support/BuiltXlsReader.h"
+#include "support/TestSupport.h"
+#include "core/util/FileChoice.h"
+
+#include <QPlainTextEdit>
+
+#include <clocale>
+#include <functional>
+
+namespace sendtest {
+namespace {
+
+using messaging::CSmsExcelImportDlg;
+using messaging::ExcelImportRow;
+using messaging::RecipientField;
+using uitest::ModalContext;
+
+RecipientField Col(int index)
+{
+    return RecipientField(int(RecipientField::ColA) + index);
+}
+
+const QString kNoNumberColumn = QStringLiteral("手机号需选择列名，请调整！");
+const QString kNoNameColumn = QStringLiteral("姓名没有选择列名，将以“临时用户”代替，点击[否]取消！");
+const QString kRefused = QStringLiteral("以下数据不合法，将被过虑，确定吗？");
+
+class ExcelImport : public SendPagesTest {
+protected:
+    void SetUp() override
+    {
+        SendPagesTest::SetUp();
+        testsupport::UseBuiltXlsReader();
+    }
+    // A fixture written by Debian's python with its path as sys.argv[1].
+    QString Make(const QString& name, const QString& code)
+    {
+        const QString path = m_files.filePath(name);
+        const auto result = testsupport::RunPython(code, {path});
+        EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+        return path;
+    }
+    // A CSV file of `lines` (UTF-8, "\r\n" line ends).
+    QString Csv(const QString& name, const QStringList& lines)
+    {
+        const QString path = m_files.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write((lines.join("\r\n") + "\r\n").toUtf8());
+        return path;
+    }
+
+    // Inside the dialog: choose `path` with the file button.
+    void Choose(ModalContext& m, const QString& path)
+    {
+        m_script.Then([path](ModalContext& c) { c.ChoosePath(path); });
+        m.Click("btn_selectfile_xlsimport");
+    }
+    // Inside the dialog: pick entry `index` of the sheet popup.
+    void PickSheet(ModalContext& m, int index = 0)
+    {
+        m_script.Then([index](ModalContext& c) { c.Pick("combobox_popup_listbox", index); });
+        m.Click("combobox_selecttable_xlsimport");
+    }
+    // Inside the dialog: the file, its first sheet, the number and name columns.
+    void Prepare(ModalContext& m, const QString& path, const QString& numberColumn = "A列",
+                 const QString& nameColumn = "B列")
+    {
+        Choose(m, path);
+        PickSheet(m);
+        m.SetText("combobox_selectphone_xlsimport", numberColumn);
+        m.SetText("combobox_selectname_xlsimport", nameColumn);
+    }
+    // The next message box gets this button.
+    void ThenBox(const char* button)
+    {
+        m_script.Then([button](ModalContext& c) { c.Click(QString::fromLatin1(button)); });
+    }
+    // Runs the dialog with `drive` while it is shown; whatever it leaves open is cancelled.
+    void Run(CSmsExcelImportDlg& dlg, const std::function<void(ModalContext&)>& drive)
+    {
+        m_script.Then([&](ModalContext& m) {
+            drive(m);
+            if (m.Window()->isVisible())
+                m.Click("btn_closewin");
+        });
+        dlg.DoModal();
+        EXPECT_EQ(m_script.Pending(), 0) << "a queued answer was not used";
+    }
+    // Runs the import menu `command` of the main window with `drive` in the dialog.
+    void Import(int command, const std::function<void(ModalContext&)>& drive)
+    {
+        m_script.Then([&](ModalContext& m) {
+            drive(m);
+            if (m.Window()->isVisible())
+                m.Click("btn_closewin");
+        });
+        m_frame->OnCommand(command);
+        EXPECT_EQ(m_script.Pending(), 0) << "a queued answer was not used";
+    }
+
+    static QStringList Headers(const shell::CRSListCtrl& list)
+    {
+        QStringList headers;
+        for (int c = 0; c < list.GetColumnCount(); ++c)
+            headers << list.model()->headerData(c, Qt::Horizontal).toString();
+        return headers;
+    }
+    static QStringList Row(const shell::CRSListCtrl& list, int row)
+    {
+        QStringList cells;
+        for (int c = 0; c < list.GetColumnCount(); ++c)
+            cells << list.GetItemText(row, c);
+        return cells;
+    }
+    QStringList PopupItems() const
+    {
+        for (auto it = m_script.Shown().rbegin(); it != m_script.Shown().rend(); ++it)
+            if (it->kind == platform::ui::ModalKind::PopupList)
+                return it->items;
+        return {};
+    }
+    static QStringList List(const std::vector<QString>& values) { return QStringList(values.begin(), values.end()); }
+
+    QTemporaryDir m_files;
+};
+
+// ---- sheets and previews -------------------------------------------------------------------------
+
+TEST_F(ExcelImport, CsvIsOneSheetNamedAfterTheFileWithRowsNumberedFromOne)
+{
+    const std::string localeBefore = std::setlocale(LC_ALL, nullptr);
+    const QString path = Csv("客户名单.csv", {"13800000001,张三,甲", "", "13800000002,李四"});
+    CSmsExcelImportDlg dlg(0, 0);
+    Run(dlg, [&](ModalContext& m) {
+        ASSERT_NE(dlg.m_listPreview, nullptr);
+        EXPECT_EQ(dlg.m_listPreview->GetDlgCtrlID(), 3091);
+        EXPECT_EQ(Headers(*dlg.m_listPreview), QStringList({" "}));
+        EXPECT_EQ(dlg.m_listPreview->GetColumnWidth(0), 100);
+        EXPECT_FALSE(m.Control("combobox_selecttext_xlsimport")->IsVisible());
+        Choose(m, path);
+        EXPECT_EQ(m.Text("edit_filepath_xlsimport"), path);
+        PickSheet(m);
+        EXPECT_EQ(PopupItems(), QStringList({"客户名单"}));
+        EXPECT_EQ(m.Text("combobox_selecttable_xlsimport"), "客户名单");
+        EXPECT_EQ(Headers(*dlg.m_listPreview), QStringList({"序号", "A列", "B列", "C列"}));
+        EXPECT_EQ(dlg.m_listPreview->GetColumnWidth(1), 85);
+        ASSERT_EQ(dlg.m_listPreview->GetItemCount(), 2); // the empty line adds no row
+        EXPECT_EQ(Row(*dlg.m_listPreview, 0), QStringList({"1", "13800000001", "张三", "甲"}));
+        EXPECT_EQ(Row(*dlg.m_listPreview, 1), QStringList({"2", "13800000002", "李四", " "}));
+        EXPECT_EQ(m.Text("combobox_selectphonebegin_xlsimport"), "1");
+        EXPECT_EQ(m.Text("combobox_selectphoneend_xlsimport"), "2");
+        // The column and row popups.
+        m_script.Then([](ModalContext& c) { c.Pick("combobox_popup_listbox", 1); });
+        m.Click("combobox_selectname_xlsimport");
+        EXPECT_EQ(PopupItems(), QStringList({"A列", "B列", "C列"}));
+        EXPECT_EQ(m.Text("combobox_selectname_xlsimport"), "B列");
+        m_script.Then([](ModalContext& c) { c.Dismiss(); });
+        m.Click("combobox_selectphoneend_xlsimport");
+        EXPECT_EQ(PopupItems(), QStringList({"1", "2"}));
+        // Another file resets the sheet, number and rows, not the name column.
+        m.SetText("combobox_selectphone_xlsimport", "A列");
+        Choose(m, path);
+        EXPECT_EQ(m.Text("combobox_selecttable_xlsimport"), "");
+        EXPECT_EQ(m.Text("combobox_selectphone_xlsimport"), "");
+        EXPECT_EQ(m.Text("combobox_selectphoneend_xlsimport"), "");
+        EXPECT_EQ(m.Text("combobox_selectname_xlsimport"), "B列");
+        EXPECT_EQ(dlg.m_listPreview->GetItemCount(), 0);
+    });
+    EXPECT_FALSE(dlg.m_bConfirmed);
+    EXPECT_EQ(std::string(std::setlocale(LC_ALL, nullptr)), localeBefore);
+    EXPECT_NE(Log().indexOf("strFilePath = " + path), -1);
+    const platform::ui::FileChooserSpec& chooser = m_script.Shown().at(1).file;
+    EXPECT_EQ(chooser.filter, "Excel文件(*.xls;*.xlsx;*.csv) (*.xls *.xlsx *.csv)");
+    EXPECT_EQ(chooser.folder, QDir::currentPath());
+}
+
+TEST_F(ExcelImport, WorkbooksOfEveryKindPreviewTheirSheets)
+{
+    const QString xlsx = Make("名单.xlsx", R"(
+import sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active; ws.title = "名单"
+ws.append([13812345678, "王五"]); ws.append(["13800000002", None])
+hidden = wb.create_sheet("隐藏"); hidden.sheet_state = "hidden"; hidden.append(["x"])
+wb.save(sys.argv[1])
+)");
+    const QString xls = Make("old.xls", R"(
+import sys, xlwt
+wb = xlwt.Workbook(); ws = wb.add_sheet("Sheet1")
+ws.write(0, 0, "13812345678"); ws.write(0, 1, "王五"); ws.write(1, 0, 13800000002)
+wb.save(sys.argv[1])
+)");
+    const QString renamed = m_files.filePath("renamed.xls");
+    ASSERT_TRUE(QFile::copy(xlsx, renamed));
+    const QString garbage = Csv("garbage.xlsx", {"this is no workbook"});
+
+    struct Case {
+        QString path;
+        QStringList sheets;
+        QStringList row0, row1;
+    };
+    for (const Case& c : {Case{xlsx, {"名单$", "隐藏$"}, {"1", "13812345678", "王五"}, {"2", "13800000002", " "}},
+                          Case{xls, {"Sheet1$"}, {"1", "13812345678", "王五"}, {"2", "13800000002", " "}},
+                          Case{renamed, {"名单$", "隐藏$"}, {"1", "13812345678", "王五"}, {"2", "13800000002", " "}}}) {
+        SCOPED_TRACE(qPrintable(c.path));
+        CSmsExcelImportDlg dlg(0, 0);
+        Run(dlg, [&](ModalContext& m) {
+            Choose(m, c.path);
+            PickSheet(m);
+            EXPECT_EQ(PopupItems(), c.sheets);
+            EXPECT_EQ(Headers(*dlg.m_listPreview), QStringList({"序号", "A列", "B列"}));
+            ASSERT_EQ(dlg.m_listPreview->GetItemCount(), 2);
+            EXPECT_EQ(Row(*dlg.m_listPreview, 0), c.row0);
+            EXPECT_EQ(Row(*dlg.m_listPreview, 1), c.row1);
+        });
+    }
+    CSmsExcelImportDlg dlg(0, 0);
+    Run(dlg, [&](ModalContext& m) {
+        Choose(m, garbage);
+        EXPECT_EQ(BoxTexts().last(), platform::sheet::UnreadableWorkbookMessage());
+        EXPECT_TRUE(dlg.m_vecSheetNames.isEmpty());
+    });
+}
+
+TEST_F(ExcelImport, RefusedPathsAndAFileGoneBeforeItsSheetIsPicked)
+{
+    const QString path = Csv("gone.csv", {"13800000001,张三"});
+    const QString missing = m_files.filePath("missing.xlsx");
+    const QString folder = m_files.path() + '/';
+    const QString tooLong = folder + QString(200 - folder.size() - 4, 'b') + ".csv";
+    const QString good = Csv("good.csv", {"13800000003,赵六"});
+    CSmsExcelImportDlg dlg(0, 0);
+    Run(dlg, [&](ModalContext& m) {
+        Choose(m, missing);
+        EXPECT_EQ(BoxTexts().last(), QStringLiteral("文件［%1］不存在，请重新选择！").arg(missing));
+        Choose(m, tooLong);
+        EXPECT_EQ(BoxTexts().last(), core::PathTooLongMessage(tooLong));
+        EXPECT_EQ(m.Text("edit_filepath_xlsimport"), "");
+
+        Choose(m, path);
+        ASSERT_TRUE(QFile::remove(path));
+        PickSheet(m);
+        EXPECT_EQ(BoxTexts().last(), QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path));
+        EXPECT_EQ(dlg.m_listPreview->GetItemCount(), 0);
+        EXPECT_EQ(m.Text("combobox_selectphoneend_xlsimport"), "0");
+        // Still usable.
+        Prepare(m, good);
+        m.Click("btn_true");
+    });
+    EXPECT_TRUE(dlg.m_bConfirmed);
+    EXPECT_EQ(List(dlg.m_vecNumbers), QStringList({"13800000003"}));
+}
+
+// ---- confirmation --------------------------------------------------------------------------------
+
+TEST_F(ExcelImport, ThirtyColumnsShowThirtyHeadersAndRowsKeepAToZ)
+{
+    const QString path = Make("wide.xlsx", R"(
+import sys, openpyxl
+wb = openpyxl.Workbook(); ws = wb.active
+ws.append(["13800000001"] + ["c%d" % i for i in range(2, 31)])
+ws.append(["13800000002"] + ["d%d" % i for i in range(2, 31)])
+wb.save(sys.argv[1])
+)");
+    CSmsExcelImportDlg dlg(1, 0);
+    QStringList headers;
+    Run(dlg, [&](ModalContext& m) {
+        Prepare(m, path, "A列", "");
+        headers = Headers(*dlg.m_listPreview);
+        ASSERT_EQ(headers.size(), 31);
+        EXPECT_EQ(headers.mid(26), QStringList({"Z列", "[列", "\\列", "]列", "^列"}));
+        ThenBox("btn_yes"); // no name column: "临时用户"
+        m.Click("btn_true");
+    });
+    ASSERT_TRUE(dlg.m_bConfirmed);
+    EXPECT_EQ(dlg.m_nColumnCount, 27);
+    EXPECT_EQ(BoxTexts(), QStringList({kNoNameColumn}));
+    EXPECT_EQ(List(dlg.m_vecNames), QStringList({"临时用户", "临时用户"}));
+    ASSERT_EQ(dlg.m_vecRows.size(), 2u);
+    const ExcelImportRow& second = dlg.m_vecRows[1];
+    EXPECT_EQ(second.strMobile, "13800000002");
+    EXPECT_EQ(second.strColA, "13800000002");
+    EXPECT_EQ(second.strColB, "d2");
+    EXPECT_EQ(second.strColZ, "d26");
+    EXPECT_EQ(second.nItemData, -1);
+    EXPECT_TRUE(dlg.m_vecContents.empty()); // no content without both flags
+    for (int c = 0; c < 31; ++c)
+        EXPECT_NE(Log().indexOf("lvColumnInfo.pszText = " + headers.value(c)), -1) << c;
+}
+
+TEST_F(ExcelImport, RowRangesHalfWidthDigitsAndContentCuts)
+{
+    const QString longText = QString(600, u'字');
+    const QString path = Csv("rows.csv", {"13800000001,a,x", "13800000002,b, y ", "１３８０００００００３,c," + longText,
+                                          "13800000004,d,", "13800000005,e,z", "13800000006,f,w"});
+    struct Case {
+        const char* first;
+        const char* last;
+        QStringList numbers;
+    };
+    for (const Case& c : {Case{"5", "2", {"13800000002", "13800000003", "13800000004", "13800000005"}},
+                          Case{"1", "1", {"13800000001"}}, Case{"0", "0", {}}}) {
+        SCOPED_TRACE(c.first);
+        CSmsExcelImportDlg dlg(1, 1);
+        Run(dlg, [&](ModalContext& m) {
+            EXPECT_TRUE(m.Control("combobox_selecttext_xlsimport")->IsVisible());
+            EXPECT_TRUE(m.Control("static_selecttext_xlsimport")->IsVisible());
+            Prepare(m, path);
+            m.SetText("combobox_selecttext_xlsimport", "C列");
+            m.SetText("combobox_selectphonebegin_xlsimport", c.first);
+            m.SetText("combobox_selectphoneend_xlsimport", c.last);
+            m.Click("btn_true");
+        });
+        EXPECT_TRUE(dlg.m_bConfirmed);
+        EXPECT_EQ(List(dlg.m_vecNumbers), c.numbers);
+        if (c.numbers.size() == 4) {
+            EXPECT_EQ(List(dlg.m_vecNames), QStringList({"b", "c", "d", "e"}));
+            EXPECT_EQ(List(dlg.m_vecContents), QStringList({"y", longText.left(500), "", "z"}));
+            EXPECT_EQ(dlg.m_vecRows.at(1).strColC, longText); // whole rows are not cut
+        }
+    }
+}
+
+TEST_F(ExcelImport, RefusalsAndQuestions)
+{
+    const QString path = Csv("bad.csv", {"123,a", "13800000001,b", ",c", "abc,d", "１２,e"});
+    const QString allBad = Csv("allbad.csv", {"123,a", "456,b"});
+    CSmsExcelImportDlg dlg(1, 1);
+    Run(dlg, [&](ModalContext& m) {
+        // An empty preview closes unconfirmed: checked below with its own dialog.
+        Choose(m, path);
+        PickSheet(m);
+        m.Click("btn_true");
+        EXPECT_EQ(BoxTexts().last(), kNoNumberColumn);
+        m.SetText("combobox_selectphone_xlsimport", "A列");
+        ThenBox("btn_no");
+        m.Click("btn_true");
+        EXPECT_EQ(BoxTexts().last(), kNoNameColumn);
+        EXPECT_TRUE(m.Window()->isVisible());
+        // Refused numbers in row order, blanks left out; "no" empties the results.
+        m.SetText("combobox_selectname_xlsimport", "B列");
+        ThenBox("btn_no");
+        m.Click("btn_true");
+        EXPECT_EQ(BoxTexts().last(), kRefused + "\"123\",\"abc\",\"12\",");
+        EXPECT_TRUE(m.Window()->isVisible());
+        EXPECT_TRUE(dlg.m_vecNumbers.empty());
+        EXPECT_TRUE(dlg.m_vecNames.empty());
+        EXPECT_TRUE(dlg.m_vecContents.empty());
+        EXPECT_TRUE(dlg.m_vecRows.empty());
+        EXPECT_TRUE(dlg.m_vecBadNumbers.empty());
+        EXPECT_FALSE(dlg.m_bConfirmed);
+        ThenBox("btn_yes");
+        m.Click("btn_true");
+    });
+    EXPECT_TRUE(dlg.m_bConfirmed);
+    EXPECT_EQ(List(dlg.m_vecNumbers), QStringList({"13800000001"}));
+    EXPECT_EQ(List(dlg.m_vecContents), QStringList({""})); // no content column chosen
+
+    CSmsExcelImportDlg empty(0, 0);
+    Run(empty, [&](ModalContext& m) { m.Click("btn_true"); EXPECT_FALSE(m.Window()->isVisible()); });
+    EXPECT_FALSE(empty.m_bConfirmed);
+
+    // All refused, accepted: confirmed with nothing, and the page keeps its list.
+    SetNumbers({"13900000001"});
+    Import(messaging::ID_IMPORT_EXCEL, [&](ModalContext& m) {
+        Prepare(m, allBad);
+        ThenBox("btn_yes");
+        m.Click("btn_true");
+        EXPECT_FALSE(m.Window()->isVisible());
+    });
+    EXPECT_EQ(Numbers(), QStringList({"13900000001"}));
+    EXPECT_EQ(Pages().m_nImportColumnCount, 3);
+}
+
+// ---- into the pages ------------------------------------------------------------------------------
+
+TEST_F(ExcelImport, RowsReplaceOrJoinTheListFromPageOne)
+{
+    QStringList lines;
+    for (int i = 0; i < 2500; ++i)
+        lines << Number(i + 1) + ",客户" + QString::number(i + 1);
+    const QString path = Csv("many.csv", lines);
+    ASSERT_FALSE(uitest::IsChecked(Hwnd(), "checkbox_AddToNumber")); // replace
+    Fill(10);
+    Import(messaging::ID_IMPORT_EXCEL, [&](ModalContext& m) { Prepare(m, path); m.Click("btn_true"); });
+    EXPECT_EQ(Pages().m_vecRecipients.size(), 2500u);
+    EXPECT_EQ(Text("SendListDealNote"), "当前2500个发送对象");
+    EXPECT_EQ(Text("static_listPageNum_BehindNote_Sms"), "页/3页");
+    EXPECT_EQ(Text("edit_listPageNum_CurPage_Sms"), "1");
+    EXPECT_EQ(SmsList().GetItemText(0, 1), "客户1");
+    EXPECT_EQ(SmsList().GetItemText(0, 2), Number(1));
+    EXPECT_NE(Log().indexOf("nSmsRecordCount = 2500"), -1);
+    EXPECT_NE(Log().indexOf("m_nSmsListTotalPage = 3"), -1);
+
+    // Ticked: added behind, shown from page 1.
+    Click("checkbox_AddToNumber");
+    ASSERT_TRUE(uitest::IsChecked(Hwnd(), "checkbox_AddToNumber"));
+    Click("btn_ListEndPage_Sms");
+    ASSERT_EQ(Pages().m_nSmsListCurPage, 3);
+    Import(messaging::ID_IMPORT_EXCEL, [&](ModalContext& m) { Prepare(m, path); m.Click("btn_true"); });
+    EXPECT_EQ(Pages().m_vecRecipients.size(), 5000u);
+    EXPECT_EQ(Pages().m_nSmsListCurPage, 1);
+    EXPECT_EQ(Text("SendListDealNote"), "当前5000个发送对象");
+
+    // A cancelled import changes nothing.
+    Import(messaging::ID_IMPORT_EXCEL, [&](ModalContext& m) { Prepare(m, path); });
+    EXPECT_EQ(Pages().m_vecRecipients.size(), 5000u);
+}
+
+TEST_F(ExcelImport, PersonalisedImportsSetTheSourceAndTheEdit)
+{
+    const QString path = Csv("personal.csv", {"13800000001,张三,您好 ,30", "13800000002,李四,再见,40"});
+    Tab("SendPerSms_btn");
+    ASSERT_EQ(Pages().m_bPerSms, 1);
+    Import(messaging::ID_IMPORT_EXCEL_WITH_CONTENT, [&](ModalContext& m) {
+        Prepare(m, path);
+        m.SetText("combobox_selecttext_xlsimport", "C列");
+        m.Click("btn_true");
+    });
+    EXPECT_EQ(Pages().m_nRecipientSource, 1);
+    EXPECT_TRUE(Pages().m_editSmsContent->isReadOnly());
+    ASSERT_EQ(Pages().m_vecRecipients.size(), 2u);
+    EXPECT_EQ(Pages().m_vecRecipients[0].Content(), "您好");
+    EXPECT_EQ(Pages().m_vecRecipients[0].strName, "张三");
+    EXPECT_TRUE(Pages().m_vecRecipients[0].Field(Col(1)).isEmpty());
+
+    // A cancelled import leaves source and edit alone.
+    Import(messaging::ID_IMPORT_EXCEL_PERSONAL, [&](ModalContext&) {});
+    EXPECT_EQ(Pages().m_nRecipientSource, 1);
+    EXPECT_TRUE(Pages().m_editSmsContent->isReadOnly());
+
+    ASSERT_FALSE(uitest::IsChecked(Hwnd(), "checkbox_AddToNumber")); // replace
+    Import(messaging::ID_IMPORT_EXCEL_PERSONAL, [&](ModalContext& m) {
+        EXPECT_FALSE(m.Control("combobox_selecttext_xlsimport")->IsVisible());
+        Prepare(m, path);
+        m.Click("btn_true");
+    });
+    EXPECT_EQ(Pages().m_nRecipientSource, 2);
+    EXPECT_FALSE(Pages().m_editSmsContent->isReadOnly());
+    EXPECT_EQ(Pages().m_nImportColumnCount, 5);
+    ASSERT_EQ(Pages().m_vecRecipients.size(), 2u);
+    const RecipientRow& row = Pages().m_vecRecipients[1];
+    EXPECT_EQ(row.Field(RecipientField::ColA), "13800000002");
+    EXPECT_EQ(row.Field(Col(1)), "李四");
+    EXPECT_EQ(row.Field(Col(3)), "40");
+    EXPECT_TRUE(row.Content().isEmpty());
+}
+
+TEST_F(ExcelImport, ColourPageTakesNamesAndNumbersOnly)
+{
+    const QString path = Csv("color.csv", {"13800000001,张三,您好"});
+    Tab("SendColorSms_btn");
+    Click("checkbox_AddToNumber_Color"); // add
+    Fill(3);
+    Import(messaging::ID_IMPORT_EXCEL_COLOR, [&](ModalContext& m) {
+        EXPECT_FALSE(m.Control("combobox_selecttext_xlsimport")->IsVisible());
+        Prepare(m, path);
+        m.Click("btn_true");
+    });
+    ASSERT_EQ(Pages().m_vecRecipients.size(), 4u);
+    EXPECT_EQ(Text("SendListDealNote_Color"), "当前4个发送对象");
+    const RecipientRow& row = Pages().m_vecRecipients.back();
+    EXPECT_EQ(row.strName, "张三");
+    EXPECT_TRUE(row.Content().isEmpty());
+    EXPECT_TRUE(row.Field(RecipientField::ColA).isEmpty());
+    EXPECT_EQ(Pages().m_nImportColumnCount, 0);
+
+    Click("checkbox_AddToNumber_Color"); // untick: replace
+    Import(messaging::ID_IMPORT_EXCEL_COLOR, [&](ModalContext& m) { Prepare(m, path); m.Click("btn_true"); });
+    EXPECT_EQ(Numbers(), QStringList({"13800000001"}));
+}
+
+TEST_F(ExcelImport, DialogWithAPreviewScreenshot)
+{
+    QStringList lines;
+    for (int i = 0; i < 40; ++i)
+        lines << Number(i + 1) + QStringLiteral(",客户%1,尊敬的客户您好,%2").arg(i + 1).arg(100 + i);
+    const QString path = Csv("客户名单.csv", lines);
+    CSmsExcelImportDlg dlg(1, 1);
+    Run(dlg, [&](ModalContext& m) {
+        Prepare(m, path);
+        m.SetText("combobox_selecttext_xlsimport", "C列");
+        const QString shot = uitest::SaveScreenshot(m.Window(), "sendsms_excelimport_win.png");
+        EXPECT_FALSE(QImage(shot).isNull());
+    });
+}
+
+} // namespace
+} // namespace sendtest
