@@ -1,10 +1,13 @@
 #include "accounts/AccountsFrame.h"
 
+#include "accounts/account/AccountPage.h"
+#include "accounts/reports/ReportTasks.h"
 #include "accounts/help/OnlineHelp.h"
 #include "accounts/help/SystemNotices.h"
 #include "accounts/records/RecordsFrame.h"
 #include "accounts/settings/CSmsSystemSetDlg.h"
 #include "accounts/subaccounts/ChildAccountPage.h"
+#include "accounts/topup/CUserTopUpDlg.h"
 
 #include "shell/frame/CMainFrame.h"
 #include "shell/frame/FrameExtensions.h"
@@ -23,6 +26,10 @@ void RegisterFramePages()
         CSmsSystemSetDlg dialog{static_cast<int>(firstTab)};
         dialog.DoModal();
     });
+    RegisterAccountPage();
+    RegisterReportPages();
+    shell::SetFrameEntry(shell::FrameOp::OpenTopUp,
+                         [](shell::CMainFrame&, platform::skin::SkinControl*, intptr_t, intptr_t) { return OpenTopUpDialog(); });
 }
 
 } // namespace accounts

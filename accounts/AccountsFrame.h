@@ -4,8 +4,8 @@
 namespace accounts {
 
 // The record pages (records/RecordsFrame.h), the sub-account page (subaccounts/ChildAccountPage.h),
-// the online-help lists and the system settings dialog (navigation item 9 and the tools menu's
-// 32798).
+// the online-help lists, the system settings dialog (navigation item 9 and the tools menu's 32798),
+// the account page with its balance records, the top-up and the report pages.
 void RegisterFramePages();
 
 } // namespace accounts

@@ -44,33 +44,41 @@ bool EmptyFolder(int fd)
     return ok;
 }
 
-} // namespace
-
-QString PrivateCacheFolder()
+// Makes `folder` when missing (mode 0700) and narrows a looser mode to 0700; refuses a symbolic
+// link, something that is not a folder, or a folder of another user.
+bool MakePrivateFolder(const QString& folder)
 {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (cache.isEmpty())
-        return {};
-    const QString base = cache + QStringLiteral("/Quillet");
-    if (!QDir().mkpath(cache))
-        return {};
-    const QByteArray native = QFile::encodeName(base);
+    const QByteArray native = QFile::encodeName(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        return {};
+        return false;
     const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        QLOG_ERROR("UpdateDownloadPaths: %s is no private folder", qUtf8Printable(base));
-        return {};
+        QLOG_ERROR("MakePrivateFolder: %s is no private folder", qUtf8Printable(folder));
+        return false;
     }
     struct stat st {};
     const bool owned = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
     const bool narrowed = owned && ((st.st_mode & 077) == 0 || ::fchmod(fd, 0700) == 0);
     ::close(fd);
-    if (!narrowed) {
-        QLOG_ERROR("UpdateDownloadPaths: %s is not the user's own", qUtf8Printable(base));
+    if (!narrowed)
+        QLOG_ERROR("MakePrivateFolder: %s is not the user's own", qUtf8Printable(folder));
+    return narrowed;
+}
+
+} // namespace
+
+QString PrivateCacheFolder(const QString& subfolder)
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty() || !QDir().mkpath(cache))
         return {};
-    }
-    return base;
+    const QString base = cache + QStringLiteral("/Quillet");
+    if (!MakePrivateFolder(base))
+        return {};
+    if (subfolder.isEmpty())
+        return base;
+    const QString folder = base + QLatin1Char('/') + subfolder;
+    return MakePrivateFolder(folder) ? folder : QString();
 }
 
 DownloadPaths UpdateDownloadPaths()

@@ -13,9 +13,10 @@ struct DownloadPaths {
     bool ok = false;     // false when the private folder cannot be made safe; the paths are then empty
 };
 
-// The user's private folder "<cache>/Quillet": created when missing (mode 0700), a looser mode
-// narrowed to 0700. A symbolic link, a non-folder or another user's folder is refused (empty).
-QString PrivateCacheFolder();
+// The user's private folder "<cache>/Quillet", or a `subfolder` of it (the report charts keep
+// theirs in "smsreport"): created when missing (mode 0700), a looser mode narrowed to 0700. A
+// symbolic link, a non-folder or another user's folder is refused (empty).
+QString PrivateCacheFolder(const QString& subfolder = {});
 
 // The update paths inside PrivateCacheFolder().
 DownloadPaths UpdateDownloadPaths();

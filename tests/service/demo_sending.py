@@ -17,24 +17,20 @@ _SIM_RE = re.compile(r"<sim>(.*?)</sim>", re.S)
 _MOBILE_RE = re.compile(r"1\d{10}")
 
 
-def _balances(account):
+def balances(account):
+    """BalanceType -> the administrator's count, which the sends lower (the sub-account quota
+    assignment moves counts between it and the sub-accounts)."""
     with account.lock:
         if "send_type_balances" not in account.state:
             account.state["send_type_balances"] = {kind: count for kind, _, _, count in SEND_TYPES}
         return account.state["send_type_balances"]
 
 
-def balances(account):
-    """BalanceType -> the administrator's count, which the sends lower (the sub-account quota
-    assignment moves counts between it and the sub-accounts)."""
-    return _balances(account)
-
-
 @demo_answer("GetBalanceInfo")
 def balance_info(req):
-    balances = _balances(req.account)
+    left = balances(req.account)
     with req.account.lock:
-        items = [{"name": "Balance", "fields": [("BalanceType", kind), ("BalanceCount", str(balances[kind])),
+        items = [{"name": "Balance", "fields": [("BalanceType", kind), ("BalanceCount", str(left[kind])),
                                                 ("GateTypeName", name), ("MsgLength", str(length))]}
                  for kind, name, length, _ in SEND_TYPES]
     return reply(items=items)
@@ -79,13 +75,15 @@ def send_sms(req):
                 pay += parts(len(text), limit)
             else:
                 failed.append(number)
-    balances = _balances(req.account)
+    left = balances(req.account)
     with req.account.lock:
-        if kind in balances:
-            balances[kind] = max(balances[kind] - pay, 0)
+        if kind in left:
+            left[kind] = max(left[kind] - pay, 0)
         req.account.balance = max(req.account.balance - pay, 0)
         batch_id = str(400001 + req.account.state.get("sms_sends", 0))
         req.account.state["sms_sends"] = req.account.state.get("sms_sends", 0) + 1
+    import demo_balance  # (it reads the balances of this module)
+    demo_balance.record_charge(req.account, kind, pay)
     send_time, timed = datetime.datetime.now().replace(microsecond=0), False
     try:
         send_time, timed = datetime.datetime.strptime(req.value("SendTime").strip(), "%Y-%m-%d %H:%M"), True
