@@ -6,9 +6,9 @@
 #include "core/net/ApiRequest.h"
 #include "core/net/ApiTypes.h"
 #include "core/time/Clock.h"
-#include "core/util/Guid.h"
 #include "messaging/Composing.h"
 #include "messaging/SendPages.h"
+#include "messaging/SendSteps.h"
 #include "messaging/SendTypes.h"
 #include "platform/skin/SkinWindow.h"
 #include "shell/dialogs/CShowMsgDlg.h"
@@ -142,15 +142,13 @@ SendOutcome Evaluate(const core::ApiReply& reply, const QString& blackFiltered)
         return outcome;
     if (!reply.Parsed()) {
         outcome.kind = SendOutcome::Kind::Unreadable;
-        outcome.text = QStringLiteral("无法读取服务器的应答，请先查看发送记录再重新发送！");
+        outcome.text = UnreadableReplyText();
         return outcome;
     }
     outcome.kind = SendOutcome::Kind::Answered;
     outcome.ok = reply.Ok();
     if (outcome.ok) {
-        outcome.text = QStringLiteral("发送完成，此次成功发送%1条，失败%2条；\r\n共计费：%3")
-                           .arg(reply.Field(u"SuccessCount").trimmed(), reply.Field(u"FailCount").trimmed(),
-                                reply.Field(u"PayCount").trimmed());
+        outcome.text = SendCountsText(reply);
     } else {
         outcome.forceQuit = reply.IsForceQuit();
         outcome.text = QStringLiteral("发送失败，原因：%1").arg(reply.ErrorDesc());
@@ -283,10 +281,7 @@ int SendSmsTask(const shell::TaskContext& ctx, int* sent)
     if (!hasWindow)
         return -1;
 
-    QString batchNo = core::GetNewGuidStr();
-    if (batchNo.isEmpty())
-        QLOG_ERROR("Create New Guid Failed.");
-    const QString text = BuildSendSmsText(page, batchNo, core::CurrentClock().Now().toString(QStringLiteral("HH:mm")));
+    const QString text = BuildSendSmsText(page, NewBatchNo(), core::CurrentClock().Now().toString(QStringLiteral("HH:mm")));
     core::ApiReply reply;
     if (!text.isEmpty())
         reply = core::CallApi(text, true);
