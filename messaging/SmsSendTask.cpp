@@ -1,7 +1,6 @@
 // The task "GetSendSmsToServer": the page read once, the SendSms request, the outcome.
 #include "messaging/SmsSend.h"
 
-#include "core/log/Logger.h"
 #include "core/net/ApiReply.h"
 #include "core/net/ApiRequest.h"
 #include "core/net/ApiTypes.h"
