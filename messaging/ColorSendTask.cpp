@@ -14,8 +14,6 @@
 #include "shell/dialogs/CShowMsgDlg.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/login/LoginGlobals.h"
-#include "shell/mainwindow/CurrentUserInfo.h"
-#include "shell/task/TaskBodies.h"
 #include "shell/task/TaskContext.h"
 #include "shell/task/TaskNames.h"
 
@@ -73,34 +71,13 @@ QString BatchElement(const ColorSendPage& page)
     return batch;
 }
 
-// What the send came to, for the UI thread.
-struct SendOutcome {
-    enum class Kind { NotSent, Unreadable, Answered } kind = Kind::NotSent;
-    bool ok = false;
-    bool forceQuit = false;
-    QString text;
-};
-
 SendOutcome Evaluate(const core::ApiReply& reply)
 {
-    SendOutcome outcome;
-    if (!reply.Sent()) {
+    SendOutcome outcome = JudgeSendReply(reply);
+    if (outcome.kind == SendOutcome::Kind::NotSent)
         outcome.text = QStringLiteral("发送失败!");
-        return outcome;
-    }
-    if (!reply.Parsed()) {
-        outcome.kind = SendOutcome::Kind::Unreadable;
-        outcome.text = UnreadableReplyText();
-        return outcome;
-    }
-    outcome.kind = SendOutcome::Kind::Answered;
-    outcome.ok = reply.Ok();
-    if (outcome.ok) {
-        outcome.text = SendCountsText(reply);
-    } else {
-        outcome.forceQuit = reply.IsForceQuit();
+    else if (outcome.kind == SendOutcome::Kind::Answered && !outcome.ok)
         outcome.text = QStringLiteral("发送失败，原因：%1,%2").arg(reply.ErrorDesc(), reply.Field(u"blackWords"));
-    }
     return outcome;
 }
 
@@ -160,38 +137,21 @@ int SendMmsTask(const shell::TaskContext& ctx, int* sent)
     if (!hasWindow)
         return -1;
     if (!refusal.isEmpty()) {
-        ctx.CloseBusy();
-        ctx.RunOnUi([&] {
-            if (shell::CMainFrame* frame = ctx.Frame())
-                SendPagesOf(*frame).ShowMessage(refusal);
-        });
+        CloseBusyAndShow(ctx, [&](SendPages& pages) { pages.ShowMessage(refusal); });
         return 0;
     }
 
     const core::ApiReply reply = core::CallApi(BuildSendMmsText(page, NewBatchNo()), false);
     const SendOutcome outcome = Evaluate(reply);
-    if (outcome.kind != SendOutcome::Kind::Unreadable)
-        *sent = outcome.kind == SendOutcome::Kind::Answered ? 1 : 0;
+    WriteSentFlag(outcome, sent);
 
-    ctx.CloseBusy();
-    ctx.RunOnUi([&] {
-        if (shell::CMainFrame* frame = ctx.Frame())
-            ShowOutcome(SendPagesOf(*frame), outcome);
-    });
+    CloseBusyAndShow(ctx, [&](SendPages& pages) { ShowOutcome(pages, outcome); });
     return 0;
 }
 
 void RegisterSendColorSmsTask()
 {
-    shell::SetTaskBody(shell::kTaskGetSendColorSmsToServer, [](shell::TaskContext& ctx) {
-        int sent = 0;
-        const int result = SendMmsTask(ctx, &sent);
-        if (sent) {
-            shell::FetchCurrentUserInfo(ctx);
-            FetchAndShowSendTypes(ctx);
-        }
-        return result;
-    });
+    SetSendTaskBody(shell::kTaskGetSendColorSmsToServer, SendMmsTask, true);
 }
 
 } // namespace messaging

@@ -6,11 +6,15 @@
 #include "core/time/Clock.h"
 #include "core/util/Guid.h"
 #include "messaging/SendPages.h"
+#include "messaging/SendTypes.h"
 #include "messaging/SmsSend.h"
 #include "shell/dialogs/CShowMsgDlg.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/login/LoginGlobals.h"
+#include "shell/mainwindow/CurrentUserInfo.h"
 #include "shell/task/BusyDialogPort.h"
+#include "shell/task/TaskBodies.h"
+#include "shell/task/TaskContext.h"
 #include "shell/task/TaskStarter.h"
 
 namespace messaging {
@@ -44,6 +48,31 @@ int StartSendTask(SendPages& pages, const char16_t* taskName)
     return outcome == shell::TaskStartOutcome::StartFailed || outcome == shell::TaskStartOutcome::NoSkinWindow ? -1 : 0;
 }
 
+void CloseBusyAndShow(const shell::TaskContext& ctx, const std::function<void(SendPages&)>& show)
+{
+    ctx.CloseBusy();
+    ctx.RunOnUi([&] {
+        if (shell::CMainFrame* frame = ctx.Frame())
+            show(SendPagesOf(*frame));
+    });
+}
+
+void SetSendTaskBody(QStringView name, SendTaskWork send, bool showTypes)
+{
+    shell::SetTaskBody(name, [send, showTypes](shell::TaskContext& ctx) {
+        int sent = 0;
+        const int result = send(ctx, &sent);
+        if (sent) {
+            shell::FetchCurrentUserInfo(ctx);
+            if (showTypes)
+                FetchAndShowSendTypes(ctx);
+            else
+                FetchSendTypes(ctx);
+        }
+        return result;
+    });
+}
+
 QString NewBatchNo()
 {
     QString batchNo = core::GetNewGuidStr();
@@ -52,16 +81,30 @@ QString NewBatchNo()
     return batchNo;
 }
 
-QString SendCountsText(const core::ApiReply& reply)
+SendOutcome JudgeSendReply(const core::ApiReply& reply)
 {
-    return QStringLiteral("发送完成，此次成功发送%1条，失败%2条；\r\n共计费：%3")
-        .arg(reply.Field(u"SuccessCount").trimmed(), reply.Field(u"FailCount").trimmed(),
-             reply.Field(u"PayCount").trimmed());
+    SendOutcome outcome;
+    if (!reply.Sent())
+        return outcome;
+    if (!reply.Parsed()) {
+        outcome.kind = SendOutcome::Kind::Unreadable;
+        outcome.text = QStringLiteral("无法读取服务器的应答，请先查看发送记录再重新发送！");
+        return outcome;
+    }
+    outcome.kind = SendOutcome::Kind::Answered;
+    outcome.ok = reply.Ok();
+    outcome.forceQuit = !outcome.ok && reply.IsForceQuit();
+    if (outcome.ok)
+        outcome.text = QStringLiteral("发送完成，此次成功发送%1条，失败%2条；\r\n共计费：%3")
+                           .arg(reply.Field(u"SuccessCount").trimmed(), reply.Field(u"FailCount").trimmed(),
+                                reply.Field(u"PayCount").trimmed());
+    return outcome;
 }
 
-QString UnreadableReplyText()
+void WriteSentFlag(const SendOutcome& outcome, int* sent)
 {
-    return QStringLiteral("无法读取服务器的应答，请先查看发送记录再重新发送！");
+    if (outcome.kind != SendOutcome::Kind::Unreadable)
+        *sent = outcome.kind == SendOutcome::Kind::Answered ? 1 : 0;
 }
 
 QString UnreadableBlacklistText()
