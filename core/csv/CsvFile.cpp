@@ -30,6 +30,8 @@ void CsvFile::Reset()
     m_decoder = QStringDecoder();
     m_text.clear();
     m_textPos = 0;
+    m_fields.clear();
+    m_fieldsEnd = nullptr;
     m_hasText = false;
 }
 
@@ -107,32 +109,6 @@ inline const QChar* FindChar(const QChar* p, const QChar* end, char16_t c)
     return p;
 }
 
-} // namespace
-
-bool CsvFile::ReadCsvLine(QStringList& fields)
-{
-    if (m_hasText) {
-        // Split straight from the text: no copy of the line.
-        if (m_textPos >= m_text.size())
-            return false;
-        const QChar* const text = m_text.constData();
-        const QChar* const lineEnd = FindChar(text + m_textPos, text + m_text.size(), u'\n');
-        QStringView line(text + m_textPos, lineEnd);
-        m_textPos = lineEnd - text + 1;
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        SplitCsvLine(line, fields);
-        return true;
-    }
-    QString line;
-    if (!ReadLine(line))
-        return false;
-    SplitCsvLine(line, fields);
-    return true;
-}
-
-namespace {
-
 // Puts `count` characters from `text` into field `index`: into the string already there when
 // no one else shares it and it has room, else into a new string; appended past the list's end.
 void SetField(QStringList& fields, qsizetype index, const QChar* text, qsizetype count)
@@ -150,26 +126,72 @@ void SetField(QStringList& fields, qsizetype index, const QChar* text, qsizetype
     }
 }
 
-// The text between a field's quotes with each doubled '""' made one '"'.
-void SetUnescapedField(QStringList& fields, qsizetype index, const QChar* begin, const QChar* end)
+void PutField(QStringList& fields, qsizetype index, QString text)
 {
-    QString text(end - begin, Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const QChar* in = begin; in < end; ++in) {
-        *out++ = *in;
-        if (*in == QLatin1Char('"'))
-            ++in; // the second quote of the pair
-    }
-    text.truncate(out - text.constData());
     if (index < fields.size())
         fields[index] = std::move(text);
     else
         fields.append(std::move(text));
 }
 
+// Copies [begin, end) to `out` with each doubled '""' made one '"'; returns the end of the copy.
+QChar* CopyUnescaped(const QChar* begin, const QChar* end, QChar* out)
+{
+    for (const QChar* in = begin; in < end; ++in) {
+        *out++ = *in;
+        if (*in == QLatin1Char('"'))
+            ++in; // the second quote of the pair
+    }
+    return out;
+}
+
+// Fields as strings of their own, refilled in place where possible (lines read from a device).
+struct OwnFieldSink {
+    QStringList& fields;
+    void Plain(qsizetype index, const QChar* begin, qsizetype count) { SetField(fields, index, begin, count); }
+    void Unescaped(qsizetype index, const QChar* begin, const QChar* end)
+    {
+        QString text(end - begin, Qt::Uninitialized);
+        text.truncate(CopyUnescaped(begin, end, text.data()) - text.constData());
+        PutField(fields, index, std::move(text));
+    }
+};
+
+// Fields cut from one buffer that has room for every field of the text (each field takes at
+// most the characters it spans plus its separator, which leaves room for its '\0'): the strings
+// share the buffer, so a field costs no allocation of its own.
+struct SharedFieldSink {
+    QStringList& fields;
+    const QString& buffer;
+    char16_t*& next;
+
+    QString Cut(char16_t* start, char16_t* stop)
+    {
+        *stop = u'\0'; // as every string's text is terminated
+        next = stop + 1;
+        QString::DataPointer shared = buffer.data_ptr(); // one more reference to the buffer
+        shared.ptr = start;
+        shared.size = stop - start;
+        return QString(std::move(shared));
+    }
+    void Plain(qsizetype index, const QChar* begin, qsizetype count)
+    {
+        char16_t* const start = next;
+        std::copy_n(reinterpret_cast<const char16_t*>(begin), count, start);
+        PutField(fields, index, Cut(start, start + count));
+    }
+    void Unescaped(qsizetype index, const QChar* begin, const QChar* end)
+    {
+        char16_t* const start = next;
+        QChar* const stop = CopyUnescaped(begin, end, reinterpret_cast<QChar*>(start));
+        PutField(fields, index, Cut(start, reinterpret_cast<char16_t*>(stop)));
+    }
+};
+
 } // namespace
 
-void CsvFile::SplitCsvLine(QStringView line, QStringList& fields)
+template <typename FieldSink>
+void CsvFile::Split(QStringView line, FieldSink& sink)
 {
     const char16_t quote = u'"';
     const char16_t comma = u',';
@@ -192,9 +214,9 @@ void CsvFile::SplitCsvLine(QStringView line, QStringList& fields)
                 break;
             }
             if (doubled)
-                SetUnescapedField(fields, index, start, close);
+                sink.Unescaped(index, start, close);
             else
-                SetField(fields, index, start, close - start);
+                sink.Plain(index, start, close - start);
             p = close;
             if (p < end)
                 ++p; // the closing quote
@@ -202,13 +224,46 @@ void CsvFile::SplitCsvLine(QStringView line, QStringList& fields)
                 ++p; // the character after it, normally the separating comma
         } else {
             const QChar* const stop = FindChar(p, end, comma);
-            SetField(fields, index, p, stop - p);
+            sink.Plain(index, p, stop - p);
             p = stop < end ? stop + 1 : end;
         }
         ++index;
     }
-    if (fields.size() > index)
-        fields.resize(index);
+    if (sink.fields.size() > index)
+        sink.fields.resize(index);
+}
+
+void CsvFile::SplitCsvLine(QStringView line, QStringList& fields)
+{
+    OwnFieldSink sink{fields};
+    Split(line, sink);
+}
+
+bool CsvFile::ReadCsvLine(QStringList& fields)
+{
+    if (m_hasText) {
+        // Split straight from the text: no copy of the line.
+        if (m_textPos >= m_text.size())
+            return false;
+        const QChar* const text = m_text.constData();
+        const QChar* const lineEnd = FindChar(text + m_textPos, text + m_text.size(), u'\n');
+        QStringView line(text + m_textPos, lineEnd);
+        m_textPos = lineEnd - text + 1;
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (!m_fieldsEnd) {
+            m_fields = QString(m_text.size() + 1, Qt::Uninitialized);
+            m_fieldsEnd = reinterpret_cast<char16_t*>(m_fields.data());
+        }
+        SharedFieldSink sink{fields, m_fields, m_fieldsEnd};
+        Split(line, sink);
+        return true;
+    }
+    QString line;
+    if (!ReadLine(line))
+        return false;
+    SplitCsvLine(line, fields);
+    return true;
 }
 
 } // namespace core

@@ -22,8 +22,11 @@
 //   - an empty line gives no field, a line ending with ',' gives no empty last field, and fields
 //     are never trimmed.
 // The field list is reused: existing elements are overwritten, missing ones appended and surplus
-// ones removed, so a shorter line after a longer one leaves no stale fields; a field string that
-// no one else shares is refilled in place when it has room, one a caller kept a copy of is not.
+// ones removed, so a shorter line after a longer one leaves no stale fields. From a device, a
+// field string that no one else shares is refilled in place when it has room, one a caller kept
+// a copy of is not. From text, every field is a new string cut from one buffer the size of the
+// text, each followed by its '\0': a whole file costs one allocation, not one per field (a field
+// a caller keeps holds that buffer; changing it copies it out as any shared string does).
 #include <QByteArray>
 #include <QFile>
 #include <QIODevice>
@@ -63,6 +66,9 @@ public:
     static void SplitCsvLine(QStringView line, QStringList& fields);
 
 private:
+    template <typename FieldSink>
+    static void Split(QStringView line, FieldSink& sink);
+
     void Reset();
 
     QString m_path;
@@ -71,6 +77,8 @@ private:
     QStringDecoder m_decoder;
     QString m_text;                  // the source text when set by SetText
     qsizetype m_textPos = 0;
+    QString m_fields;                // the text's fields, one after another (see ReadCsvLine)
+    char16_t* m_fieldsEnd = nullptr; // where the next field goes in m_fields
     bool m_hasText = false;
 };
 
