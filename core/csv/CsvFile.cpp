@@ -30,8 +30,7 @@ void CsvFile::Reset()
     m_decoder = QStringDecoder();
     m_text.clear();
     m_textPos = 0;
-    m_fields.clear();
-    m_fieldsEnd = nullptr;
+    m_textWritable = false;
     m_hasText = false;
 }
 
@@ -157,34 +156,27 @@ struct OwnFieldSink {
     }
 };
 
-// Fields cut from one buffer that has room for every field of the text (each field takes at
-// most the characters it spans plus its separator, which leaves room for its '\0'): the strings
-// share the buffer, so a field costs no allocation of its own.
+// Fields cut from the text itself: the separator after each field (or the closing quote, or the
+// line end) is overwritten with the '\0' that ends the field's string, and the strings share the
+// text's buffer, so a field costs no allocation of its own. A field with doubled quotes is
+// unescaped in place, which only shortens it.
 struct SharedFieldSink {
     QStringList& fields;
-    const QString& buffer;
-    char16_t*& next;
+    const QString& text;
 
-    QString Cut(char16_t* start, char16_t* stop)
+    QString Cut(const QChar* begin, const QChar* stop)
     {
-        *stop = u'\0'; // as every string's text is terminated
-        next = stop + 1;
-        QString::DataPointer shared = buffer.data_ptr(); // one more reference to the buffer
-        shared.ptr = start;
-        shared.size = stop - start;
+        QString::DataPointer shared = text.data_ptr(); // one more reference to the text
+        shared.ptr = const_cast<char16_t*>(reinterpret_cast<const char16_t*>(begin));
+        shared.size = stop - begin;
+        shared.ptr[shared.size] = u'\0'; // as every string's text is terminated
         return QString(std::move(shared));
     }
-    void Plain(qsizetype index, const QChar* begin, qsizetype count)
-    {
-        char16_t* const start = next;
-        std::copy_n(reinterpret_cast<const char16_t*>(begin), count, start);
-        PutField(fields, index, Cut(start, start + count));
-    }
+    void Plain(qsizetype index, const QChar* begin, qsizetype count) { PutField(fields, index, Cut(begin, begin + count)); }
     void Unescaped(qsizetype index, const QChar* begin, const QChar* end)
     {
-        char16_t* const start = next;
-        QChar* const stop = CopyUnescaped(begin, end, reinterpret_cast<QChar*>(start));
-        PutField(fields, index, Cut(start, reinterpret_cast<char16_t*>(stop)));
+        QChar* const start = const_cast<QChar*>(begin);
+        PutField(fields, index, Cut(begin, CopyUnescaped(begin, end, start)));
     }
 };
 
@@ -245,17 +237,17 @@ bool CsvFile::ReadCsvLine(QStringList& fields)
         // Split straight from the text: no copy of the line.
         if (m_textPos >= m_text.size())
             return false;
+        if (!m_textWritable) {
+            m_text.detach(); // the fields end in the text's own buffer, which no one else sees
+            m_textWritable = true;
+        }
         const QChar* const text = m_text.constData();
         const QChar* const lineEnd = FindChar(text + m_textPos, text + m_text.size(), u'\n');
         QStringView line(text + m_textPos, lineEnd);
         m_textPos = lineEnd - text + 1;
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        if (!m_fieldsEnd) {
-            m_fields = QString(m_text.size() + 1, Qt::Uninitialized);
-            m_fieldsEnd = reinterpret_cast<char16_t*>(m_fields.data());
-        }
-        SharedFieldSink sink{fields, m_fields, m_fieldsEnd};
+        SharedFieldSink sink{fields, m_text};
         Split(line, sink);
         return true;
     }

@@ -24,9 +24,9 @@
 // The field list is reused: existing elements are overwritten, missing ones appended and surplus
 // ones removed, so a shorter line after a longer one leaves no stale fields. From a device, a
 // field string that no one else shares is refilled in place when it has room, one a caller kept
-// a copy of is not. From text, every field is a new string cut from one buffer the size of the
-// text, each followed by its '\0': a whole file costs one allocation, not one per field (a field
-// a caller keeps holds that buffer; changing it copies it out as any shared string does).
+// a copy of is not. From text, every field is a new string that shares the text's buffer, ended
+// by a '\0' written over its separator: a whole file costs no allocation per field (a field a
+// caller keeps holds that buffer; changing it copies it out as any shared string does).
 #include <QByteArray>
 #include <QFile>
 #include <QIODevice>
@@ -77,8 +77,7 @@ private:
     QStringDecoder m_decoder;
     QString m_text;                  // the source text when set by SetText
     qsizetype m_textPos = 0;
-    QString m_fields;                // the text's fields, one after another (see ReadCsvLine)
-    char16_t* m_fieldsEnd = nullptr; // where the next field goes in m_fields
+    bool m_textWritable = false;     // m_text is ours alone: fields are cut from it in place
     bool m_hasText = false;
 };
 

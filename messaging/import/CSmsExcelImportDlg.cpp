@@ -154,6 +154,10 @@ int CSmsExcelImportDlg::OnCreate()
 void CSmsExcelImportDlg::OnDestroy()
 {
     shell::SetPopupListPickSink(GetHwnd(), nullptr);
+    // The results are taken by now; an empty list leaves the skin without laying out every
+    // previewed row again when it hands the list back.
+    if (m_listPreview)
+        m_listPreview->DeleteAllItems();
     SkinDialog::OnDestroy();
 }
 
