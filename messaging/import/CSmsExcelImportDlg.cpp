@@ -106,7 +106,7 @@ const QString& ExcelImportRow::Col(int index) const
 class SheetPreviewRows : public shell::ListRowSource {
 public:
     explicit SheetPreviewRows(platform::sheet::SheetRows read) : rows(std::move(read)) {}
-    int RowCount() const override { return int(rows.rows.size()); }
+    int RowCount() const override { return int(rows.RowCount()); }
     QString Text(int row, int column) const override
     {
         if (column == 0)
@@ -319,7 +319,7 @@ void CSmsExcelImportDlg::ShowPreview(platform::sheet::SheetRows rows)
 {
     // An empty sheet has no columns to offer.
     m_vecColumnNames.clear();
-    if (!rows.rows.empty()) {
+    if (!rows.Empty()) {
         m_vecColumnNames.reserve(rows.columnCount + 1);
         m_vecColumnNames << QStringLiteral("序号");
         for (int column = 0; column < rows.columnCount; ++column)
@@ -340,7 +340,7 @@ void CSmsExcelImportDlg::ShowPreview(platform::sheet::SheetRows rows)
 
 QString CSmsExcelImportDlg::Cell(qsizetype row, int column) const
 {
-    if (!m_preview || row < 0 || size_t(row) >= m_preview->rows.rows.size() || column < 0)
+    if (!m_preview || row < 0 || size_t(row) >= m_preview->rows.RowCount() || column < 0)
         return QString();
     if (column == 0)
         return QString::number(row + 1);
@@ -399,7 +399,7 @@ int CSmsExcelImportDlg::ConfirmExcelImport(SkinControl*, intptr_t, intptr_t)
         std::swap(first, last);
     // Rows outside the preview hold blank numbers, which are refused without a word: only the
     // preview's rows can give anything.
-    const qsizetype previewRows = m_preview ? qsizetype(m_preview->rows.rows.size()) : 0;
+    const qsizetype previewRows = m_preview ? qsizetype(m_preview->rows.RowCount()) : 0;
     const qsizetype from = std::max<qsizetype>(first - 1, 0);
     const qsizetype to = std::min<qsizetype>(last - 1, previewRows - 1);
 

@@ -56,7 +56,7 @@ bool ReadCsvFileRows(const QString& path, SheetRows& rows, QString* error)
     csv.SetText(DecodeCsvBytes(bytes));
     bytes = QByteArray(); // only the text is needed from here: not both held beside the cells
     // No reservation from a count of the lines: counting costs a pass over the bytes that
-    // the vector's own growth (a move of each row list, a few times over) does not.
+    // the vectors' own growth does not.
     QStringList fields;
     bool first = true;
     while (csv.ReadCsvLine(fields)) {
@@ -68,10 +68,7 @@ bool ReadCsvFileRows(const QString& path, SheetRows& rows, QString* error)
             continue;
         if (fields.size() > rows.columnCount)
             fields.resize(rows.columnCount);
-        rows.rows.push_back(std::move(fields));
-        // The reader fills a fresh list; sized for the columns, it does not regrow per field.
-        fields = QStringList();
-        fields.reserve(rows.columnCount);
+        rows.TakeRow(fields); // the list is refilled by the next line
     }
     return true;
 }
