@@ -180,6 +180,25 @@ struct SharedFieldSink {
     }
 };
 
+// Fields as views into the text, ended in place like SharedFieldSink's.
+struct FieldViewSink {
+    std::vector<QStringView>& fields;
+
+    void Put(qsizetype index, const QChar* begin, const QChar* stop)
+    {
+        const_cast<QChar*>(stop)->unicode() = u'\0';
+        if (size_t(index) < fields.size())
+            fields[size_t(index)] = QStringView(begin, stop);
+        else
+            fields.emplace_back(begin, stop);
+    }
+    void Plain(qsizetype index, const QChar* begin, qsizetype count) { Put(index, begin, begin + count); }
+    void Unescaped(qsizetype index, const QChar* begin, const QChar* end)
+    {
+        Put(index, begin, CopyUnescaped(begin, end, const_cast<QChar*>(begin)));
+    }
+};
+
 } // namespace
 
 template <typename FieldSink>
@@ -221,7 +240,7 @@ void CsvFile::Split(QStringView line, FieldSink& sink)
         }
         ++index;
     }
-    if (sink.fields.size() > index)
+    if (qsizetype(sink.fields.size()) > index)
         sink.fields.resize(index);
 }
 
@@ -231,22 +250,29 @@ void CsvFile::SplitCsvLine(QStringView line, QStringList& fields)
     Split(line, sink);
 }
 
+bool CsvFile::NextTextLine(QStringView& line)
+{
+    if (m_textPos >= m_text.size())
+        return false;
+    if (!m_textWritable) {
+        m_text.detach(); // the fields end in the text's own buffer, which no one else sees
+        m_textWritable = true;
+    }
+    const QChar* const text = m_text.constData();
+    const QChar* const lineEnd = FindChar(text + m_textPos, text + m_text.size(), u'\n');
+    line = QStringView(text + m_textPos, lineEnd);
+    m_textPos = lineEnd - text + 1;
+    if (line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    return true;
+}
+
 bool CsvFile::ReadCsvLine(QStringList& fields)
 {
     if (m_hasText) {
-        // Split straight from the text: no copy of the line.
-        if (m_textPos >= m_text.size())
+        QStringView line;
+        if (!NextTextLine(line))
             return false;
-        if (!m_textWritable) {
-            m_text.detach(); // the fields end in the text's own buffer, which no one else sees
-            m_textWritable = true;
-        }
-        const QChar* const text = m_text.constData();
-        const QChar* const lineEnd = FindChar(text + m_textPos, text + m_text.size(), u'\n');
-        QStringView line(text + m_textPos, lineEnd);
-        m_textPos = lineEnd - text + 1;
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
         SharedFieldSink sink{fields, m_text};
         Split(line, sink);
         return true;
@@ -255,6 +281,16 @@ bool CsvFile::ReadCsvLine(QStringList& fields)
     if (!ReadLine(line))
         return false;
     SplitCsvLine(line, fields);
+    return true;
+}
+
+bool CsvFile::ReadCsvLine(std::vector<QStringView>& fields)
+{
+    QStringView line;
+    if (!m_hasText || !NextTextLine(line))
+        return false;
+    FieldViewSink sink{fields};
+    Split(line, sink);
     return true;
 }
 

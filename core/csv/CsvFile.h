@@ -36,6 +36,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace core {
 
@@ -62,12 +63,21 @@ public:
     // Reads the next line and splits it into `fields`; false at the end of the source.
     bool ReadCsvLine(QStringList& fields);
 
+    // For text set by SetText only (false for a device): the next line's fields as views into
+    // the reader's text (Text()), each ended by a '\0' written over its separator, no string
+    // made. The views stay valid while that text lives.
+    bool ReadCsvLine(std::vector<QStringView>& fields);
+    // The text being read (its separators turn into '\0' as lines are read).
+    const QString& Text() const { return m_text; }
+
     // The splitting rule on its own, for a line already in hand.
     static void SplitCsvLine(QStringView line, QStringList& fields);
 
 private:
     template <typename FieldSink>
     static void Split(QStringView line, FieldSink& sink);
+    // The next line of the text, made writable in place; false at its end.
+    bool NextTextLine(QStringView& line);
 
     void Reset();
 

@@ -414,15 +414,14 @@ int CSmsExcelImportDlg::ConfirmExcelImport(SkinControl*, intptr_t, intptr_t)
     const QString temporaryUser = QStringLiteral("临时用户");
     QString refused;
     for (qsizetype row = from; row <= to; ++row) {
-        const QString number = core::ToHalfWidth(Cell(row, numberColumn));
+        QString number = core::ToHalfWidth(Cell(row, numberColumn));
         if (!core::IsMobileNumber(number)) {
             if (!number.isEmpty())
                 refused += u'"' + number + QStringLiteral("\",");
-            m_vecBadNumbers.push_back(number);
+            m_vecBadNumbers.push_back(std::move(number));
             continue;
         }
         QString name = Cell(row, nameColumn);
-        m_vecNumbers.push_back(number);
         m_vecNames.push_back(name.isEmpty() ? temporaryUser : std::move(name));
         if (keepContent)
             m_vecContents.push_back(Cell(row, contentColumn).left(kMaxContentChars));
@@ -432,6 +431,7 @@ int CSmsExcelImportDlg::ConfirmExcelImport(SkinControl*, intptr_t, intptr_t)
             for (int column = 1; column < m_nColumnCount; ++column)
                 kept.Col(column - 1) = Cell(row, column);
         }
+        m_vecNumbers.push_back(std::move(number));
     }
     if (!refused.isEmpty() && !AskYesNo(GetHwnd(), QStringLiteral("以下数据不合法，将被过虑，确定吗？") + refused)) {
         ClearResults();

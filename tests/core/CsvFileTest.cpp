@@ -66,6 +66,21 @@ TEST(CsvFileTest, LinesSplitIntoFields)
         fromText.SetText(text);
         EXPECT_EQ(ReadAllLines(fromText), c.expected);
 
+        core::CsvFile inPlace;
+        inPlace.SetText(text);
+        Lines viewed;
+        std::vector<QStringView> views{QStringView(u"stale")};
+        while (inPlace.ReadCsvLine(views)) {
+            QStringList line;
+            for (QStringView view : views) {
+                EXPECT_EQ(view.data()[view.size()], QChar(u'\0')); // ended in place
+                line << view.toString();
+            }
+            viewed.push_back(line);
+        }
+        EXPECT_EQ(viewed, c.expected);
+        EXPECT_EQ(text, QString::fromUtf8(c.text)); // the caller's text is not the one cut up
+
         QByteArray bytes = text.toUtf8();
         QBuffer buffer(&bytes);
         ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
