@@ -77,13 +77,16 @@ bool NameSenders(const std::vector<QStringList>& records, std::vector<shell::Lis
     if (!session)
         QLOG_INFO("The local address book cannot be read; the senders stay unnamed.");
     rows.reserve(records.size());
+    QStringList logLines; // written in one go: a file append per row would cost more than the look-ups
+    logLines.reserve(static_cast<qsizetype>(records.size()));
     for (const QStringList& record : records) {
         QString name;
         if (!session || !LookupContactNameByHandset(session.connection(), record[kSim], name) || name.isEmpty())
             name = QString::fromUtf16(kUnknownSender);
         rows.push_back({{record[kId], record[kMoTime], name, record[kSim], record[kContext]}});
-        QLOG_INFO("nSendRecord = %d", static_cast<int>(rows.size() - 1));
+        logLines << QStringLiteral("nSendRecord = %1").arg(rows.size() - 1);
     }
+    QLOG_INFO_LINES(logLines);
     return static_cast<bool>(session);
 }
 
