@@ -5,6 +5,7 @@
 // read, named, put into list 3008 of the real main window and painted; the look-ups alone beside
 // the sqlite3 shell running the same look-ups on the same file (processor time: compare with the
 // CPU column).
+#include "BenchMainFrame.h"
 #include "ContactBenchData.h"
 
 #include "accounts/AccountsFrame.h"
@@ -168,19 +169,7 @@ accounts::RecordReply ReadReceived()
 // The main window with the accounts' pages, on the benchmark's address book, made once.
 shell::CMainFrame* Frame()
 {
-    static shell::CMainFrame* frame = [] {
-        benchdata::Contacts();
-        auto* style = platform::skin::duLoadStyleW(QStringLiteral(QUILLET_SOURCE_DIR "/skin/blue/config.xml"));
-        if (!style)
-            return static_cast<shell::CMainFrame*>(nullptr);
-        platform::ui::SetCurrentSkin(style);
-        accounts::RegisterFramePages();
-        auto* f = new shell::CMainFrame;
-        if (!f->Create())
-            return static_cast<shell::CMainFrame*>(nullptr);
-        f->ShowWindow();
-        return f;
-    }();
+    static shell::CMainFrame* frame = benchdata::MakeMainFrame([] { accounts::RegisterFramePages(); });
     return frame;
 }
 
