@@ -280,6 +280,60 @@ TEST(SmsSendRules, TimesAndQuietPeriods)
             << q.period << " " << q.now;
 }
 
+// The batches alone, with markup anywhere among many plain rows: escaped values and split CDATA
+// sections wherever they occur, the rest copied as it stands.
+TEST(SmsSendText, MarkupAmongPlainRows)
+{
+    const auto batches = [](const messaging::SmsSendPage& page) {
+        const QString text = messaging::BuildSendSmsText(page, QStringLiteral("G"), QStringLiteral("12:00"));
+        return text.section(QStringLiteral("</TotalBatch>"), 1).section(QStringLiteral("</Request>"), 0, 0);
+    };
+    const auto plainRows = [](int n) {
+        std::vector<messaging::SmsSendRow> rows;
+        for (int i = 0; i < n; ++i)
+            rows.push_back({QStringLiteral("139%1").arg(i), QStringLiteral("t%1").arg(i), QStringLiteral("2013-02-15")});
+        return rows;
+    };
+    const auto expected = [](int n, const std::function<QString(int)>& plain, const QString& last) {
+        QString text;
+        for (int i = 0; i < n; ++i)
+            text += plain(i);
+        return text + last;
+    };
+    struct Case {
+        const char* name;
+        int mode;
+        bool perSms;
+        messaging::SmsSendRow odd; // appended after 1000 plain rows
+        QString text;
+        QString batches;
+    };
+    const Case cases[] = {
+        {"plain personal", messaging::kModePersonalSms, true, {"1", "t", ""}, "",
+         expected(1000, [](int i) { return QStringLiteral("<Batch><Context><![CDATA[t%1]]></Context><sim>139%1</sim></Batch>").arg(i); },
+                  "<Batch><Context><![CDATA[t]]></Context><sim>1</sim></Batch>")},
+        {"personal markup", messaging::kModePersonalSms, true, {"&1>", "a]]>b]]>", ""}, "",
+         expected(1000, [](int i) { return QStringLiteral("<Batch><Context><![CDATA[t%1]]></Context><sim>139%1</sim></Batch>").arg(i); },
+                  "<Batch><Context><![CDATA[a]]]]><![CDATA[>b]]]]><![CDATA[>]]></Context><sim>&amp;1&gt;</sim></Batch>")},
+        {"reminder markup", messaging::kModeReminderSms, false, {" <1 ", " x]]> ", "2013-<2-15"}, "",
+         expected(1000, [](int i) { return QStringLiteral("<Batch><Context><![CDATA[t%1]]></Context><sim>139%1</sim><remindfulDate>02-15</remindfulDate></Batch>").arg(i); },
+                  "<Batch><Context><![CDATA[x]]]]><![CDATA[>]]></Context><sim>&lt;1</sim><remindfulDate>&lt;2-15</remindfulDate></Batch>")},
+        {"ordinary markup number", messaging::kModeOrdinarySms, false, {"1&", "", ""}, " a]]>b ",
+         "<Batch><Context><![CDATA[a]]]]><![CDATA[>b]]></Context><sim>" +
+             expected(1000, [](int i) { return QStringLiteral("139%1,").arg(i); }, "1&amp;,") + "</sim></Batch>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messaging::SmsSendPage page;
+        page.mode = c.mode;
+        page.perSms = c.perSms;
+        page.text = c.text;
+        page.rows = plainRows(1000);
+        page.rows.push_back(c.odd);
+        EXPECT_EQ(batches(page), c.batches);
+    }
+}
+
 TEST_F(SmsSend, OutcomesOfTheReply)
 {
     struct Box {
