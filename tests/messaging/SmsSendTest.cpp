@@ -134,6 +134,39 @@ TEST_F(SmsSend, OrdinaryReminderAndPersonalRequests)
                                     2));
 }
 
+// The most rows a personalised and a reminder send take go out, each row its own batch; the
+// ordinary page's option "with brackets" is Paginate 2.
+TEST_F(SmsSend, RowLimitsPassAndPaginateTwo)
+{
+    struct Case {
+        const char* tab;
+        int rows;
+        int breaks;
+    };
+    for (const Case& c : {Case{"SendPerSms_btn", messaging::kMaxPersonalRows, 2},
+                          Case{"SendMarketSms_btn", messaging::kMaxReminderRows, 2}}) {
+        SCOPED_TRACE(c.tab);
+        s_double->ClearRequests();
+        Tab(c.tab);
+        Type(QStringLiteral("abc"));
+        Pages().m_vecRecipients.assign(size_t(c.rows), RecipientRow("n", "13900000001"));
+        Pages().RefreshRecipientPage(SmsList());
+        Send();
+        const QString text = SendSmsText();
+        EXPECT_EQ(text.count(QStringLiteral("<Batch><Context><![CDATA[abc]]></Context><sim>13900000001</sim>")), c.rows);
+        EXPECT_TRUE(text.endsWith(QStringLiteral("</Request>") + QString(QStringLiteral("\r\n")).repeated(c.breaks)));
+    }
+
+    s_double->ClearRequests();
+    Tab("SendBusiSms_btn");
+    Rows({"A"});
+    Type(QStringLiteral("abc"));
+    uitest::Control(Hwnd(), "combobox_sendLongSmsSel")->SetText(QStringLiteral("添加含单括号的页码"));
+    Send();
+    EXPECT_EQ(SendSmsText(), Golden(Fields(101, "", "", 0, 2, 0),
+                                    "<Batch><Context><![CDATA[abc]]></Context><sim>A,</sim></Batch>", 3));
+}
+
 TEST_F(SmsSend, RowsAddedAfterTypingCarryTheText)
 {
     Tab("SendMarketSms_btn");
@@ -240,6 +273,13 @@ TEST_F(SmsSend, RefusalsSendNothing)
     Mark();
     Click("btn_SendSMS");  // the charge question, answered no
     EXPECT_EQ(NewBoxes(), QStringList{"短信内容超出单条短信字数，将按2条计费！"});
+    uitest::Control(Hwnd(), "combobox_sendType")->SetText(QStringLiteral("无此类型[1]"));
+    Type(QString(121, QLatin1Char('a')));
+    Mark();
+    Click("btn_SendSMS");  // parts of 60 characters when no type matches
+    EXPECT_EQ(NewBoxes(), QStringList{"短信内容超出单条短信字数，将按3条计费！"});
+    uitest::Control(Hwnd(), "combobox_sendType")->SetText(QStringLiteral("普通短信[5000]"));
+    Type(QString(71, QLatin1Char('a')));
     m_clock.Set(QDateTime(QDate(2026, 12, 14), QTime(23, 15)));
     Mark();
     Click("btn_SendSMS");  // the quiet period, answered no
