@@ -477,12 +477,22 @@ TEST_F(SmsSend, AnAllBlacklistedListStillSendsAndNamesThem)
         QWidget* window = m.Window();
         uitest::WaitUntil([window] { return !window->isVisible(); });
     });
+    QString viewerText;
     m_script.Then([&details](ModalContext& m) {
         details = m.Text(QStringLiteral("btn_no"));
+        EXPECT_FALSE(uitest::SaveScreenshot(m.Window(), QStringLiteral("send_result_box.png")).isEmpty());
+        m.Click(QStringLiteral("btn_no")); // the details, answered below
+        m.Click(QStringLiteral("btn_yes"));
+    });
+    m_script.Then([&viewerText](ModalContext& m) {
+        if (auto* edit = m.Window()->findChild<QPlainTextEdit*>())
+            viewerText = edit->toPlainText();
         EXPECT_FALSE(uitest::SaveScreenshot(m.Window(), QStringLiteral("send_result_details.png")).isEmpty());
+        m.Click(QStringLiteral("btn_Close"));
     });
     Send();
     EXPECT_EQ(details, QStringLiteral("失败明细"));
+    EXPECT_EQ(viewerText, QStringLiteral("本地黑名单:13900000001\n"));
     EXPECT_TRUE(SendSmsText().contains(QStringLiteral("<sim></sim>")));
 }
 
