@@ -3,9 +3,11 @@
 // the done message. Beside it, in the same run, the same query and libxlsxwriter writing the same
 // cells (titles, rows numbered from 1, trimmed non-empty texts) as .xlsx, with its shared string
 // table (default) and in its constant-memory mode.
+#include "QtBenchMain.h"
 #include "AddressBookWindow.h"
 
 #include "addressbook/CustomFieldNames.h"
+#include "addressbook/import/ContactExportColumns.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/db/ContactStatements.h"
 #include "shell/db/DbSchema.h"
@@ -116,15 +118,6 @@ void LibXlsxWriter(benchmark::State& state, bool constantMemory)
 {
     Files& files = TheFiles();
     const std::string path = files.xlsx.toStdString();
-    static const char16_t* const kTitles[] = {
-        u"编号", u"姓名", u"性别", u"手机号", u"称呼", u"身份证号", u"生日", u"固定电话",
-        u"电子邮件", u"即时通信", u"联系地址", u"公司名称", u"职位", u"积分", u"其他",
-    };
-    static const char16_t* const kColumns[] = {
-        u"M_Name",  u"M_Sex",  u"M_Handset", u"M_CallName", u"M_IDCard",  u"M_Birthday", u"M_Phone",
-        u"M_Email", u"M_QQ",   u"M_Addr",    u"M_IncN",     u"M_Job",     u"M_Integral", u"M_Else",
-        u"M_custom1", u"M_custom2", u"M_custom3", u"M_custom4", u"M_custom5",
-    };
     std::vector<shell::CustomFieldDef> fields;
     shell::LoadCustomFields(fields);
     for (auto _ : state) {
@@ -147,13 +140,13 @@ void LibXlsxWriter(benchmark::State& state, bool constantMemory)
                 worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(), nullptr);
         };
         int column = 0;
-        for (const char16_t* title : kTitles)
+        for (const char16_t* title : addressbook::kExportTitles)
             put(0, column++, QString::fromUtf16(title));
         for (const QString& title : addressbook::CustomFieldNames(fields))
             put(0, column++, title);
         const platform::db::RowSet& rows = contacts.rows;
         std::vector<int> from;
-        for (const char16_t* name : kColumns)
+        for (const char16_t* name : addressbook::kExportColumns)
             from.push_back(rows.column(name));
         const int integral = rows.column(u"M_Integral");
         for (int r = 0; r < rows.size(); ++r) {
@@ -184,12 +177,4 @@ BENCHMARK(BM_Export_LibXlsxWriterConstantMemory)->Unit(benchmark::kMillisecond)-
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLET_QT_BENCHMARK_MAIN()

@@ -7,6 +7,7 @@
 //   sqlite3's executemany into the same schema in one transaction), timed inside python;
 // - the inserts alone: shell::InsertContacts beside a C loop over sqlite3 with one prepared
 //   statement (the engine's defaults, and again with our connection's 16 MiB cache).
+#include "QtBenchMain.h"
 #include "AddressBookWindow.h"
 #include "PythonTimed.h"
 
@@ -413,12 +414,4 @@ BENCHMARK(BM_Insert_CLoop16MiBCache)->Unit(benchmark::kMillisecond)->UseRealTime
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLET_QT_BENCHMARK_MAIN()

@@ -4,6 +4,7 @@
 // and its list refreshed. Beside it, in the same run, the same import in Debian's python
 // (openpyxl read-only, or the csv module; half-width conversion, the mobile test and the name
 // default on every row, building the name and number lists), timed inside python.
+#include "QtBenchMain.h"
 #include "BenchSkin.h"
 #include "PythonTimed.h"
 
@@ -193,12 +194,4 @@ BENCHMARK(BM_CsvImport_PythonCsvModule)->Unit(benchmark::kMillisecond)->UseManua
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLET_QT_BENCHMARK_MAIN()

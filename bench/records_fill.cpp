@@ -1,6 +1,7 @@
 // The sent-records page's reply of 1,000 SendRecord items: read into rows the way the page's task
 // reads it, then (on its own and together) put into list 3006 and painted once offscreen, beside
 // pugixml parsing and walking the same reply in the same run.
+#include "QtBenchMain.h"
 #include "accounts/records/RecordFetch.h"
 #include "accounts/records/RecordLists.h"
 #include "accounts/records/SentRecordsPage.h"
@@ -127,12 +128,4 @@ BENCHMARK(BM_ReadFillAndPaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLET_QT_BENCHMARK_MAIN()
