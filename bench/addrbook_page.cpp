@@ -5,6 +5,7 @@
 // the same SQL on the same file (processor time; compare with the CPU column), and for the
 // page a plain QTreeView over a QStandardItemModel filled with the same 1000 x 20 texts.
 #include "BenchMainFrame.h"
+#include "QtBenchMain.h"
 #include "ContactBenchData.h"
 
 #include "addressbook/AddressBookFrame.h"
@@ -221,12 +222,4 @@ BENCHMARK(BM_Shell_LoadRoot)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLET_QT_BENCHMARK_MAIN()

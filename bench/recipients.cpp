@@ -3,6 +3,7 @@
 // QTreeView over a minimal table model; the bulk fill of 100,000 rows x 6 cells beside the same
 // plain view; and the memory of 200,000 typed numbers beside a plain vector of their strings.
 #include "messaging/NumberKeys.h"
+#include "QtBenchMain.h"
 #include "messaging/SendPages.h"
 #include "shell/db/DbSchema.h"
 #include "shell/db/LocalDatabase.h"
@@ -314,12 +315,4 @@ BENCHMARK(BM_MemoryTypedNumbers)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLET_QT_BENCHMARK_MAIN()

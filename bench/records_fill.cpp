@@ -10,6 +10,7 @@
 
 #include "accounts/AccountsFrame.h"
 #include "accounts/records/ReceivedSmsPage.h"
+#include "QtBenchMain.h"
 #include "accounts/records/RecordFetch.h"
 #include "accounts/records/RecordLists.h"
 #include "accounts/records/SentRecordsPage.h"
@@ -238,12 +239,4 @@ BENCHMARK(BM_ReadFillAndPaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLET_QT_BENCHMARK_MAIN()

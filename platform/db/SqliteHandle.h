@@ -4,6 +4,7 @@
 #include "platform/db/RowSet.h"
 #include "platform/db/Status.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVariantList>
 
@@ -30,8 +31,9 @@ Status RunScript(sqlite3* db, const QString& sql);
 
 // Prepares one statement for repeated runs (finalised by the caller).
 Status PrepareStatement(sqlite3* db, const QString& sql, sqlite3_stmt** out);
-// Binds `params`, steps the statement to its end and resets it for the next run.
-Status RunPrepared(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& params);
+// Binds `params`, steps the statement to its end and resets it for the next run. `texts` holds
+// the bound texts during the step; the caller keeps it between runs so its room is reused.
+Status RunPrepared(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& params, QByteArray& texts);
 
 // Online backup of every page of `src` into `dest`; retries while `src` is locked.
 Status CopyDatabase(sqlite3* src, sqlite3* dest, int busyTimeoutMs);
