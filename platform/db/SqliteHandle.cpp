@@ -159,8 +159,9 @@ Status OpenExisting(const QString& path, int flags, sqlite3** out)
 namespace {
 
 // Prepares exactly one statement and binds `params` to its "?" in order; on failure nothing is
-// left to finalise.
-Status PrepareBound(sqlite3* db, const QString& sql, const QVariantList& params, sqlite3_stmt** out)
+// left to finalise. The bound texts live in `texts`, which must outlive the statement.
+Status PrepareBound(sqlite3* db, const QString& sql, const QVariantList& params, sqlite3_stmt** out,
+                    QByteArray& texts)
 {
     *out = nullptr;
     const QByteArray text = sql.toUtf8();
@@ -183,7 +184,6 @@ Status PrepareBound(sqlite3* db, const QString& sql, const QVariantList& params,
                                                .arg(sqlite3_bind_parameter_count(stmt))
                                                .arg(params.size()));
     }
-    QByteArray texts;
     rc = BindAll(stmt, params, texts);
     if (rc != SQLITE_OK) {
         Status st = EngineError(db, rc);
@@ -199,7 +199,8 @@ Status PrepareBound(sqlite3* db, const QString& sql, const QVariantList& params,
 Status RunStatement(sqlite3* db, const QString& sql, const QVariantList& params, RowSet* rows)
 {
     sqlite3_stmt* stmt = nullptr;
-    if (Status st = PrepareBound(db, sql, params, &stmt); !st) {
+    QByteArray texts; // the bound values: kept until the statement is finalised
+    if (Status st = PrepareBound(db, sql, params, &stmt, texts); !st) {
         return st;
     }
     const int columns = sqlite3_column_count(stmt);
@@ -231,7 +232,8 @@ Status RunStatementEach(sqlite3* db, const QString& sql, const QVariantList& par
                         const std::function<void(const RowCursor&)>& onRow)
 {
     sqlite3_stmt* stmt = nullptr;
-    if (Status st = PrepareBound(db, sql, params, &stmt); !st) {
+    QByteArray texts; // the bound values: kept until the statement is finalised
+    if (Status st = PrepareBound(db, sql, params, &stmt, texts); !st) {
         return st;
     }
     const RowCursor row(stmt);
