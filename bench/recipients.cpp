@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <random>
 
@@ -140,6 +141,14 @@ void BM_SortUniqueProcess(benchmark::State& state)
     for (const QString& n : Numbers())
         file.write(n.toLatin1() + '\n');
     file.close();
+    // The child's own CPU time as well: on a busy machine its wall time waits for other work.
+    const auto childCpuMs = [] {
+        rusage usage{};
+        getrusage(RUSAGE_CHILDREN, &usage);
+        return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    };
+    const double cpuBefore = childCpuMs();
     for (auto _ : state) {
         QProcess sort;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -148,6 +157,7 @@ void BM_SortUniqueProcess(benchmark::State& state)
         sort.start(QStringLiteral("sort"), {QStringLiteral("-u"), path, QStringLiteral("-o"), QStringLiteral("/dev/null")});
         sort.waitForFinished(-1);
     }
+    state.counters["sort_cpu_ms"] = (childCpuMs() - cpuBefore) / double(state.iterations());
 }
 BENCHMARK(BM_SortUniqueProcess)->Unit(benchmark::kMillisecond);
 
