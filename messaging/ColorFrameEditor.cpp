@@ -1,5 +1,6 @@
 // The colour page's frame editor: frames added, deleted, cleared and stepped through, each
 // frame's text, duration, picture and sound, the sound played and the message previewed.
+#include "messaging/ColorFrameFiles.h"
 #include "messaging/ColorSound.h"
 #include "messaging/SendPages.h"
 
@@ -28,7 +29,6 @@ namespace {
 
 constexpr int kMaxFrameText = 1000;
 constexpr int kMaxPathChars = 200;
-constexpr qint64 kMaxFrameFileBytes = 51200;
 
 const QString kDurationEdit = QStringLiteral("edit_PreviewImage_bottom_sec_Color");
 const QString kFrameNote = QStringLiteral("static_edit_SMS_InfoNote_Color");
@@ -313,13 +313,10 @@ QString SendPages::ChooseFrameFile(bool picture)
         return {};
     }
     const QFileInfo file(path);
-    if (!file.exists()) {
-        ShowMessage(picture ? QStringLiteral("文件不存在,请重新选择！")
-                            : QStringLiteral("文件［%1］不存在，请重新选择!").arg(path));
-        return {};
-    }
-    if (file.size() > kMaxFrameFileBytes) {
-        ShowMessage(picture ? QStringLiteral("请选择50k以内的图片") : QStringLiteral("请选择50k以内的声音文件"));
+    if (const QString refusal =
+            FrameFileRefusal(picture ? FrameFile::Picture : FrameFile::Sound, path, file.exists(), file.size());
+        !refusal.isEmpty()) {
+        ShowMessage(refusal);
         return {};
     }
     return path.trimmed();

@@ -2,6 +2,7 @@
 // the frame's event table they own, and their menu commands.
 #include "messaging/SendPages.h"
 
+#include "messaging/ColorSend.h"
 #include "messaging/Composing.h"
 #include "messaging/SendTime.h"
 #include "messaging/SendTypes.h"
@@ -124,13 +125,7 @@ void RegisterFramePages()
 
     // Send types: fetched after the header at start-up, offered in the comboboxes; a pick in any
     // popup list of the window updates the site-link button, the counters and the preview.
-    shell::SetAfterUserInfoStep([](const shell::TaskContext& ctx) {
-        FetchSendTypes(ctx);
-        ctx.RunOnUi([&ctx] {
-            if (ctx.Frame())
-                RefreshSendTypeCombos(SendPagesOf(*ctx.Frame()));
-        });
-    });
+    shell::SetAfterUserInfoStep(FetchAndShowSendTypes);
     ControlEntry(FrameOp::ShowSendTypePopup, [](SendPages& p, auto* combo) { return ShowSendTypePopup(p, combo); });
     shell::SetFrameHook(shell::FrameHook::PopupListPick, [](shell::CMainFrame& frame, intptr_t combo) {
         OnFramePopupPick(SendPagesOf(frame), reinterpret_cast<platform::skin::SkinControl*>(combo));
@@ -152,6 +147,8 @@ void RegisterFramePages()
     // Sending.
     Entry(FrameOp::OnSendSms, [](SendPages& p, intptr_t) { return OnSendSms(p); });
     RegisterSendSmsTask();
+    Entry(FrameOp::OnSendColorSms, [](SendPages& p, intptr_t) { return OnSendColorSms(p); });
+    RegisterSendColorSmsTask();
 
     // Timed sending.
     Entry(FrameOp::OnTimeSendSmsCheck, [](SendPages& p, intptr_t) { return OnTimeSendSmsCheck(p); });

@@ -79,6 +79,15 @@ void FetchSendTypes(const shell::TaskContext& ctx)
     });
 }
 
+void FetchAndShowSendTypes(const shell::TaskContext& ctx)
+{
+    FetchSendTypes(ctx);
+    ctx.RunOnUi([&ctx] {
+        if (shell::CMainFrame* frame = ctx.Frame())
+            RefreshSendTypeCombos(SendPagesOf(*frame));
+    });
+}
+
 void RefreshSendTypeCombos(SendPages& pages)
 {
     platform::skin::SkinWindow* window = pages.Window();

@@ -43,6 +43,9 @@ void FetchSendTypes(const shell::TaskContext& ctx);
 // first SMS type.
 void RefreshSendTypeCombos(SendPages& pages);
 
+// Task thread: FetchSendTypes, then RefreshSendTypeCombos on the UI thread.
+void FetchAndShowSendTypes(const shell::TaskContext& ctx);
+
 // The text of "combobox_sendType" before its first '[' (empty without one).
 QString ChosenTypeName(const QString& comboText);
 // The chosen SMS type (the combobox's text), or null.

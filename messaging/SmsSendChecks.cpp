@@ -1,18 +1,14 @@
 // The send button of the SMS pages: the checks, the questions, the blacklist and the task start.
 #include "messaging/SmsSend.h"
 
-#include "core/time/Clock.h"
 #include "core/util/TextRules.h"
 #include "messaging/Composing.h"
 #include "messaging/SendPages.h"
+#include "messaging/SendSteps.h"
 #include "messaging/SendTypes.h"
 #include "platform/skin/SkinWindow.h"
-#include "shell/dialogs/CShowMsgDlg.h"
 #include "shell/frame/CMainFrame.h"
-#include "shell/login/LoginGlobals.h"
-#include "shell/task/BusyDialogPort.h"
 #include "shell/task/TaskNames.h"
-#include "shell/task/TaskStarter.h"
 
 #include <QPlainTextEdit>
 
@@ -24,13 +20,6 @@ namespace {
 
 // Part length of the send check when no type matches.
 constexpr int kCheckPartLength = 60;
-
-bool Ask(const SendPages& pages, const QString& question)
-{
-    shell::CShowMsgDlg box(question, false, pages.Frame().GetHwnd());
-    box.DoModal();
-    return box.m_nResult == 1;
-}
 
 // The length that is charged: the longest row text when the rows bring their own texts, else
 // the trimmed message.
@@ -133,15 +122,13 @@ int OnSendSms(SendPages& pages)
         }
     }
 
-    const QString now = core::CurrentClock().Now().toString(QStringLiteral("HH:mm"));
-    if (IsQuietTime(now, shell::g_strDoNotDisturbTime.Value()) &&
-        !Ask(pages, QStringLiteral("现在是免打扰时间段，您的短信可能会延时到下一个开放时间段，请确认是否继续提交？")))
+    if (!ConfirmQuietPeriod(pages))
         return 0;
-    if (parts > 1 && !Ask(pages, QStringLiteral("短信内容超出单条短信字数，将按%1条计费！").arg(parts)))
+    if (parts > 1 && !AskYesNo(pages, QStringLiteral("短信内容超出单条短信字数，将按%1条计费！").arg(parts)))
         return 0;
 
     if (pages.FilterBlackList(RecipientPage::Sms) == BlacklistFilterResult::Unreadable) {
-        pages.ShowMessage(QStringLiteral("读取本地黑名单失败，本次未发送！"));
+        pages.ShowMessage(UnreadableBlacklistText());
         return 0;
     }
     // Rows added since the last change of the text get theirs now (the reminder and personalised
@@ -150,15 +137,7 @@ int OnSendSms(SendPages& pages)
         ComposeRowTexts(pages.m_vecRecipients, trimmed, pages.m_bPerSms && pages.m_nRecipientSource == 2,
                         pages.Frame().m_vecCustomFields);
 
-    shell::CMainFrame& frame = pages.Frame();
-    shell::TaskStartRequest request;
-    request.name = QString::fromUtf16(shell::kTaskGetSendSmsToServer);
-    request.owner = &frame;
-    request.busy = shell::BusyDialogPort(&frame.m_dlgBusy);
-    request.hasSkinWindow = [&frame] { return frame.GetSkinWindow() != nullptr; };
-    frame.m_dlgBusy.m_strGifName = QStringLiteral("sending.gif");
-    const shell::TaskStartOutcome outcome = shell::RunTaskStarter(frame.m_pTaskThread, request);
-    return outcome == shell::TaskStartOutcome::StartFailed || outcome == shell::TaskStartOutcome::NoSkinWindow ? -1 : 0;
+    return StartSendTask(pages, shell::kTaskGetSendSmsToServer);
 }
 
 } // namespace messaging

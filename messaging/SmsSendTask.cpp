@@ -1,21 +1,18 @@
 // The task "GetSendSmsToServer": the page read once, the SendSms request, the outcome.
 #include "messaging/SmsSend.h"
 
-#include "core/log/Logger.h"
 #include "core/net/ApiReply.h"
 #include "core/net/ApiRequest.h"
 #include "core/net/ApiTypes.h"
 #include "core/time/Clock.h"
-#include "core/util/Guid.h"
 #include "messaging/Composing.h"
 #include "messaging/SendPages.h"
+#include "messaging/SendSteps.h"
 #include "messaging/SendTypes.h"
 #include "platform/skin/SkinWindow.h"
 #include "shell/dialogs/CShowMsgDlg.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/login/LoginGlobals.h"
-#include "shell/mainwindow/CurrentUserInfo.h"
-#include "shell/task/TaskBodies.h"
 #include "shell/task/TaskContext.h"
 #include "shell/task/TaskNames.h"
 
@@ -126,35 +123,13 @@ void AppendBatches(QString& out, const SmsSendPage& page)
     }
 }
 
-// What the send came to, for the UI thread.
-struct SendOutcome {
-    enum class Kind { NotSent, Unreadable, Answered } kind = Kind::NotSent;
-    bool ok = false;
-    bool forceQuit = false;
-    QString text;
-    QString details;
-};
-
 SendOutcome Evaluate(const core::ApiReply& reply, const QString& blackFiltered)
 {
-    SendOutcome outcome;
-    if (!reply.Sent())
+    SendOutcome outcome = JudgeSendReply(reply);
+    if (outcome.kind != SendOutcome::Kind::Answered)
         return outcome;
-    if (!reply.Parsed()) {
-        outcome.kind = SendOutcome::Kind::Unreadable;
-        outcome.text = QStringLiteral("无法读取服务器的应答，请先查看发送记录再重新发送！");
-        return outcome;
-    }
-    outcome.kind = SendOutcome::Kind::Answered;
-    outcome.ok = reply.Ok();
-    if (outcome.ok) {
-        outcome.text = QStringLiteral("发送完成，此次成功发送%1条，失败%2条；\r\n共计费：%3")
-                           .arg(reply.Field(u"SuccessCount").trimmed(), reply.Field(u"FailCount").trimmed(),
-                                reply.Field(u"PayCount").trimmed());
-    } else {
-        outcome.forceQuit = reply.IsForceQuit();
+    if (!outcome.ok)
         outcome.text = QStringLiteral("发送失败，原因：%1").arg(reply.ErrorDesc());
-    }
     const std::pair<const char16_t*, QString> sections[] = {
         {u"无效的号码:", reply.Field(u"ErrorMobiles")},
         {u"远程黑名单:", reply.Field(u"BlackMobiles")},
@@ -283,36 +258,20 @@ int SendSmsTask(const shell::TaskContext& ctx, int* sent)
     if (!hasWindow)
         return -1;
 
-    QString batchNo = core::GetNewGuidStr();
-    if (batchNo.isEmpty())
-        QLOG_ERROR("Create New Guid Failed.");
-    const QString text = BuildSendSmsText(page, batchNo, core::CurrentClock().Now().toString(QStringLiteral("HH:mm")));
+    const QString text = BuildSendSmsText(page, NewBatchNo(), core::CurrentClock().Now().toString(QStringLiteral("HH:mm")));
     core::ApiReply reply;
     if (!text.isEmpty())
         reply = core::CallApi(text, true);
     const SendOutcome outcome = Evaluate(reply, page.blackFiltered);
-    if (outcome.kind != SendOutcome::Kind::Unreadable)
-        *sent = outcome.kind == SendOutcome::Kind::Answered ? 1 : 0;
+    WriteSentFlag(outcome, sent);
 
-    ctx.CloseBusy();
-    ctx.RunOnUi([&] {
-        if (shell::CMainFrame* frame = ctx.Frame())
-            ShowOutcome(SendPagesOf(*frame), outcome);
-    });
+    CloseBusyAndShow(ctx, [&](SendPages& pages) { ShowOutcome(pages, outcome); });
     return 0;
 }
 
 void RegisterSendSmsTask()
 {
-    shell::SetTaskBody(shell::kTaskGetSendSmsToServer, [](shell::TaskContext& ctx) {
-        int sent = 0;
-        const int result = SendSmsTask(ctx, &sent);
-        if (sent) {
-            shell::FetchCurrentUserInfo(ctx);
-            FetchSendTypes(ctx);
-        }
-        return result;
-    });
+    SetSendTaskBody(shell::kTaskGetSendSmsToServer, SendSmsTask, false);
 }
 
 } // namespace messaging

@@ -10,6 +10,9 @@ Writes:
                                              ends of 10 pixels and a stretched middle
   treectrl/treestate.bmp                     tree check-box states, 4 images of 16 x 16:
                                              none, unchecked, checked, partly checked
+  checkbox/tick.png, checkbox/tick_disabled.png
+                                             the tick of a ticked check box, 12 x 12 on
+                                             transparent (style.qss draws the square)
 
 Needs python3-pil and fonts-wqy-microhei. The output is the same on every run.
 """
@@ -98,16 +101,28 @@ def write_tree_states(path):
     image.save(path, "BMP")
 
 
+def write_tick(path, colour):
+    scale = 4  # drawn large and scaled down for smooth edges
+    image = Image.new("RGBA", (12 * scale, 12 * scale), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    points = [(2.5 * scale, 6 * scale), (5 * scale, 8.5 * scale), (9.5 * scale, 3 * scale)]
+    draw.line(points, fill=colour, width=2 * scale, joint="curve")
+    image.resize((12, 12), Image.LANCZOS).save(path, "PNG")
+
+
 def main(argv):
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder = argv[1] if len(argv) > 1 else os.path.join(root, "skin", "blue")
     os.makedirs(os.path.join(folder, "listview"), exist_ok=True)
     os.makedirs(os.path.join(folder, "treectrl"), exist_ok=True)
+    os.makedirs(os.path.join(folder, "checkbox"), exist_ok=True)
     font = ImageFont.truetype(FONT_PATH, 14)
     for name, text in BUSY_TEXTS.items():
         write_busy_gif(os.path.join(folder, name), text, font)
     write_header_bitmap(os.path.join(folder, "listview", "headerctrl.bmp"))
     write_tree_states(os.path.join(folder, "treectrl", "treestate.bmp"))
+    write_tick(os.path.join(folder, "checkbox", "tick.png"), (30, 90, 140, 255))
+    write_tick(os.path.join(folder, "checkbox", "tick_disabled.png"), (160, 170, 180, 255))
     return 0
 
 

@@ -115,6 +115,9 @@ private:
         } else {
             for (const char* program : {kClientProgram, kPatchProgram})
                 Add(QString::fromLatin1(program), Package(QString::fromLatin1(program)));
+            const QString reader = QString::fromLatin1(kXlsReaderProgram);
+            if (PathExists(Package(reader))) // older packages carry none: the installed one stays
+                Add(reader, Package(reader));
             const QString config = QString::fromLatin1(kConfigFile);
             if (PathExists(Package(config))) {
                 // The user's configuration stays; the patch program merges the new one into it.
@@ -141,7 +144,7 @@ private:
         }
         if (!m_full && !KeepBrandingPictures())
             return false;
-        for (const char* program : {kClientProgram, kPatchProgram, kSmsProgram}) {
+        for (const char* program : {kClientProgram, kPatchProgram, kXlsReaderProgram, kSmsProgram}) {
             const QString staged = Staged(QString::fromLatin1(program));
             if (QFileInfo(staged).isFile() && !QFile::setPermissions(staged, kProgramMode))
                 return false;

@@ -6,9 +6,9 @@
 // failure anywhere undoes the renames done so far and removes both folders, so the installation
 // is exactly as before; the backup goes only once every rename succeeded.
 //
-// Update mode: lib/Quillet and lib/Mendrel; the package's configuration as
-// lib/SmsLocalConfig_new.xml for the patch program to merge (as lib/SmsLocalConfig.xml when the
-// installation has none); lib/sms.dll only when the installation has none; skin/ whole, keeping
+// Update mode: lib/Quillet, lib/Mendrel, lib/XlsReader when the package has one (else the
+// installed one stays); the package's configuration as lib/SmsLocalConfig_new.xml for the patch
+// program to merge (as lib/SmsLocalConfig.xml when the installation has none); lib/sms.dll only when the installation has none; skin/ whole, keeping
 // the user's branding pictures (BusiPicFilePath, LoginPicFilePath) from the old skin/blue/Image.
 // Full mode: every entry of the package's lib (an existing sms.dll and old files the package
 // lacks stay), skin/ whole, and the package's top-level "sms". Program files get mode 0755: a

@@ -1,6 +1,6 @@
 #pragma once
 // The installation as the updater sees it, below its program folder <root>:
-//   <root>/UpDate, <root>/lib/{Quillet, Mendrel, SmsLocalConfig.xml, sms.dll}, <root>/skin/...
+//   <root>/UpDate, <root>/lib/{Quillet, Mendrel, XlsReader, SmsLocalConfig.xml, sms.dll}, <root>/skin/...
 // and the places inside an unpacked update package. The patch program uses the same names.
 #include "core/util/ProgramPaths.h"
 
@@ -12,6 +12,9 @@ inline constexpr const char* kLibFolder = "lib";
 inline constexpr const char* kSkinFolder = "skin";
 inline constexpr const char* kClientProgram = "lib/Quillet";
 inline constexpr const char* kPatchProgram = "lib/Mendrel";
+// The client's .xls reader program: it speaks a pipe protocol with the client, so a new client
+// needs the reader of its own build.
+inline constexpr const char* kXlsReaderProgram = "lib/XlsReader";
 inline constexpr const char* kConfigFile = "lib/SmsLocalConfig.xml";
 inline constexpr const char* kNewConfigFile = "lib/SmsLocalConfig_new.xml";
 inline constexpr const char* kDatabaseFile = "lib/sms.dll";

@@ -1,30 +1,23 @@
 // Sending an SMS page against the service double: the refusals and questions of the send
 // button, the SendSms request byte for byte, and what each outcome does to the page.
-#include "SendTypesTestSupport.h"
+#include "SendTestSupport.h"
 
-#include "core/time/Clock.h"
 #include "messaging/Composing.h"
 #include "messaging/SmsSend.h"
 
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 
 namespace sendtest {
 namespace {
 
 using uitest::ModalContext;
 
-class SmsSend : public ServiceSendTest {
+class SmsSend : public SendTest {
 protected:
+    SmsSend() : SendTest(QStringLiteral("SendSms")) {}
     void SetUp() override
     {
-        ServiceSendTest::SetUp();
-        shell::g_strLoginedUid = QStringLiteral("10001");
-        shell::g_strDoNotDisturbTime = QStringLiteral("22:00-08:00");
-        ScriptedReply ok;
-        ok.fields = {{"SuccessCount", " 2 "}, {"FailCount", "0"}, {"PayCount", "2"}};
-        s_double->Script(QStringLiteral("SendSms"), ok);
-        s_double->ClearRequests();
+        SendTest::SetUp();
         // The text is kept unless a test unticks the box.
         uitest::Control(Hwnd(), "checkbox_SaveSendText")->SetChecked(false);
     }
@@ -49,17 +42,11 @@ protected:
         Click("btn_SendSMS");
         ASSERT_TRUE(WaitTask());
     }
-    QString SendSmsText()
-    {
-        const auto requests = Requests(QStringLiteral("SendSms"));
-        return requests.size() == 1 ? requests[0].text : QStringLiteral("%1 requests").arg(requests.size());
-    }
+    QString SendSmsText() { return SendText(); }
     // The request as it must be; the BatchNo is the one sent (checked to be a GUID).
     QString Golden(const QString& fields, const QString& batches, int breaks)
     {
-        const auto requests = Requests(QStringLiteral("SendSms"));
-        const QString batchNo = requests.isEmpty() ? QString() : requests[0].Field(QStringLiteral("BatchNo"));
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F-]{36}$")).match(batchNo).hasMatch()) << qPrintable(batchNo);
+        const QString batchNo = SentBatchNo();
         return QStringLiteral("<Request><accessToken>%1</accessToken><APIType>SendSms</APIType><LoginedUid>10001</LoginedUid>")
                    .arg(core::g_strAccessToken.Value()) +
                QString(fields).replace(QStringLiteral("BATCH"), batchNo) + batches + QStringLiteral("</Request>") +
@@ -77,21 +64,7 @@ protected:
             .arg(paginate)
             .arg(mul);
     }
-    void Mark() { m_mark = m_script.Shown().size(); }
-    // The message boxes since the mark.
-    QStringList NewBoxes() const
-    {
-        QStringList texts;
-        for (size_t i = m_mark; i < m_script.Shown().size(); ++i)
-            if (m_script.Shown()[i].className == "CShowMsgDlg")
-                texts << m_script.Shown()[i].text;
-        return texts;
-    }
     void AnswerYes() { m_script.Then([](ModalContext& m) { m.Click(QStringLiteral("btn_yes")); }); }
-
-    size_t m_mark = 0;
-    core::ManualClock m_clock{QDateTime(QDate(2026, 12, 14), QTime(12, 0))};
-    core::ScopedClock m_scoped{m_clock};
 };
 
 TEST_F(SmsSend, OrdinaryReminderAndPersonalRequests)

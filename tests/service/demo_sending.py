@@ -63,6 +63,21 @@ def read_batches(req):
     return batches
 
 
+def _charge(account, kind, pay, counter, first_id):
+    """Lowers the kind's balance and the account's by `pay`, records the charge, and returns the
+    next batch id of the send counter `counter`."""
+    left = balances(account)
+    with account.lock:
+        if kind in left:
+            left[kind] = max(left[kind] - pay, 0)
+        account.balance = max(account.balance - pay, 0)
+        batch_id = str(first_id + account.state.get(counter, 0))
+        account.state[counter] = account.state.get(counter, 0) + 1
+    import demo_balance  # (it reads the balances of this module)
+    demo_balance.record_charge(account, kind, pay)
+    return batch_id
+
+
 @demo_answer("SendSms")
 def send_sms(req):
     kind = req.value("SmsKind", "1")
@@ -75,15 +90,7 @@ def send_sms(req):
                 pay += parts(len(text), limit)
             else:
                 failed.append(number)
-    left = balances(req.account)
-    with req.account.lock:
-        if kind in left:
-            left[kind] = max(left[kind] - pay, 0)
-        req.account.balance = max(req.account.balance - pay, 0)
-        batch_id = str(400001 + req.account.state.get("sms_sends", 0))
-        req.account.state["sms_sends"] = req.account.state.get("sms_sends", 0) + 1
-    import demo_balance  # (it reads the balances of this module)
-    demo_balance.record_charge(req.account, kind, pay)
+    batch_id = _charge(req.account, kind, pay, "sms_sends", 400001)
     send_time, timed = datetime.datetime.now().replace(microsecond=0), False
     try:
         send_time, timed = datetime.datetime.strptime(req.value("SendTime").strip(), "%Y-%m-%d %H:%M"), True
@@ -98,3 +105,28 @@ def send_sms(req):
     if failed:
         fields.append(("ErrorMobiles", ",".join(failed)))
     return reply(fields=fields)
+
+
+_FRAME_RE = re.compile(r"<Frame>")
+
+
+@demo_answer("SendMms")
+def send_mms(req):
+    """A colour message: every <sim> of the batch, valid numbers sent (one message each from the
+    colour kind's balance), others failed; the batch, with its title and frame count, joins the
+    sent colour batches."""
+    # (texts in CDATA sections could hold anything, tags included)
+    batch = _CDATA_RE.sub("", next((v for n, v in req.fields if n == "Batch"), ""))
+    numbers = [_unescape(n).strip() for n in _SIM_RE.findall(batch)]
+    sent = [n for n in numbers if _MOBILE_RE.fullmatch(n)]
+    failed = [n for n in numbers if not _MOBILE_RE.fullmatch(n)]
+    batch_id = _charge(req.account, "809", len(sent), "mms_sends", 500001)
+    title = "".join(_CDATA_RE.findall(next((v for n, v in req.fields if n == "MMSTitle"), "")))
+    now = datetime.datetime.now().replace(microsecond=0)
+    record = demo_records.Batch(demo_records.MMS, batch_id, "demo", now, subject=title,
+                                recipients=[{"Sim": n, "Status": "1", "SendTime": demo_records.stamp(now),
+                                             "Content": ""} for n in sent])
+    record.frames = len(_FRAME_RE.findall(batch))
+    demo_records.add_batch(req.account, record)
+    return reply(fields=[("SuccessCount", str(len(sent))), ("FailCount", str(len(failed))),
+                         ("PayCount", str(len(sent)))])

@@ -74,6 +74,34 @@ TEST_F(EndToEndTest, UpdateModeReplacesProgramsAndSkinAndKeepsTheUsersData)
     ExpectNothingLeftBehind();
 }
 
+// The installed .xls reader after an update-mode package with or without one.
+TEST_F(EndToEndTest, UpdateModeReplacesTheXlsReaderWhenThePackageHasOne)
+{
+    MakeInstall();
+    ASSERT_TRUE(testsupport::WriteAll(InRoot("lib/XlsReader"), "the installed reader"));
+    const QString newReader = "#!/bin/sh\n# the package's reader\n";
+    AnswerVersion("2.0.0.5", ServePackage(GoodPackage("2.0.0.5", {FileEntry("lib/XlsReader", newReader)})));
+    auto dialog = MakeDialog();
+    StartAndWait(*dialog);
+
+    EXPECT_EQ(Boxes(), QStringList{kUpgradeDoneText});
+    EXPECT_EQ(testsupport::ReadAll(InRoot("lib/XlsReader")), newReader.toUtf8());
+    EXPECT_EQ(QFile::permissions(InRoot("lib/XlsReader")) & kMode0755, kMode0755);
+    ExpectNothingLeftBehind();
+}
+
+TEST_F(EndToEndTest, UpdateModeKeepsTheInstalledXlsReaderWhenThePackageHasNone)
+{
+    MakeInstall();
+    ASSERT_TRUE(testsupport::WriteAll(InRoot("lib/XlsReader"), "the installed reader"));
+    AnswerVersion("2.0.0.5", ServePackage(GoodPackage("2.0.0.5")));
+    auto dialog = MakeDialog();
+    StartAndWait(*dialog);
+
+    EXPECT_EQ(Boxes(), QStringList{kUpgradeDoneText});
+    EXPECT_EQ(testsupport::ReadAll(InRoot("lib/XlsReader")), "the installed reader");
+}
+
 TEST_F(EndToEndTest, TheNewClientRuns)
 {
     const QString client = StagedClient();
