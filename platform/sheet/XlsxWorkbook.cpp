@@ -406,8 +406,9 @@ private:
             rows.emplace_back(row_, QStringList());
         QStringList& cells = rows.back().second;
         if (cells.size() <= column_) {
+            // Grown by doubling: a row of many columns would otherwise be copied once per cell.
             if (cells.capacity() <= column_)
-                cells.reserve(std::max<qsizetype>(column_ + 1, 8));
+                cells.reserve(std::max<qsizetype>({column_ + 1, 2 * cells.capacity(), 8}));
             cells.resize(column_ + 1);
         }
         cells[column_] = std::move(text);
