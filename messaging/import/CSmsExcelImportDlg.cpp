@@ -346,7 +346,10 @@ QString CSmsExcelImportDlg::Cell(qsizetype row, int column) const
         return QString::number(row + 1);
     if (column > m_preview->rows.columnCount)
         return QString();
-    return m_preview->rows.Cell(size_t(row), column - 1).trimmed();
+    // Most cells need no trimming: they are handed out sharing the rows' text, not copied.
+    const QStringView cell = m_preview->rows.CellView(size_t(row), column - 1);
+    const QStringView trimmed = cell.trimmed();
+    return trimmed.size() == cell.size() ? m_preview->rows.Cell(size_t(row), column - 1) : trimmed.toString();
 }
 
 void CSmsExcelImportDlg::ClearResults()
