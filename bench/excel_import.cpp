@@ -4,11 +4,11 @@
 // and its list refreshed. Beside it, in the same run, the same import in Debian's python
 // (openpyxl read-only, or the csv module; half-width conversion, the mobile test and the name
 // default on every row, building the name and number lists), timed inside python.
+#include "QtBenchMain.h"
+#include "BenchSkin.h"
+#include "PythonTimed.h"
+
 #include "messaging/SendPages.h"
-#include "platform/skin/SkinControl.h"
-#include "platform/skin/SkinStyle.h"
-#include "platform/skin/SkinWindow.h"
-#include "platform/ui/CurrentSkin.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/login/LoginGlobals.h"
@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -66,11 +65,7 @@ Files& TheFiles()
     return files;
 }
 
-platform::skin::SkinControl* Find(QWidget* hwnd, const char* name)
-{
-    platform::skin::SkinWindow* window = platform::ui::CurrentSkin()->GetSkinWindow(hwnd);
-    return window ? window->FindControl(QString::fromLatin1(name)) : nullptr;
-}
+using benchskin::Find;
 
 // The user of the import dialog: chooses `path`, picks the first sheet, names columns A and B,
 // confirms. Any other modal thing is refused.
@@ -86,6 +81,8 @@ public:
         };
         click("btn_selectfile_xlsimport");
         click("combobox_selecttable_xlsimport");
+        // The preview as the user sees it: the list lays its rows out once the events run.
+        QCoreApplication::processEvents();
         Find(dialog, "combobox_selectphone_xlsimport")->SetText(QStringLiteral("A列"));
         Find(dialog, "combobox_selectname_xlsimport")->SetText(QStringLiteral("B列"));
         click("btn_true");
@@ -107,11 +104,7 @@ public:
 
 void Ours(benchmark::State& state, const QString& path)
 {
-    static platform::skin::SkinStyle* skin = [] {
-        auto* s = platform::skin::duLoadStyleW(QStringLiteral(QUILLET_SOURCE_DIR "/skin/blue/config.xml"));
-        platform::ui::SetCurrentSkin(s);
-        return s;
-    }();
+    platform::skin::SkinStyle* skin = benchskin::LoadShippedSkin();
     if (!skin) {
         state.SkipWithError("skin not loaded");
         return;
@@ -188,22 +181,7 @@ print(len(numbers)); print(time.perf_counter() - start)
 
 void Python(benchmark::State& state, const char* code, const QString& path)
 {
-    for (auto _ : state) {
-        QProcess python;
-        python.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral("-c"), QString::fromUtf8(kImportRows) + QString::fromUtf8(code), path});
-        if (!python.waitForFinished(600000) || python.exitCode() != 0) {
-            state.SkipWithError(python.readAllStandardError().constData());
-            return;
-        }
-        const QList<QByteArray> lines = python.readAllStandardOutput().trimmed().split('\n');
-        if (lines.size() != 2 || lines[0].toInt() != kRows) {
-            state.SkipWithError("python accepted another number of rows");
-            return;
-        }
-        state.SetIterationTime(lines[1].toDouble());
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kRows));
+    benchpy::RunTimedPython(state, QString::fromUtf8(kImportRows) + QString::fromUtf8(code), {path}, kRows);
 }
 
 void BM_XlsxImport_Ours(benchmark::State& state) { Ours(state, TheFiles().xlsx); }
@@ -218,12 +196,4 @@ BENCHMARK(BM_CsvImport_PythonCsvModule)->Unit(benchmark::kMillisecond)->UseManua
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLET_QT_BENCHMARK_MAIN()

@@ -2,6 +2,7 @@
 // folder, offscreen: InitInstance from its first step until the login window has painted once
 // (then it is closed and the client ends). Beside it, in the same run, a plain QDialog built in
 // code with as many widgets, shown and painted once.
+#include "QtBenchMain.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/app/ClientApp.h"
 #include "shell/config/InstallConfig.h"
@@ -110,12 +111,4 @@ BENCHMARK(BM_PlainDialogPainted)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLET_QT_BENCHMARK_MAIN()

@@ -2,6 +2,7 @@
 // beside a plain window built in code with as many widgets; and a switch between two record
 // pages with the window painted, beside a window as full whose QStackedWidget switches pages.
 // Each peer runs twice: plain, and wearing the skin's style sheet (what the layer itself costs).
+#include "QtBenchMain.h"
 #include "platform/skin/SkinStyle.h"
 #include "platform/ui/CurrentSkin.h"
 #include "shell/frame/CMainFrame.h"
@@ -162,12 +163,4 @@ BENCHMARK(BM_StackedWidgetSwitch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLET_QT_BENCHMARK_MAIN()

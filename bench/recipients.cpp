@@ -2,6 +2,8 @@
 // `LC_ALL=C sort -u` of the same numbers; a page of the list refreshed and painted beside a plain
 // QTreeView over a minimal table model; the bulk fill of 100,000 rows x 6 cells beside the same
 // plain view; and the memory of 200,000 typed numbers beside a plain vector of their strings.
+#include "messaging/NumberKeys.h"
+#include "QtBenchMain.h"
 #include "messaging/SendPages.h"
 #include "shell/db/DbSchema.h"
 #include "shell/db/LocalDatabase.h"
@@ -119,9 +121,9 @@ void BM_LoadBlacklistOnly(benchmark::State& state)
 {
     static BlacklistDatabase database;
     for (auto _ : state) {
-        std::vector<QString> numbers;
+        messaging::NumberSet numbers;
         messaging::SendPages::LoadLocalBlacklist(numbers);
-        benchmark::DoNotOptimize(numbers.data());
+        benchmark::DoNotOptimize(numbers);
     }
 }
 BENCHMARK(BM_LoadBlacklistOnly)->Unit(benchmark::kMillisecond);
@@ -313,12 +315,4 @@ BENCHMARK(BM_MemoryTypedNumbers)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLET_QT_BENCHMARK_MAIN()

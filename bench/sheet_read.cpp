@@ -2,13 +2,14 @@
 // from .xls, read by our reader and, in the same run, by Debian's python (openpyxl in
 // read-only mode, xlrd, the csv module) on the same files. The python figures are the time
 // of the read alone, measured inside python, without its start-up.
+#include "PythonTimed.h"
+
 #include "platform/sheet/SheetReader.h"
 #include "platform/sheet/XlsReaderProcess.h"
 #include "workbook/XlsBook.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -98,11 +99,11 @@ void Ours(benchmark::State& state, const QString& path, size_t expectedRows)
 {
     for (auto _ : state) {
         auto rows = std::make_unique<platform::sheet::SheetRows>();
-        if (!platform::sheet::ReadSheetRows(path, QStringLiteral("Sheet1$"), *rows) || rows->rows.size() != expectedRows) {
+        if (!platform::sheet::ReadSheetRows(path, QStringLiteral("Sheet1$"), *rows) || rows->RowCount() != expectedRows) {
             state.SkipWithError("read failed");
             return;
         }
-        benchmark::DoNotOptimize(rows->rows.data());
+        benchmark::DoNotOptimize(rows.get());
         // Freeing the rows is not timed, as python's figures do not include it either.
         state.PauseTiming();
         rows.reset();
@@ -111,24 +112,10 @@ void Ours(benchmark::State& state, const QString& path, size_t expectedRows)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * expectedRows));
 }
 
-// Runs a python reader that prints its own read time in seconds on the last line.
+// A python reader printing its row count and its own read time.
 void Python(benchmark::State& state, const char* code, const QString& path, size_t expectedRows)
 {
-    for (auto _ : state) {
-        QProcess python;
-        python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(code), path});
-        if (!python.waitForFinished(600000) || python.exitCode() != 0) {
-            state.SkipWithError(python.readAllStandardError().constData());
-            return;
-        }
-        const QList<QByteArray> lines = python.readAllStandardOutput().trimmed().split('\n');
-        if (lines.size() != 2 || lines[0].toULongLong() != expectedRows) {
-            state.SkipWithError("python read a different number of rows");
-            return;
-        }
-        state.SetIterationTime(lines[1].toDouble());
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * expectedRows));
+    benchpy::RunTimedPython(state, QString::fromUtf8(code), {path}, static_cast<qint64>(expectedRows));
 }
 
 const char* kOpenpyxl = R"PY(

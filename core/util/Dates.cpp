@@ -47,10 +47,41 @@ QDate Anniversary(int year, int month, int day)
     return QDate(year, month, day);
 }
 
+// The common plain form "yyyy-M-d" (or with '/' or '.'), read without the patterns below: an
+// import converts every row's date. Nullopt when `text` is not in exactly that form.
+std::optional<std::optional<QDate>> ParsePlainDate(QStringView text)
+{
+    int parts[3] = {0, 0, 0};
+    qsizetype pos = 0;
+    QChar separator;
+    for (int n = 0; n < 3; ++n) {
+        if (n > 0) {
+            if (pos >= text.size() || (text[pos] != u'-' && text[pos] != u'/' && text[pos] != u'.'))
+                return std::nullopt;
+            if (n == 1)
+                separator = text[pos];
+            else if (text[pos] != separator)
+                return std::nullopt;
+            ++pos;
+        }
+        const qsizetype start = pos;
+        while (pos < text.size() && pos - start < (n == 0 ? 4 : 2) && text[pos] >= u'0' && text[pos] <= u'9')
+            parts[n] = parts[n] * 10 + (text[pos++].unicode() - u'0');
+        if (pos - start < (n == 0 ? 4 : 1))
+            return std::nullopt;
+    }
+    if (pos != text.size())
+        return std::nullopt;
+    const QDate d(parts[0], parts[1], parts[2]);
+    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+}
+
 } // namespace
 
 std::optional<QDate> ParseDateText(const QString& text, const Clock& clock)
 {
+    if (const auto plain = ParsePlainDate(text))
+        return *plain;
     // A month and day alone, as the reminder windows write them, fall in the current year.
     static const QRegularExpression monthDay(QStringLiteral(R"(^\s*(\d{1,2})\s*([-/])\s*(\d{1,2})\s*$)"));
     if (const QRegularExpressionMatch md = monthDay.match(text); md.hasMatch()) {
@@ -130,7 +161,20 @@ bool FormatDateSlash(const QString& text, QString& out)
     const auto d = ParseDateText(text);
     if (!d)
         return false;
-    out = d->toString(QStringLiteral("yyyy/MM/dd"));
+    if (d->year() < 1 || d->year() > 9999) {
+        out = d->toString(QStringLiteral("yyyy/MM/dd"));
+        return true;
+    }
+    // Written by hand: the format text would be read again for every row of an import.
+    const int parts[3] = {d->year(), d->month(), d->day()};
+    char16_t digits[10] = {0, 0, 0, 0, u'/', 0, 0, u'/', 0, 0};
+    for (int i = 3, v = parts[0]; i >= 0; --i, v /= 10)
+        digits[i] = char16_t(u'0' + v % 10);
+    digits[5] = char16_t(u'0' + parts[1] / 10);
+    digits[6] = char16_t(u'0' + parts[1] % 10);
+    digits[8] = char16_t(u'0' + parts[2] / 10);
+    digits[9] = char16_t(u'0' + parts[2] % 10);
+    out = QString(reinterpret_cast<const QChar*>(digits), 10);
     return true;
 }
 

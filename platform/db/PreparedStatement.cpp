@@ -24,7 +24,7 @@ Status PreparedStatement::Run(const Params& params)
         return m_status;
     if (Status open = m_db.RequireOpen(); !open)
         return open;
-    return RunPrepared(m_db.m_db, m_stmt, params);
+    return RunPrepared(m_db.m_db, m_stmt, params, m_texts);
 }
 
 } // namespace platform::db

@@ -25,6 +25,8 @@ private:
     Connection& m_db;
     sqlite3_stmt* m_stmt = nullptr;
     Status m_status;
+    // The texts bound for the current run, its room reused by the next.
+    QByteArray m_texts;
 };
 
 } // namespace platform::db

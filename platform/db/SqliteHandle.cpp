@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -16,6 +17,11 @@ namespace {
 Status EngineError(sqlite3* db, int rc)
 {
     return Status::Error(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
+}
+
+const QString* TextOf(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData()) : nullptr;
 }
 
 int BindOne(sqlite3_stmt* stmt, int index, const QVariant& v)
@@ -43,11 +49,41 @@ int BindOne(sqlite3_stmt* stmt, int index, const QVariant& v)
                                    SQLITE_TRANSIENT);
     }
     default: {
-        const QString s = v.toString();
-        return sqlite3_bind_text16(stmt, index, s.utf16(), static_cast<int>(s.size() * sizeof(char16_t)),
-                                   SQLITE_TRANSIENT);
+        const QByteArray utf8 = v.toString().toUtf8();
+        return sqlite3_bind_text64(stmt, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
+                                   SQLITE_TRANSIENT, SQLITE_UTF8);
     }
     }
+}
+
+// Binds every value. Texts go in as UTF-8, the database's own encoding, written one after the
+// other into `texts`, which must outlive the statement's step: the engine's UTF-16 translation
+// and a copy of each value per row cost more than the step itself on bulk inserts of wide rows.
+int BindAll(sqlite3_stmt* stmt, const QVariantList& params, QByteArray& texts)
+{
+    static thread_local QStringEncoder toUtf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    qsizetype room = 0;
+    for (const QVariant& v : params)
+        if (const QString* text = TextOf(v))
+            room += toUtf8.requiredSpace(text->size());
+    // Sized once, so the pointers bound below stay valid.
+    texts.resize(room);
+    char* out = texts.data();
+    int rc = SQLITE_OK;
+    for (int i = 0; i < params.size() && rc == SQLITE_OK; ++i) {
+        if (const QString* text = TextOf(params[i]); text && text->isEmpty()) {
+            // An empty text, null or not, is stored as '' (a null pointer would bind NULL).
+            rc = sqlite3_bind_text64(stmt, i + 1, "", 0, SQLITE_STATIC, SQLITE_UTF8);
+        } else if (text) {
+            char* start = out;
+            out = toUtf8.appendToBuffer(out, *text);
+            rc = sqlite3_bind_text64(stmt, i + 1, start, static_cast<sqlite3_uint64>(out - start), SQLITE_STATIC,
+                                     SQLITE_UTF8);
+        } else {
+            rc = BindOne(stmt, i + 1, params[i]);
+        }
+    }
+    return rc;
 }
 
 QVariant ReadColumn(sqlite3_stmt* stmt, int col)
@@ -120,8 +156,13 @@ Status OpenExisting(const QString& path, int flags, sqlite3** out)
     return Status::Ok();
 }
 
-Status RunStatement(sqlite3* db, const QString& sql, const QVariantList& params, RowSet* rows)
+namespace {
+
+// Prepares exactly one statement and binds `params` to its "?" in order; on failure nothing is
+// left to finalise.
+Status PrepareBound(sqlite3* db, const QString& sql, const QVariantList& params, sqlite3_stmt** out)
 {
+    *out = nullptr;
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
@@ -142,13 +183,24 @@ Status RunStatement(sqlite3* db, const QString& sql, const QVariantList& params,
                                                .arg(sqlite3_bind_parameter_count(stmt))
                                                .arg(params.size()));
     }
-    for (int i = 0; i < params.size(); ++i) {
-        rc = BindOne(stmt, i + 1, params[i]);
-        if (rc != SQLITE_OK) {
-            Status st = EngineError(db, rc);
-            sqlite3_finalize(stmt);
-            return st;
-        }
+    QByteArray texts;
+    rc = BindAll(stmt, params, texts);
+    if (rc != SQLITE_OK) {
+        Status st = EngineError(db, rc);
+        sqlite3_finalize(stmt);
+        return st;
+    }
+    *out = stmt;
+    return Status::Ok();
+}
+
+} // namespace
+
+Status RunStatement(sqlite3* db, const QString& sql, const QVariantList& params, RowSet* rows)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (Status st = PrepareBound(db, sql, params, &stmt); !st) {
+        return st;
     }
     const int columns = sqlite3_column_count(stmt);
     QStringList names;
@@ -159,6 +211,7 @@ Status RunStatement(sqlite3* db, const QString& sql, const QVariantList& params,
             names << QString::fromUtf8(sqlite3_column_name(stmt, c));
         }
     }
+    int rc = SQLITE_OK;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (rows) {
             for (int c = 0; c < columns; ++c) {
@@ -171,6 +224,23 @@ Status RunStatement(sqlite3* db, const QString& sql, const QVariantList& params,
     if (st && rows) {
         *rows = RowSet(std::move(names), std::move(data));
     }
+    return st;
+}
+
+Status RunStatementEach(sqlite3* db, const QString& sql, const QVariantList& params,
+                        const std::function<void(const RowCursor&)>& onRow)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (Status st = PrepareBound(db, sql, params, &stmt); !st) {
+        return st;
+    }
+    const RowCursor row(stmt);
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        onRow(row);
+    }
+    Status st = rc == SQLITE_DONE ? Status::Ok() : EngineError(db, rc);
+    sqlite3_finalize(stmt);
     return st;
 }
 
@@ -191,15 +261,13 @@ Status PrepareStatement(sqlite3* db, const QString& sql, sqlite3_stmt** out)
     return Status::Ok();
 }
 
-Status RunPrepared(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& params)
+Status RunPrepared(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& params, QByteArray& texts)
 {
     if (sqlite3_bind_parameter_count(stmt) != params.size())
         return Status::Error(SQLITE_RANGE, QStringLiteral("the statement takes %1 values, %2 given")
                                                .arg(sqlite3_bind_parameter_count(stmt))
                                                .arg(params.size()));
-    int rc = SQLITE_OK;
-    for (int i = 0; i < params.size() && rc == SQLITE_OK; ++i)
-        rc = BindOne(stmt, i + 1, params[i]);
+    int rc = BindAll(stmt, params, texts);
     if (rc == SQLITE_OK) {
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }

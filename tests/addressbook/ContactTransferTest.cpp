@@ -209,8 +209,16 @@ wb.save(sys.argv[1])
                                              {xls});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     ASSERT_NE(MakeAndOpen(), nullptr);
+    // The mobile column is picked from the mapping combobox's popup as a user picks it.
     Command("同事", addressbook::ID_IMPORT_CONTACTS,
-            {Import(xls, {{"combobox_addrselectname_xlsimport", "A列"}, {"combobox_addrselectphone_xlsimport", "B列"}})});
+            {Import(xls, {{"combobox_addrselectname_xlsimport", "A列"}}, [this](ModalContext& m) {
+                m_script.Then([](ModalContext& popup) {
+                    EXPECT_EQ(popup.Kind(), uitest::ModalKind::PopupList);
+                    popup.Pick("combobox_popup_listbox", 1);
+                });
+                m.Click("combobox_addrselectphone_xlsimport");
+                EXPECT_EQ(m.Text("combobox_addrselectphone_xlsimport"), "B列");
+            })});
     EXPECT_EQ(Rows("M_Name, M_Handset"), "甲|13900000041\n乙|13900000042");
 }
 

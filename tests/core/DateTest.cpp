@@ -39,6 +39,7 @@ TEST_F(DateTest, FormatDateSlash)
         {"2013-2-5", "2013/02/05"},        {"2013/02/05", "2013/02/05"},
         {"2013.2.5", "2013/02/05"},        {"2013-02-05 23:59:59", "2013/02/05"},
         {"2013年2月5日", "2013/02/05"},    {" 2012-02-29 ", "2012/02/29"},
+        {"0999.12.31", "0999/12/31"},      {"1980-5-7", "1980/05/07"},
     };
     for (const auto& [text, expected] : good) {
         QString out;
@@ -46,7 +47,7 @@ TEST_F(DateTest, FormatDateSlash)
         EXPECT_EQ(out, QString(expected)) << text;
     }
     for (const char* text : {"", "2013-02-30", "2013-13-01", "2013-2/5", "2013-02-05 25:00",
-                             "hello", "2013/2"}) {
+                             "hello", "2013/2", "1980-05-07x", "1980-5.7", "2013-02-29"}) {
         QString out = "untouched";
         EXPECT_FALSE(core::FormatDateSlash(text, out)) << text;
         EXPECT_EQ(out, QString("untouched"));

@@ -2,6 +2,8 @@
 // nesting on one thread and exclusion across threads.
 #include "DbTestSupport.h"
 
+#include "platform/db/PreparedStatement.h"
+
 #include <QFile>
 
 #include <atomic>
@@ -68,6 +70,64 @@ TEST_F(DbConnectionTest, StatementsBindValuesAndReadRowsByName)
     EXPECT_EQ(r.rows.integer(2, u"b"), std::numeric_limits<qint32>::max());
     EXPECT_EQ(r.rows.integer(2, u"c"), std::numeric_limits<qint32>::min());
     EXPECT_EQ(r.rows.text(0, u"nosuch"), QString());
+    db.Close();
+}
+
+TEST_F(DbConnectionTest, RowsCanBeHandedOverOneAtATimeAsRead)
+{
+    Connection db;
+    ASSERT_TRUE(db.Open(m_path));
+    ASSERT_TRUE(db.Execute(QStringLiteral("CREATE TABLE t (a TEXT, b INTEGER)")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {QStringLiteral("张三 13900000001"), 7}));
+    ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {QVariant(), -12}));
+    ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {QStringLiteral("skipped"), 1}));
+    QStringList seen;
+    const auto collect = [&seen](const platform::db::RowCursor& row) {
+        ASSERT_EQ(row.columnCount(), 2);
+        seen << (row.isNull(0) ? QStringLiteral("NULL") : row.text(0)) + QLatin1Char('|') + row.text(1);
+        EXPECT_EQ(row.utf8(0), row.text(0).toUtf8());
+    };
+    ASSERT_TRUE(db.QueryEach(QStringLiteral("SELECT a, b FROM t WHERE a IS NOT ? ORDER BY rowid"), {QStringLiteral("skipped")}, collect));
+    EXPECT_EQ(seen, QStringList({"张三 13900000001|7", "NULL|-12"}));
+    // A failing statement hands over nothing and says why; so does a closed connection.
+    seen.clear();
+    const platform::db::Status bad = db.QueryEach(QStringLiteral("SELECT nosuch FROM t"), {}, collect);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_TRUE(bad.message.contains(QStringLiteral("nosuch")));
+    db.Close();
+    EXPECT_FALSE(db.QueryEach(QStringLiteral("SELECT a, b FROM t"), {}, collect).ok);
+    EXPECT_TRUE(seen.isEmpty());
+}
+
+// Several texts of one row share one buffer while bound: each must arrive whole, in both kinds
+// of statement and over repeated runs of a prepared one; an empty text stays '' and not NULL.
+TEST_F(DbConnectionTest, TextsOfARowArriveWholeInBothStatementKinds)
+{
+    Connection db;
+    ASSERT_TRUE(db.Open(m_path));
+    ASSERT_TRUE(db.Execute(QStringLiteral("CREATE TABLE t (a TEXT, b TEXT, c TEXT, d INTEGER)")));
+    const QList<QStringList> rows = {
+        {QStringLiteral("王五"), QString(), QStringLiteral("x😀y")},
+        {QString(300, u'长'), QStringLiteral(""), QStringLiteral("a'b🀄")},
+        {QStringLiteral("1"), QStringLiteral("二"), QString()},
+    };
+    ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?)"),
+                           {rows[0][0], rows[0][1], rows[0][2], 0}));
+    {
+        platform::db::PreparedStatement insert(db, QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?)"));
+        for (int r = 1; r < rows.size(); ++r)
+            ASSERT_TRUE(insert.Run({rows[r][0], rows[r][1], rows[r][2], r}));
+    }
+    const auto read = db.Query(QStringLiteral("SELECT a, b, c, b IS NULL AS bNull FROM t ORDER BY d"));
+    ASSERT_TRUE(read.status);
+    ASSERT_EQ(read.rows.size(), rows.size());
+    for (int r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(read.rows.text(r, u"a"), rows[r][0]);
+        EXPECT_EQ(read.rows.text(r, u"b"), rows[r][1]);
+        EXPECT_EQ(read.rows.text(r, u"c"), rows[r][2]);
+        EXPECT_EQ(read.rows.integer(r, u"bNull"), 0);
+    }
     db.Close();
 }
 
