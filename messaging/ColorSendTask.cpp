@@ -13,7 +13,7 @@
 #include "platform/skin/SkinControl.h"
 #include "shell/dialogs/CShowMsgDlg.h"
 #include "shell/frame/CMainFrame.h"
-#include "shell/login/LoginGlobals.h"
+#include "shell/login/UserRequest.h"
 #include "shell/task/TaskContext.h"
 #include "shell/task/TaskNames.h"
 
@@ -105,8 +105,7 @@ ColorSendPage ReadColorSendPage(SendPages& pages)
 
 QString BuildSendMmsText(const ColorSendPage& page, const QString& batchNo)
 {
-    return core::ApiRequest(core::ApiType::SendMms)
-        .Field(u"LoginedUid", shell::g_strLoginedUid.Value())
+    return shell::UserRequest(core::ApiType::SendMms)
         .Field(u"SmsKind", kColorSendKind)
         .CData(u"MMSTitle", page.title)
         .Field(u"BatchNo", batchNo)

@@ -1,6 +1,7 @@
 #include "messaging/GroupCheckTree.h"
 
 #include "platform/skin/SkinControl.h"
+#include "platform/ui/TreeClick.h"
 #include "shell/db/GroupTree.h"
 
 #include <QApplication>
@@ -158,14 +159,9 @@ bool GroupCheckTree::Click(QTreeWidget* tree, const QPoint& pos)
 {
     if (!tree)
         return false;
-    tree->setFocus(Qt::MouseFocusReason);
-    QTreeWidgetItem* item = tree->itemAt(pos);
-    if (!item) {
-        tree->clearSelection();
-        tree->setCurrentItem(nullptr);
+    QTreeWidgetItem* item = platform::ui::SelectTreeItemAt(tree, pos);
+    if (!item)
         return false;
-    }
-    tree->setCurrentItem(item);
     if (!BoxRect(tree, item).contains(pos))
         return false;
     const bool checked = !IsChecked(item);

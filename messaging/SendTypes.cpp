@@ -9,7 +9,7 @@
 #include "platform/skin/SkinWindow.h"
 #include "shell/dialogs/PopupPlacement.h"
 #include "shell/frame/CMainFrame.h"
-#include "shell/login/LoginGlobals.h"
+#include "shell/login/UserRequest.h"
 #include "shell/task/TaskContext.h"
 
 #include <QPlainTextEdit>
@@ -61,7 +61,7 @@ std::optional<SendTypeLists> ReadSendTypes(const core::ApiReply& reply)
 void FetchSendTypes(const shell::TaskContext& ctx)
 {
     const QString request =
-        core::ApiRequest(core::ApiType::GetBalanceInfo).Field(u"LoginedUid", shell::g_strLoginedUid.Value()).Text();
+        shell::UserRequest(core::ApiType::GetBalanceInfo).Text();
     const core::ApiReply reply = core::CallApi(request);
     if (!reply.Sent()) {
         QLOG_ERROR("GetBalanceInfo from server is failed.");

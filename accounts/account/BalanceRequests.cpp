@@ -3,7 +3,7 @@
 #include "core/net/ApiReply.h"
 #include "core/net/ApiRequest.h"
 #include "core/net/ApiTypes.h"
-#include "shell/login/LoginGlobals.h"
+#include "shell/login/UserRequest.h"
 
 namespace accounts {
 
@@ -20,8 +20,7 @@ QStringList Trimmed(QStringList row)
 
 std::vector<BalanceRow> FetchBalances()
 {
-    const QString request = core::ApiRequest(core::ApiType::GetPayInfo)
-                                .Field(u"LoginedUid", shell::g_strLoginedUid.Value())
+    const QString request = shell::UserRequest(core::ApiType::GetPayInfo)
                                 .Text(core::RequestEnding::OneBreak);
     const RecordReply reply = FetchRecords(request, QStringLiteral("Balance"),
                                            {QStringLiteral("GateTypeName"), QStringLiteral("BalanceCount"),
@@ -38,8 +37,7 @@ std::vector<BalanceRow> FetchBalances()
 
 RecordReply FetchBalanceRecords(const QString& balanceType, const QString& beginDate, const QString& endDate)
 {
-    const QString request = core::ApiRequest(core::ApiType::GetPayDetailed)
-                                .Field(u"LoginedUid", shell::g_strLoginedUid.Value())
+    const QString request = shell::UserRequest(core::ApiType::GetPayDetailed)
                                 .Field(u"BalanceType", balanceType)
                                 .Field(u"BeginDate", beginDate)
                                 .Field(u"EndDate", endDate)

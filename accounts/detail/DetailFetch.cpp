@@ -3,15 +3,14 @@
 #include "core/net/ApiReply.h"
 #include "core/net/ApiRequest.h"
 #include "shell/dialogs/CShowMsgDlg.h"
-#include "shell/login/LoginGlobals.h"
+#include "shell/login/UserRequest.h"
 
 namespace accounts {
 
 QString DetailPageRequest(const QString& apiType, const QString& sendId, const QString& page,
                           const QString& pageSize)
 {
-    return core::ApiRequest(apiType)
-        .Field(u"LoginedUid", shell::g_strLoginedUid.Value())
+    return shell::UserRequest(apiType)
         .Field(u"SendId", sendId)
         .Field(u"CurPage", page)
         .Field(u"PageSize", pageSize)

@@ -3,20 +3,9 @@
 #include "core/log/Logger.h"
 #include "core/net/ApiReply.h"
 #include "core/net/ApiRequest.h"
-#include "shell/login/LoginGlobals.h"
+#include "shell/login/UserRequest.h"
 
 namespace accounts {
-
-namespace {
-
-core::ApiRequest Header(const QString& apiType)
-{
-    core::ApiRequest request(apiType);
-    request.Field(u"LoginedUid", shell::g_strLoginedUid.Value());
-    return request;
-}
-
-} // namespace
 
 QString RecordReply::FailureText(const QString& action) const
 {
@@ -56,7 +45,7 @@ const QStringList& TimedRecordFields()
 QString SentReportsRequest(SentKind kind, const QString& target, const QString& startDate,
                            const QString& endDate, const QString& keyword)
 {
-    return Header(kind == SentKind::Sms ? QStringLiteral("GetSendReports") : QStringLiteral("GetSendMmsReports"))
+    return shell::UserRequest(kind == SentKind::Sms ? QStringLiteral("GetSendReports") : QStringLiteral("GetSendMmsReports"))
         .Field(u"TargetLoginName", target)
         .Field(u"StartDate", startDate)
         .Field(u"EndDate", endDate)
@@ -66,29 +55,29 @@ QString SentReportsRequest(SentKind kind, const QString& target, const QString& 
 
 QString TimedReportsRequest(const QString& target)
 {
-    return Header(QStringLiteral("GetWaitSendReports"))
+    return shell::UserRequest(QStringLiteral("GetWaitSendReports"))
         .Field(u"TargetLoginName", target)
         .Text(core::RequestEnding::OneBreak);
 }
 
 QString DeleteRecordRequest(const QString& apiType, const QString& sendId)
 {
-    return Header(apiType).Field(u"SendId", sendId).Text(core::RequestEnding::OneBreak);
+    return shell::UserRequest(apiType).Field(u"SendId", sendId).Text(core::RequestEnding::OneBreak);
 }
 
 QString SubAccountsRequest()
 {
-    return Header(QStringLiteral("GetCpyUserBaseInfo")).Text(core::RequestEnding::OneBreak);
+    return shell::UserRequest(QStringLiteral("GetCpyUserBaseInfo")).Text(core::RequestEnding::OneBreak);
 }
 
 QString ReceivedSmsRequest(const QString& target)
 {
-    return Header(QStringLiteral("ReceiveSmsMo")).Field(u"TargetLoginName", target).Text(core::RequestEnding::OneBreak);
+    return shell::UserRequest(QStringLiteral("ReceiveSmsMo")).Field(u"TargetLoginName", target).Text(core::RequestEnding::OneBreak);
 }
 
 QString DeleteReceivedRequest(const QString& id, bool clearAll)
 {
-    return Header(QStringLiteral("DeleteSmsMo"))
+    return shell::UserRequest(QStringLiteral("DeleteSmsMo"))
         .Field(u"Id", id)
         .Field(u"ClearAll", clearAll ? QStringLiteral("true") : QStringLiteral("false"))
         .Text(core::RequestEnding::OneBreak);

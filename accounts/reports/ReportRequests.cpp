@@ -3,7 +3,7 @@
 #include "core/net/ApiReply.h"
 #include "core/net/ApiRequest.h"
 #include "core/net/ConnectionGlobals.h"
-#include "shell/login/LoginGlobals.h"
+#include "shell/login/UserRequest.h"
 
 #include <QUrl>
 
@@ -11,8 +11,7 @@ namespace accounts {
 
 QString ReportRequestText(const ReportInfo& report, const ReportQuery& query)
 {
-    core::ApiRequest request(QStringView(report.apiType));
-    request.Field(u"LoginedUid", shell::g_strLoginedUid.Value());
+    core::ApiRequest request = shell::UserRequest(QStringView(report.apiType));
     if (report.sendsTarget)
         request.Field(u"TargetLoginName", query.target);
     if (report.sendsDates)

@@ -2,21 +2,19 @@
 
 #include "core/net/ApiRequest.h"
 #include "core/net/ApiTypes.h"
-#include "shell/login/LoginGlobals.h"
+#include "shell/login/UserRequest.h"
 
 namespace accounts {
 
 QString GetCpyInfoText()
 {
-    return core::ApiRequest(core::ApiType::GetCpyInfo)
-        .Field(u"LoginedUid", shell::g_strLoginedUid.Value())
+    return shell::UserRequest(core::ApiType::GetCpyInfo)
         .Text(core::RequestEnding::OneBreak);
 }
 
 QString ChangeCpyInfoText(const CompanyDetails& d)
 {
-    return core::ApiRequest(core::ApiType::ChangeCpyInfo)
-        .Field(u"LoginedUid", shell::g_strLoginedUid.Value())
+    return shell::UserRequest(core::ApiType::ChangeCpyInfo)
         .Field(u"CpyMail", d.CpyMail)
         .Field(u"CpyTel", d.CpyTel)
         .Field(u"CpyIm", d.CpyIm)
@@ -33,8 +31,7 @@ QString ChangeCpyInfoText(const CompanyDetails& d)
 
 QString ChangePasswordText(const QString& oldPassword, const QString& newPassword)
 {
-    return core::ApiRequest(core::ApiType::ChangePassword)
-        .Field(u"LoginedUid", shell::g_strLoginedUid.Value())
+    return shell::UserRequest(core::ApiType::ChangePassword)
         .Field(u"oldPassword", oldPassword)
         .Field(u"newPassword", newPassword)
         .Text(core::RequestEnding::OneBreak);

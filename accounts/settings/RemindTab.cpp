@@ -12,6 +12,7 @@
 #include "shell/dialogs/CNoActiveWnd.h"
 #include "shell/dialogs/PopupPlacement.h"
 #include "shell/login/LoginGlobals.h"
+#include "shell/login/UserRequest.h"
 
 namespace accounts {
 
@@ -41,8 +42,7 @@ QString BoxName(const RemindKind& kind, const char* way)
 
 QString GetCpyRemindText()
 {
-    return core::ApiRequest(core::ApiType::GetCpyRemind)
-        .Field(u"LoginedUid", shell::g_strLoginedUid.Value())
+    return shell::UserRequest(core::ApiType::GetCpyRemind)
         .Text(core::RequestEnding::OneBreak);
 }
 

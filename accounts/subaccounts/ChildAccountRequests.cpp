@@ -2,29 +2,18 @@
 
 #include "core/net/ApiRequest.h"
 #include "core/net/ApiTypes.h"
-#include "shell/login/LoginGlobals.h"
+#include "shell/login/UserRequest.h"
 
 namespace accounts {
 
-namespace {
-
-core::ApiRequest Request(QStringView apiType)
-{
-    core::ApiRequest request(apiType);
-    request.Field(u"LoginedUid", shell::g_strLoginedUid.Value());
-    return request;
-}
-
-} // namespace
-
 QString ListCpyUsersText()
 {
-    return Request(core::ApiType::ListCpyUsers).Text();
+    return shell::UserRequest(core::ApiType::ListCpyUsers).Text();
 }
 
 QString ChangeCpyUserStatusText(const QString& loginName, bool block)
 {
-    return Request(core::ApiType::ChangeCpyUserStatus)
+    return shell::UserRequest(core::ApiType::ChangeCpyUserStatus)
         .Field(u"LoginName", loginName)
         .Field(u"Status", block ? u"block" : u"unblock")
         .Text();
@@ -32,12 +21,12 @@ QString ChangeCpyUserStatusText(const QString& loginName, bool block)
 
 QString DeleteCpyUserText(const QString& loginName)
 {
-    return Request(core::ApiType::DeleteCpyUser).Field(u"LoginName", loginName).Text();
+    return shell::UserRequest(core::ApiType::DeleteCpyUser).Field(u"LoginName", loginName).Text();
 }
 
 QString SaveCpyUserText(bool modify, const ChildAccountFields& fields)
 {
-    return Request(modify ? core::ApiType::UpdateCpyUser : core::ApiType::CreateCpyUser)
+    return shell::UserRequest(modify ? core::ApiType::UpdateCpyUser : core::ApiType::CreateCpyUser)
         .Field(u"UserName", fields.UserName)
         .Field(u"LoginName", fields.LoginName)
         .Field(u"Department", fields.Department)
@@ -49,13 +38,13 @@ QString SaveCpyUserText(bool modify, const ChildAccountFields& fields)
 
 QString GetCpyUserSmsNumText(const QString& loginName)
 {
-    return Request(core::ApiType::GetCpyUserSmsNum).Field(u"LoginName", loginName).Text();
+    return shell::UserRequest(core::ApiType::GetCpyUserSmsNum).Field(u"LoginName", loginName).Text();
 }
 
 QString UpdateSubAccountText(const QString& loginName, const QString& kindCode, const QString& handNum,
                              const QString& remark)
 {
-    return Request(core::ApiType::UpdateSubAccount)
+    return shell::UserRequest(core::ApiType::UpdateSubAccount)
         .Field(u"SubAccountLoginName", loginName)
         .Field(u"SmsKind", kindCode)
         .Field(u"HandNum", handNum)

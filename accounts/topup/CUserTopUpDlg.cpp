@@ -5,7 +5,7 @@
 #include "core/net/ApiTypes.h"
 #include "platform/ui/TypedTextLimit.h"
 #include "shell/dialogs/CShowMsgDlg.h"
-#include "shell/login/LoginGlobals.h"
+#include "shell/login/UserRequest.h"
 
 namespace accounts {
 
@@ -56,8 +56,7 @@ int CUserTopUpDlg::TopUpByCard(SkinControl*, intptr_t, intptr_t)
         ShowMessage(QStringLiteral("充值卡信息不全，请调整！"));
         return 0;
     }
-    const core::ApiReply reply = core::CallApi(core::ApiRequest(core::ApiType::Mobicarte)
-                                                   .Field(u"LoginedUid", shell::g_strLoginedUid.Value())
+    const core::ApiReply reply = core::CallApi(shell::UserRequest(core::ApiType::Mobicarte)
                                                    .Field(u"PrepaidCard", card)
                                                    .Field(u"PrepaidCardPWD", password)
                                                    .Text(core::RequestEnding::OneBreak));

@@ -1,6 +1,7 @@
 #include "addressbook/group/CAddAddrGetGroupDlg.h"
 
 #include "platform/ui/EditTextColour.h"
+#include "platform/ui/TreeClick.h"
 #include "shell/db/GroupTree.h"
 #include "shell/db/LocalDatabase.h"
 #include "shell/dialogs/CShowMsgDlg.h"
@@ -91,16 +92,8 @@ int CAddAddrGetGroupDlg::OnCreate()
 
 void CAddAddrGetGroupDlg::OnTreeClick(const QPoint& viewportPos)
 {
-    if (!m_tree)
-        return;
-    m_tree->setFocus(Qt::MouseFocusReason);
-    QTreeWidgetItem* hit = m_tree->itemAt(viewportPos);
-    if (!hit) {
-        m_tree->clearSelection();
-        m_tree->setCurrentItem(nullptr);
-        return;
-    }
-    m_tree->setCurrentItem(hit);
+    if (m_tree)
+        platform::ui::SelectTreeItemAt(m_tree, viewportPos);
 }
 
 void CAddAddrGetGroupDlg::OnTreeDblClick(const QPoint& viewportPos)

@@ -3,6 +3,7 @@
 #include "core/log/Logger.h"
 #include "shell/db/ContactStatements.h"
 #include "shell/db/CustomFields.h"
+#include "platform/ui/TreeClick.h"
 #include "shell/db/GroupTree.h"
 #include "shell/db/LocalDatabase.h"
 #include "shell/dialogs/CShowMsgDlg.h"
@@ -298,18 +299,11 @@ void AddressBookPage::RefreshAfterRestore()
 
 void AddressBookPage::SelectGroupFilter(const QPoint& viewportPos)
 {
-    QTreeWidget* tree = m_treeAddrGroup;
-    if (!tree)
+    if (!m_treeAddrGroup)
         return;
-    tree->setFocus(Qt::MouseFocusReason);
-    QTreeWidgetItem* hit = tree->itemAt(viewportPos);
-    if (!hit) {
-        tree->clearSelection();
-        tree->setCurrentItem(nullptr);
+    QTreeWidgetItem* hit = platform::ui::SelectTreeItemAt(m_treeAddrGroup, viewportPos);
+    if (!hit)
         return;
-    }
-    tree->setCurrentItem(hit);
-    tree->setFocus(Qt::MouseFocusReason);
     const qint32 id = shell::GroupIdOf(hit);
     ShowFiltered(shell::GroupFilter(id));
 }

@@ -3,6 +3,7 @@
 #include "core/log/Logger.h"
 #include "platform/skin/SkinControl.h"
 #include "platform/ui/ModalRunner.h"
+#include "platform/ui/TreeClick.h"
 #include "shell/db/ListStatements.h"
 #include "shell/db/LocalDatabase.h"
 #include "messaging/MessageBoxes.h"
@@ -262,17 +263,11 @@ int CSmsWordsMgrDlg::ShowMyPhrases(SkinControl*, intptr_t selected, intptr_t)
 
 void CSmsWordsMgrDlg::OnPhraseTreeClick(const QPoint& viewportPos)
 {
-    QTreeWidget* tree = m_treePhraseGroups;
-    if (!tree)
+    if (!m_treePhraseGroups)
         return;
-    tree->setFocus(Qt::MouseFocusReason);
-    QTreeWidgetItem* hit = tree->itemAt(viewportPos);
-    if (!hit) {
-        tree->clearSelection();
-        tree->setCurrentItem(nullptr);
+    QTreeWidgetItem* hit = platform::ui::SelectTreeItemAt(m_treePhraseGroups, viewportPos);
+    if (!hit)
         return;
-    }
-    tree->setCurrentItem(hit);
     const qint64 data = hit->data(0, kItemDataRole).toLongLong();
     if (data == kNoListItem)
         return;

@@ -12,7 +12,7 @@
 #include "platform/skin/SkinResources.h"
 #include "platform/skin/SkinStyle.h"
 #include "messaging/MessageBoxes.h"
-#include "shell/login/LoginGlobals.h"
+#include "shell/login/UserRequest.h"
 
 #include <QApplication>
 #include <QFile>
@@ -54,9 +54,7 @@ bool CallSiteApi(QWidget* owner, core::ApiRequest& request, core::ApiReply& repl
 
 core::ApiRequest SiteRequest(QStringView apiType)
 {
-    core::ApiRequest request(apiType, core::CurrentServiceSettings().defaultToken);
-    request.Field(u"LoginedUid", shell::g_strLoginedUid.Value());
-    return request;
+    return shell::UserRequest(apiType, core::CurrentServiceSettings().defaultToken);
 }
 
 // The wait cursor for one scope.

@@ -6,6 +6,7 @@
 #include "accounts/account/CAccoutInfoDetailDlg.h"
 #include "core/time/Clock.h"
 #include "shell/controls/CRSListCtrl.h"
+#include "uisupport/ListTexts.h"
 
 #include <QMouseEvent>
 
@@ -41,13 +42,7 @@ ScriptedReply Records(int count)
     return reply;
 }
 
-QStringList Row(shell::CRSListCtrl* list, int row)
-{
-    QStringList texts;
-    for (int c = 0; list && c < list->GetColumnCount(); ++c)
-        texts << list->GetItemText(row, c);
-    return texts;
-}
+using uitest::RowTexts;
 
 class AccountPageTest : public accounts_test::FramePageSuite {
 protected:
@@ -87,8 +82,8 @@ TEST_F(AccountPageTest, RowsOfEachKindAndTheRecordsOfTheChosenOne)
               QStringLiteral("<Request><accessToken>5c0ffee7d00d4a11</accessToken><APIType>GetPayInfo</APIType>"
                              "<LoginedUid>10001</LoginedUid></Request>\r\n"));
     ASSERT_EQ(list->GetItemCount(), 3);
-    EXPECT_EQ(Row(list, 0), (QStringList{QStringLiteral("普通短信"), QStringLiteral("5000"), QStringLiteral("10000")}));
-    EXPECT_EQ(Row(list, 2), (QStringList{QStringLiteral("彩信"), QStringLiteral("2000"), QStringLiteral("3000")}));
+    EXPECT_EQ(RowTexts(list, 0), (QStringList{QStringLiteral("普通短信"), QStringLiteral("5000"), QStringLiteral("10000")}));
+    EXPECT_EQ(RowTexts(list, 2), (QStringList{QStringLiteral("彩信"), QStringLiteral("2000"), QStringLiteral("3000")}));
     EXPECT_EQ(list->GetItemData(0), 101u);
     EXPECT_EQ(list->GetItemData(1), 0u);
     EXPECT_TRUE(uitest::IsVisible(Hwnd(), QStringLiteral("layout_AccoutInfo")));
@@ -103,7 +98,7 @@ TEST_F(AccountPageTest, RowsOfEachKindAndTheRecordsOfTheChosenOne)
     bool openAfterKeys = false;
     m_script.Then([&](ModalContext& m) {
         auto* detail = m.Window()->findChild<shell::CRSListCtrl*>();
-        rows = {Row(detail, 0), Row(detail, 1)};
+        rows = {RowTexts(detail, 0), RowTexts(detail, 1)};
         presets = {m.Text(QStringLiteral("combobox_AccoutInfoDetail_sendyear")),
                    m.Text(QStringLiteral("combobox_AccoutInfoDetail_sendmonth")),
                    m.Text(QStringLiteral("edit_AccoutInfoDetail_sendBday")),

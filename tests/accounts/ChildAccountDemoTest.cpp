@@ -11,7 +11,7 @@
 #include "core/net/ConnectionGlobals.h"
 #include "core/net/ServiceSettings.h"
 #include "platform/skin/SkinEvent.h"
-#include "service/ServiceDouble.h"
+#include "service/DemoLogin.h"
 #include "shell/controls/CRSListCtrl.h"
 #include "shell/controls/ListCtrlTypes.h"
 
@@ -26,19 +26,7 @@ protected:
         FrameTest::SetUp();
         ASSERT_TRUE(m_demo.StartDemo(QStringLiteral("0.1"))) << qPrintable(m_demo.LastError());
         core::ResetConnectionGlobals();
-        core::g_strServerIp = m_demo.Host();
-        core::g_strServerPort = QString::number(m_demo.Port());
-        const core::ApiReply login = core::CallApi(
-            core::ApiRequest(core::ApiType::Login, core::CurrentServiceSettings().loginToken)
-                .Field(u"CpyNickname", u"演示企业")
-                .Field(u"LoginName", u"demo")
-                .Field(u"Password", u"demo")
-                .Field(u"OemType", u"Moraq")
-                .Text());
-        ASSERT_TRUE(login.Ok());
-        core::g_strAccessToken = login.Field(u"accessToken");
-        core::g_strSecretKey = login.Field(u"secretKey");
-        shell::g_strLoginedUid = login.Field(u"LoginedUid");
+        ASSERT_TRUE(testsupport::LogInToDemo(m_demo).Ok());
         shell::g_strSupportMoSms = QStringLiteral("Y");
         accounts::RegisterFramePages();
         m_script.Always([this](ModalContext& m) {

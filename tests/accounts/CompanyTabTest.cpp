@@ -69,11 +69,11 @@ TEST_F(CompanyTabTest, EveryControlShowsItsFieldAndALongValueReturnsWhole)
         EXPECT_EQ(DescriptionEdit(m)->toPlainText(), QStringLiteral("第一行\n第二行"));
     });
 
-    const auto got = Requests(QStringLiteral("GetCpyInfo"));
+    const auto got = RequestsOf(QStringLiteral("GetCpyInfo"));
     ASSERT_EQ(got.size(), 1);
     EXPECT_EQ(got[0].text, QStringLiteral("<Request><accessToken>tok-123</accessToken><APIType>GetCpyInfo</APIType>"
                                           "<LoginedUid>10001</LoginedUid></Request>\r\n"));
-    const auto changes = Requests(QStringLiteral("ChangeCpyInfo"));
+    const auto changes = RequestsOf(QStringLiteral("ChangeCpyInfo"));
     ASSERT_EQ(changes.size(), 1);
     EXPECT_EQ(changes[0].Field(QStringLiteral("CpyMail")), longMail);
     EXPECT_EQ(changes[0].Field(QStringLiteral("CpyInfo")), QStringLiteral("第一行\n第二行"));
@@ -89,7 +89,7 @@ TEST_F(CompanyTabTest, ApplySendsTheFourteenValuesAsTypedAndEscaped)
         m.Click(QStringLiteral("btn_true"));
         EXPECT_TRUE(m.Window()->isVisible()); // the dialog stays open after an apply
     });
-    const auto changes = Requests(QStringLiteral("ChangeCpyInfo"));
+    const auto changes = RequestsOf(QStringLiteral("ChangeCpyInfo"));
     ASSERT_EQ(changes.size(), 1);
     EXPECT_EQ(changes[0].text,
               QStringLiteral("<Request><accessToken>tok-123</accessToken><APIType>ChangeCpyInfo</APIType>"
@@ -182,7 +182,7 @@ TEST_F(CompanyTabTest, AnUnreadTabSendsNothing)
             m.Click(QStringLiteral("btn_link_phoneverify"));
             m.Click(QStringLiteral("btn_true"));
         });
-        EXPECT_EQ(Requests(QStringLiteral("ChangeCpyInfo")).size(), 0);
+        EXPECT_EQ(RequestsOf(QStringLiteral("ChangeCpyInfo")).size(), 0);
         ASSERT_EQ(int(m_script.Shown().size()), before + 2);
         EXPECT_EQ(m_script.Shown().back().text, QStringLiteral("公司基本资料读取失败，请关闭后重新打开设置！"));
         EXPECT_EQ(LogText().contains(QStringLiteral("[SPFTranMgr] Failed to call xml.Load, errorcode is")),
@@ -225,10 +225,10 @@ TEST_F(CompanyTabTest, ProvincePopupListsThe32NamesUnderTheComboboxAndThePickIsS
         });
         m.Click(QStringLiteral("combobox_baseInfo_CpyProvince"));
         EXPECT_EQ(m.Text(QStringLiteral("combobox_baseInfo_CpyProvince")), QStringLiteral("内蒙古"));
-        EXPECT_EQ(Requests(QStringLiteral("ChangeCpyInfo")).size(), 0); // nothing goes before the apply
+        EXPECT_EQ(RequestsOf(QStringLiteral("ChangeCpyInfo")).size(), 0); // nothing goes before the apply
         m.Click(QStringLiteral("btn_true"));
     });
-    const auto changes = Requests(QStringLiteral("ChangeCpyInfo"));
+    const auto changes = RequestsOf(QStringLiteral("ChangeCpyInfo"));
     ASSERT_EQ(changes.size(), 1);
     EXPECT_EQ(changes[0].Field(QStringLiteral("CpyProvince")), QStringLiteral("内蒙古"));
 }

@@ -9,7 +9,7 @@
 #include "core/net/ApiReply.h"
 #include "core/net/ApiRequest.h"
 #include "core/net/ApiTypes.h"
-#include "core/net/ServiceSettings.h"
+#include "service/DemoLogin.h"
 #include "support/LogFolder.h"
 #include "support/TestSupport.h"
 
@@ -41,17 +41,8 @@ protected:
     void SetUp() override
     {
         core::ResetConnectionGlobals();
-        core::g_strServerIp = s_demo->Host();
-        core::g_strServerPort = QString::number(s_demo->Port());
-        const core::ApiReply login = core::CallApi(core::ApiRequest(core::ApiType::Login, core::CurrentServiceSettings().loginToken)
-                                                       .Field(u"CpyNickname", u"演示企业")
-                                                       .Field(u"LoginName", u"demo")
-                                                       .Field(u"Password", u"demo")
-                                                       .Text());
+        const core::ApiReply login = testsupport::LogInToDemo(*s_demo);
         ASSERT_TRUE(login.Ok());
-        core::g_strAccessToken = login.Field(u"accessToken");
-        core::g_strSecretKey = login.Field(u"secretKey");
-        shell::g_strLoginedUid = login.Field(u"LoginedUid");
         shell::g_strIsViewReceipt = login.Field(u"IsViewReceipt");
     }
     void TearDown() override

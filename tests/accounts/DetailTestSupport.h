@@ -6,6 +6,7 @@
 #include "service/DoubleSuite.h"
 #include "shell/controls/CRSListCtrl.h"
 #include "shell/login/LoginGlobals.h"
+#include "uisupport/ListTexts.h"
 #include "uisupport/ModalScript.h"
 #include "uisupport/RecordingShell.h"
 #include "uisupport/UiTestSupport.h"
@@ -53,24 +54,8 @@ inline QList<BatchFields> SmsItems(int count, qint64 firstSim = 13800000000LL, c
     return items;
 }
 
-// Row `row` of a list, every column.
-inline QStringList RowTexts(shell::CRSListCtrl* list, int row)
-{
-    QStringList texts;
-    for (int c = 0; list && c < list->GetColumnCount(); ++c)
-        texts << list->GetItemText(row, c);
-    return texts;
-}
-
-inline QStringList ColumnTitles(shell::CRSListCtrl* list)
-{
-    QStringList titles;
-    if (!list)
-        return titles;
-    for (int c = 0; c < list->GetColumnCount(); ++c)
-        titles << list->model()->headerData(c, Qt::Horizontal).toString();
-    return titles;
-}
+using uitest::ColumnTitles;
+using uitest::RowTexts;
 
 class DetailSuite : public testsupport::DoubleSuite {
 protected:
@@ -82,9 +67,7 @@ protected:
     void SetUp() override
     {
         DoubleSuite::SetUp();
-        core::ResetConnectionGlobals();
-        core::g_strServerIp = s_double->Host();
-        core::g_strServerPort = QString::number(s_double->Port());
+        PointAtDouble();
         core::g_strAccessToken = kToken;
         shell::g_strLoginedUid = QStringLiteral("10001");
         shell::g_strIsViewReceipt = QStringLiteral("Y");
@@ -98,16 +81,6 @@ protected:
         core::ResetConnectionGlobals();
     }
 
-    // The requests of one APIType the double received, in order.
-    static QList<RecordedRequest> RequestsOf(const QString& apiType)
-    {
-        QList<RecordedRequest> found;
-        for (const RecordedRequest& r : s_double->Requests()) {
-            if (r.apiType == apiType)
-                found << r;
-        }
-        return found;
-    }
     static QStringList PagesAsked(const QString& apiType)
     {
         QStringList pages;

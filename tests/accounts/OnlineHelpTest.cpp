@@ -27,7 +27,7 @@ TEST_F(OnlineHelpTest, ThreeListsWithTheirHeadersAndStoppingAtAMissingPlaceholde
     for (const auto& s : sections) {
         shell::CRSListCtrl* list = HelpList(QString::fromUtf16(s.placeholder));
         ASSERT_NE(list, nullptr);
-        EXPECT_EQ(Headings(list), QStringList{QString::fromUtf16(s.heading)});
+        EXPECT_EQ(ColumnTitles(list), QStringList{QString::fromUtf16(s.heading)});
         EXPECT_EQ(list->GetColumnWidth(0), 750);
         EXPECT_EQ(list->GetItemCount(), 0);
     }

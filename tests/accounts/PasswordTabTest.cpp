@@ -85,7 +85,7 @@ TEST_F(PasswordTabTest, RefusedBeforeSending)
     for (const Case& c : cases)
         expected << c.message;
     EXPECT_EQ(Messages(), expected);
-    EXPECT_EQ(Requests(QStringLiteral("ChangePassword")).size(), 0);
+    EXPECT_EQ(RequestsOf(QStringLiteral("ChangePassword")).size(), 0);
 }
 
 TEST_F(PasswordTabTest, EachAnswerIsTold)

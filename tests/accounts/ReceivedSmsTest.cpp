@@ -77,7 +77,7 @@ protected:
 TEST_F(ReceivedSmsTest, SendersAreNamedFromTheAddressBookAndInjectionStaysText)
 {
     ASSERT_NE(Make(true), nullptr);
-    EXPECT_EQ(Headings(List()), (QStringList{u"序号"_s, u"接收时间"_s, u"姓名"_s, u"手机号码"_s, u"内容"_s}));
+    EXPECT_EQ(ColumnTitles(List()), (QStringList{u"序号"_s, u"接收时间"_s, u"姓名"_s, u"手机号码"_s, u"内容"_s}));
     Open({{u"1"_s, u"13800138000"_s, u"收到"_s}, {u"2"_s, u"13900000001"_s, u"a"_s}, {u"3"_s, u"13900000002"_s, u"b"_s},
           {u"4"_s, u"15000000000"_s, u"c"_s}, {u"5"_s, u"x'); DROP TABLE Msg;--"_s, u"d"_s}});
     const QList<RecordedRequest> sent = RequestsOf(u"ReceiveSmsMo"_s);
@@ -85,7 +85,7 @@ TEST_F(ReceivedSmsTest, SendersAreNamedFromTheAddressBookAndInjectionStaysText)
     EXPECT_EQ(sent[0].text, u"<Request><accessToken>5c0ffee7d00d4a11</accessToken><APIType>ReceiveSmsMo</APIType>"
                             "<LoginedUid>10001</LoginedUid><TargetLoginName>0</TargetLoginName></Request>\r\n"_s);
     EXPECT_EQ(Column(2), (QStringList{u"王五"_s, u"临时用户"_s, u"临时用户"_s, u"临时用户"_s, u"临时用户"_s}));
-    EXPECT_EQ(Row(List(), 0), (QStringList{u"1"_s, u"2013-02-05 09:00:00"_s, u"王五"_s, u"13800138000"_s, u"收到"_s}));
+    EXPECT_EQ(RowTexts(List(), 0), (QStringList{u"1"_s, u"2013-02-05 09:00:00"_s, u"王五"_s, u"13800138000"_s, u"收到"_s}));
     EXPECT_EQ(Count(u"SELECT ID FROM Msg"_s), 4);
     EXPECT_TRUE(Log().contains(u"nSendRecord = 4"_s));
     EXPECT_TRUE(Visible(u"layout_receiveSmsInfo"_s));

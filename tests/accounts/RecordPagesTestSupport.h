@@ -6,38 +6,27 @@
 #include "accounts/AccountsFrame.h"
 #include "core/net/ConnectionGlobals.h"
 #include "platform/skin/SkinWindow.h"
-#include "service/ServiceDouble.h"
+#include "service/DoubleSuite.h"
 #include "shell/controls/CRSListCtrl.h"
+#include "uisupport/ListTexts.h"
 
 namespace recordtest {
 
 using testsupport::RecordedRequest;
 using testsupport::ScriptedReply;
+using uitest::ColumnTitles;
 using uitest::ModalContext;
+using uitest::RowTexts;
 
 inline const QString kToken = QStringLiteral("5c0ffee7d00d4a11");
 
-class RecordPagesTest : public frametest::FrameTest {
+class RecordPagesTest : public testsupport::WithServiceDouble<frametest::FrameTest> {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_double = new testsupport::ServiceDouble;
-        ASSERT_TRUE(s_double->Start()) << qPrintable(s_double->LastError());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_double;
-        s_double = nullptr;
-    }
     void SetUp() override
     {
         FrameTest::SetUp();
-        s_double->ClearFaults();
-        s_double->ClearScripts();
-        s_double->ClearRequests();
-        core::ResetConnectionGlobals();
-        core::g_strServerIp = s_double->Host();
-        core::g_strServerPort = QString::number(s_double->Port());
+        ClearDouble();
+        PointAtDouble();
         core::g_strAccessToken = kToken;
         shell::g_strLoginedUid = QStringLiteral("10001");
         shell::g_strLoginName = QStringLiteral("zhangsan");
@@ -66,15 +55,6 @@ protected:
 
     platform::skin::SkinWindow* Window() const { return m_frame->GetSkinWindow(); }
     platform::skin::SkinControl* Control(const QString& name) const { return Window()->FindControl(name); }
-    // The requests of one APIType the double received, in order.
-    static QList<RecordedRequest> RequestsOf(const QString& apiType)
-    {
-        QList<RecordedRequest> found;
-        for (const RecordedRequest& r : s_double->Requests())
-            if (r.apiType == apiType)
-                found << r;
-        return found;
-    }
     static ScriptedReply CpyUsers(const QStringList& names)
     {
         ScriptedReply reply;
@@ -106,20 +86,6 @@ protected:
                 {QStringLiteral("MobiNum"), QStringLiteral("1")}, {QStringLiteral("UnicNum"), QStringLiteral("1")},
                 {QStringLiteral("CdmaNum"), QStringLiteral("1")}, {QStringLiteral("SenderName"), QStringLiteral("demo")}};
     }
-    static QStringList Row(shell::CRSListCtrl* list, int row)
-    {
-        QStringList texts;
-        for (int c = 0; list && c < list->GetColumnCount(); ++c)
-            texts << list->GetItemText(row, c);
-        return texts;
-    }
-    static QStringList Headings(shell::CRSListCtrl* list)
-    {
-        QStringList titles;
-        for (int c = 0; list && c < list->GetColumnCount(); ++c)
-            titles << list->model()->headerData(c, Qt::Horizontal).toString();
-        return titles;
-    }
     bool Visible(const QString& name) const
     {
         platform::skin::SkinControl* control = Control(name);
@@ -137,8 +103,6 @@ protected:
     std::vector<bool> m_busyOpenAtBox;
     QStringList m_boxNoTexts; // "强制退出" marks a box in force-quit mode
     QString m_boxAnswer = QStringLiteral("btn_yes");
-
-    static inline testsupport::ServiceDouble* s_double = nullptr;
 };
 
 } // namespace recordtest

@@ -86,16 +86,16 @@ TEST_F(RemindTabTest, RemindWayTicksBoxesAndEnableGatesTheEmailBoxOnEveryEntry)
 
         // Selecting the active tab again fetches nothing.
         m.Raise(QStringLiteral("tab_remind"), platform::skin::SKIN_EVENT_SELECT, 1);
-        EXPECT_EQ(Requests(QStringLiteral("GetCpyRemind")).size(), 1);
+        EXPECT_EQ(RequestsOf(QStringLiteral("GetCpyRemind")).size(), 1);
 
         // Leaving and coming back fetches again; with every box cleared before, "1" and "2" tick one.
         m.Click(QStringLiteral("tab_setTransNum"));
         SetAll(m, false);
         m.Click(QStringLiteral("tab_remind"));
-        EXPECT_EQ(Requests(QStringLiteral("GetCpyRemind")).size(), 2);
+        EXPECT_EQ(RequestsOf(QStringLiteral("GetCpyRemind")).size(), 2);
         EXPECT_EQ(Ticks(m), (QStringList{"M", "E", "ME", "", "", ""}));
     });
-    const auto fetches = Requests(QStringLiteral("GetCpyRemind"));
+    const auto fetches = RequestsOf(QStringLiteral("GetCpyRemind"));
     ASSERT_FALSE(fetches.isEmpty());
     EXPECT_EQ(fetches[0].text, QStringLiteral("<Request><accessToken>tok-123</accessToken><APIType>GetCpyRemind</APIType>"
                                               "<LoginedUid>10001</LoginedUid></Request>\r\n"));
@@ -129,7 +129,7 @@ TEST_F(RemindTabTest, ApplySendsEveryKindsWayWithTheShownThresholdAndAPickedOne)
         EXPECT_EQ(m.Text(QStringLiteral("combobox_remind_excess_num")), QStringLiteral("1000"));
         m.Click(QStringLiteral("btn_true"));
     });
-    const auto changes = Requests(QStringLiteral("ChangeCpyRemind"));
+    const auto changes = RequestsOf(QStringLiteral("ChangeCpyRemind"));
     ASSERT_EQ(changes.size(), 2);
     EXPECT_EQ(changes[0].text,
               QStringLiteral("<Request><accessToken>tok-123</accessToken><APIType>ChangeCpyRemind</APIType>"
@@ -152,7 +152,7 @@ TEST_F(RemindTabTest, NothingIsSentUntilAFetchSucceededAndAMissingKindReadsEmpty
         EXPECT_FALSE(m.Control(Box(0, "email"))->IsEnabled());
         m.Control(Box(0, "mobile"))->SetChecked(true);
         m.Click(QStringLiteral("btn_true"));
-        EXPECT_TRUE(Requests(QStringLiteral("ChangeCpyRemind")).isEmpty());
+        EXPECT_TRUE(RequestsOf(QStringLiteral("ChangeCpyRemind")).isEmpty());
 
         // A Code "0" answer without Subscripe: that kind's boxes clear, its e-mail box is disabled.
         s_double->Script(QStringLiteral("GetCpyRemind"),
@@ -165,7 +165,7 @@ TEST_F(RemindTabTest, NothingIsSentUntilAFetchSucceededAndAMissingKindReadsEmpty
         m.Click(QStringLiteral("btn_true"));
     });
     EXPECT_TRUE(LogText().contains(QStringLiteral("[SPFTranMgr] Failed to call xml.Load, errorcode is")));
-    const auto changes = Requests(QStringLiteral("ChangeCpyRemind"));
+    const auto changes = RequestsOf(QStringLiteral("ChangeCpyRemind"));
     ASSERT_EQ(changes.size(), 1);
     EXPECT_EQ(changes[0].Field(QStringLiteral("Subscripe")), QStringLiteral("0"));
     EXPECT_EQ(Messages(), (QStringList{QStringLiteral("安全提醒设置读取失败，请重新进入此页！"), QStringLiteral("安全提醒设置成功！")}));

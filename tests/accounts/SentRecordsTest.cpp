@@ -47,13 +47,13 @@ TEST_F(SentRecordsTest, FirstRunAsAdministratorFillsTheColumnsAndRowsThenTheSubA
     EXPECT_EQ(sent[0].text, kHead.arg(u"GetSendReports"_s) +
                                 u"<TargetLoginName>0</TargetLoginName><StartDate>2013-02-17</StartDate>"
                                 "<EndDate>2013-02-20</EndDate><Keyword></Keyword></Request>\r\n"_s);
-    EXPECT_EQ(Headings(List()), (QStringList{u"信息编号"_s, u"信息类型"_s, u"信息内容"_s, u"提交量"_s, u"成功量"_s,
+    EXPECT_EQ(ColumnTitles(List()), (QStringList{u"信息编号"_s, u"信息类型"_s, u"信息内容"_s, u"提交量"_s, u"成功量"_s,
                                              u"失败量"_s, u"状态"_s, u"发送时间"_s, u"更新时间"_s, u"移动"_s, u"联通"_s,
                                              u"电信"_s, u"发送人"_s}));
     EXPECT_EQ(List()->GetColumnWidth(9), 0);
     EXPECT_EQ(List()->GetColumnWidth(12), 70);
     ASSERT_EQ(List()->GetItemCount(), 2);
-    EXPECT_EQ(Row(List(), 0), (QStringList{u"11"_s, u"普通短信"_s, u"你好"_s, u"3"_s, u"2"_s, u"1"_s, u"发送完成"_s,
+    EXPECT_EQ(RowTexts(List(), 0), (QStringList{u"11"_s, u"普通短信"_s, u"你好"_s, u"3"_s, u"2"_s, u"1"_s, u"发送完成"_s,
                                            u"2013-02-05 10:00:00"_s, u"2013-02-05 10:05:00"_s, u"1"_s, u"1"_s, u"1"_s,
                                            u"demo"_s}));
     EXPECT_EQ(List()->GetItemText(1, 2), u"空白"_s);
@@ -97,16 +97,16 @@ TEST_F(SentRecordsTest, ColourRecordsAskForMmsAndLeaveTheCarrierColumnsEmpty)
     s_double->Script(u"GetSendMmsReports"_s, SendRecords({SentFields(u"21"_s)}));
     m_frame->ShowSentColorSmsPage(nullptr, 0, 0);
     ASSERT_EQ(RequestsOf(u"GetSendMmsReports"_s).size(), 1);
-    EXPECT_EQ(Headings(List()).value(2), u"彩信标题"_s);
+    EXPECT_EQ(ColumnTitles(List()).value(2), u"彩信标题"_s);
     EXPECT_EQ(List()->GetItemText(0, 2), u"彩信21"_s);
-    EXPECT_EQ(Row(List(), 0).mid(9, 3), (QStringList{QString(), QString(), QString()}));
+    EXPECT_EQ(RowTexts(List(), 0).mid(9, 3), (QStringList{QString(), QString(), QString()}));
     EXPECT_TRUE(Log().contains(u"彩信 m_nCheckSmsType == TYPE_COLOR_SMS"_s));
 
     // A query keeps the kind and the heading; its delete is the colour one.
     SetQuery(u"2013-02"_s, u"1"_s, u"9"_s);
     ClickQuery();
     EXPECT_EQ(RequestsOf(u"GetSendMmsReports"_s).size(), 2);
-    EXPECT_EQ(Headings(List()).value(2), u"彩信标题"_s);
+    EXPECT_EQ(ColumnTitles(List()).value(2), u"彩信标题"_s);
 }
 
 TEST_F(SentRecordsTest, QuerySendsTheChosenDatesKeywordAndAccountOrRefusesBadDays)

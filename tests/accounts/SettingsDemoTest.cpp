@@ -6,6 +6,7 @@
 #include "core/net/ApiReply.h"
 #include "core/net/ApiRequest.h"
 #include "core/net/ApiTypes.h"
+#include "service/DemoLogin.h"
 #include "support/TestSupport.h"
 
 using namespace settingstest;
@@ -15,25 +16,7 @@ namespace {
 
 class SettingsDemoTest : public SettingsFixture {
 protected:
-    // Logs in to the demo double and keeps the session in the globals, as the login does.
-    core::ApiReply LogIn(const QString& password)
-    {
-        core::g_strServerIp = m_demo.Host();
-        core::g_strServerPort = QString::number(m_demo.Port());
-        const core::ApiReply reply = core::CallApi(core::ApiRequest(core::ApiType::Login,
-                                                                    core::CurrentServiceSettings().loginToken)
-                                                       .Field(u"CpyNickname", u"演示企业")
-                                                       .Field(u"LoginName", u"demo")
-                                                       .Field(u"Password", password)
-                                                       .Field(u"OemType", u"Moraq")
-                                                       .Text());
-        if (reply.Ok()) {
-            core::g_strAccessToken = reply.Field(u"accessToken");
-            core::g_strSecretKey = reply.Field(u"secretKey");
-            shell::g_strLoginedUid = reply.Field(u"LoginedUid");
-        }
-        return reply;
-    }
+    core::ApiReply LogIn(const QString& password) { return testsupport::LogInToDemo(m_demo, password); }
 
     testsupport::ServiceDouble m_demo;
 };

@@ -6,7 +6,7 @@
 #include "core/net/ConnectionGlobals.h"
 #include "core/net/ServiceSettings.h"
 #include "platform/ui/Shell.h"
-#include "service/ServiceDouble.h"
+#include "service/DoubleSuite.h"
 #include "shell/DbTestSupport.h"
 #include "shell/login/LoginGlobals.h"
 #include "uisupport/ModalScript.h"
@@ -72,30 +72,21 @@ inline ScriptedReply UnreadableReply()
     return r;
 }
 
-class SettingsFixture : public dbtest::DbFixture {
+class SettingsFixture : public testsupport::WithServiceDouble<dbtest::DbFixture> {
 protected:
     static void SetUpTestSuite()
     {
         uitest::LoadSkin();
-        s_double = new testsupport::ServiceDouble;
-        ASSERT_TRUE(s_double->Start()) << qPrintable(s_double->LastError());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_double;
-        s_double = nullptr;
+        WithServiceDouble::SetUpTestSuite();
     }
     void SetUp() override
     {
         DbFixture::SetUp();
-        s_double->ClearFaults();
-        s_double->ClearRequests();
+        ClearDouble();
         s_double->Script(QStringLiteral("GetCpyInfo"), CompanyReply());
         s_double->Script(QStringLiteral("ChangeCpyInfo"), CodeReply(QStringLiteral("0")));
         s_double->Script(QStringLiteral("ChangePassword"), CodeReply(QStringLiteral("0")));
-        core::ResetConnectionGlobals();
-        core::g_strServerIp = s_double->Host();
-        core::g_strServerPort = QString::number(s_double->Port());
+        PointAtDouble();
         core::g_strAccessToken = QStringLiteral("tok-123");
         shell::ResetLoginGlobals();
         shell::g_strLoginedUid = QStringLiteral("10001");
@@ -126,17 +117,6 @@ protected:
         return dialog.DoModal();
     }
 
-    // The requests of one type the double received, in order.
-    QList<testsupport::RecordedRequest> Requests(const QString& apiType) const
-    {
-        QList<testsupport::RecordedRequest> out;
-        for (const auto& r : s_double->Requests()) {
-            if (r.apiType == apiType)
-                out << r;
-        }
-        return out;
-    }
-
     // The texts of the message boxes shown, in order.
     QStringList Messages() const
     {
@@ -158,7 +138,6 @@ protected:
         return text;
     }
 
-    static inline testsupport::ServiceDouble* s_double = nullptr;
     uitest::ModalScript m_script;
     QStringList m_boxButtons; // the one button of each message box: "确定", or "强制退出"
     RecordingShell m_shell;

@@ -57,7 +57,7 @@ TEST_F(SettingsWindowTest, EscDoesNothingAndEnterOnAFocusedCloseButtonClosesUnse
         EXPECT_FALSE(m.Window()->isVisible());
     });
     EXPECT_EQ(result, platform::ui::IDOK);
-    EXPECT_EQ(Requests(QStringLiteral("ChangeCpyInfo")).size(), 0);
+    EXPECT_EQ(RequestsOf(QStringLiteral("ChangeCpyInfo")).size(), 0);
     EXPECT_TRUE(Messages().isEmpty());
 }
 
@@ -138,7 +138,7 @@ TEST_F(SettingsWindowTest, TabsBecomeActiveOnlyWhenSelectedAndTheFieldTabsApplyC
         EXPECT_FALSE(m.Window()->isVisible());
     });
     EXPECT_EQ(Messages(), (QStringList{QStringLiteral("请输入密码！"), QStringLiteral("手机号码输入不正确，请重新输入！")}));
-    EXPECT_EQ(Requests(QStringLiteral("ChangeCpyInfo")).size(), 0);
+    EXPECT_EQ(RequestsOf(QStringLiteral("ChangeCpyInfo")).size(), 0);
 }
 
 TEST_F(SettingsWindowTest, PicturesOfTheTabsAndTheRenameDialog)

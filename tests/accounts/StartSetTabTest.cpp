@@ -83,7 +83,7 @@ TEST_F(StartSetTabTest, StoredTrueTicksInAnyCaseAndApplyWritesEntryFileAndTrayFl
     EXPECT_EQ(Config().Stored(ConfigKey::WinMinOnTray), QStringLiteral("false"));
     EXPECT_EQ(shell::g_bWinMinOnTray.load(), 0);
     EXPECT_EQ(Messages(), (QStringList{QStringLiteral("启动设置成功！"), QStringLiteral("启动设置成功！")}));
-    EXPECT_TRUE(Requests(QStringLiteral("ChangeCpyInfo")).isEmpty());
+    EXPECT_TRUE(RequestsOf(QStringLiteral("ChangeCpyInfo")).isEmpty());
 }
 
 TEST_F(StartSetTabTest, AnEntryThatCannotBeWrittenKeepsTheStoredFlagAndSaysSo)

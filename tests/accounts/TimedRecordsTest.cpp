@@ -25,7 +25,7 @@ protected:
 TEST_F(TimedRecordsTest, ColumnsExistFromTheStartAndRowsShowTheTaskKind)
 {
     ASSERT_NE(Make(true), nullptr);
-    EXPECT_EQ(Headings(List()), (QStringList{u"信息编号"_s, u"发送时间"_s, u"信息内容"_s, u"信息类型"_s, u"任务类型"_s,
+    EXPECT_EQ(ColumnTitles(List()), (QStringList{u"信息编号"_s, u"发送时间"_s, u"信息内容"_s, u"信息类型"_s, u"任务类型"_s,
                                              u"提交量"_s, u"完成量"_s, u"发送人"_s}));
     EXPECT_EQ(List()->GetColumnWidth(2), 200);
     s_double->Script(u"GetWaitSendReports"_s,
@@ -38,7 +38,7 @@ TEST_F(TimedRecordsTest, ColumnsExistFromTheStartAndRowsShowTheTaskKind)
     EXPECT_EQ(sent[0].text, u"<Request><accessToken>5c0ffee7d00d4a11</accessToken><APIType>GetWaitSendReports</APIType>"
                             "<LoginedUid>10001</LoginedUid><TargetLoginName>0</TargetLoginName></Request>\r\n"_s);
     ASSERT_EQ(List()->GetItemCount(), 4);
-    EXPECT_EQ(Row(List(), 0), (QStringList{u"1"_s, u"2013-02-05 10:00"_s, u"明天开会"_s, u"普通短信"_s, u"定时"_s,
+    EXPECT_EQ(RowTexts(List(), 0), (QStringList{u"1"_s, u"2013-02-05 10:00"_s, u"明天开会"_s, u"普通短信"_s, u"定时"_s,
                                            u"10"_s, u"0"_s, u"sender1"_s}));
     QStringList kinds;
     for (int r = 0; r < 4; ++r)

@@ -3,6 +3,7 @@
 
 #include "core/time/Clock.h"
 #include "platform/skin/SkinWindow.h"
+#include "uisupport/ListTexts.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -11,13 +12,7 @@
 namespace sendtest {
 namespace {
 
-QStringList Headings(shell::CRSListCtrl& list)
-{
-    QStringList headings;
-    for (int c = 0; c < list.GetColumnCount(); ++c)
-        headings << list.model()->headerData(c, Qt::Horizontal).toString();
-    return headings;
-}
+using uitest::ColumnTitles;
 
 using SendTabs = SendPagesTest;
 
@@ -29,7 +24,7 @@ TEST_F(SendTabs, CreatorsMakeTheNativeControls)
     EXPECT_EQ(ColorList().GetDlgCtrlID(), 3002);
     EXPECT_NE(SmsList().selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_TRUE(SmsList().GetExtendedStyle() & shell::LVS_EX_FULLROWSELECT);
-    EXPECT_EQ(Headings(ColorList()), QStringList({"序号", "姓名", "手机号码"}));
+    EXPECT_EQ(ColumnTitles(&ColorList()), QStringList({"序号", "姓名", "手机号码"}));
     ASSERT_TRUE(Pages().m_editSmsContent);
     ASSERT_TRUE(Pages().m_editColorText);
     EXPECT_EQ(Pages().m_editSmsContent->property("controlId").toInt(), 2001);
@@ -94,7 +89,7 @@ TEST_F(SendTabs, EachSmsTabSetsItsModeControlsAndColumns)
         EXPECT_EQ(Pages().m_bPerSms, c.perSms);
         EXPECT_EQ(Pages().m_nSendPageMode, c.mode);
         EXPECT_EQ(Pages().m_nRecipientSource, c.source);
-        EXPECT_EQ(Headings(SmsList()), c.columns);
+        EXPECT_EQ(ColumnTitles(&SmsList()), c.columns);
         for (const QString& name : c.shown)
             EXPECT_TRUE(uitest::IsVisible(Hwnd(), name)) << name.toStdString();
         for (const QString& name : c.hidden)

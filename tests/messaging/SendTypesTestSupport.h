@@ -5,7 +5,7 @@
 
 #include "core/net/ConnectionGlobals.h"
 #include "messaging/SendTypes.h"
-#include "service/ServiceDouble.h"
+#include "service/DoubleSuite.h"
 #include "shell/mainwindow/CurrentUserInfo.h"
 #include "shell/task/TaskStarter.h"
 
@@ -37,26 +37,12 @@ inline ScriptedReply ThreeTypes()
                          BalanceItem("809", "2000", "彩信", "0")});
 }
 
-class ServiceSendTest : public SendPagesTest {
+class ServiceSendTest : public testsupport::WithServiceDouble<SendPagesTest> {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_double = new testsupport::ServiceDouble;
-        ASSERT_TRUE(s_double->Start()) << qPrintable(s_double->LastError());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_double;
-        s_double = nullptr;
-    }
     void SetUp() override
     {
-        core::ResetConnectionGlobals();
-        core::g_strServerIp = s_double->Host();
-        core::g_strServerPort = QString::number(s_double->Port());
-        s_double->ClearScripts();
-        s_double->ClearFaults();
-        s_double->ClearRequests();
+        PointAtDouble();
+        ClearDouble();
         s_double->Script(QStringLiteral("GetAccountInfo"), ScriptedReply());
         s_double->Script(QStringLiteral("GetBalanceInfo"), ThreeTypes());
         shell::RegisterCurrentUserInfoTask();
@@ -83,16 +69,7 @@ protected:
         ASSERT_EQ(shell::RunTaskStarter(m_frame->m_pTaskThread, request), shell::TaskStartOutcome::Started);
         ASSERT_TRUE(WaitTask());
     }
-    QList<testsupport::RecordedRequest> Requests(const QString& apiType)
-    {
-        QList<testsupport::RecordedRequest> found;
-        for (const testsupport::RecordedRequest& r : s_double->Requests())
-            if (r.apiType == apiType)
-                found << r;
-        return found;
-    }
-
-    static inline testsupport::ServiceDouble* s_double = nullptr;
+    static QList<testsupport::RecordedRequest> Requests(const QString& apiType) { return RequestsOf(apiType); }
 };
 
 } // namespace sendtest

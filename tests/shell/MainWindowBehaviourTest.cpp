@@ -8,7 +8,7 @@
 #include "platform/skin/SkinEvent.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/TrayIcon.h"
-#include "service/ServiceDouble.h"
+#include "service/DoubleSuite.h"
 #include "shell/config/InstallConfig.h"
 #include "shell/config/LocalConfig.h"
 #include "shell/config/LocalConfigFile.h"
@@ -84,18 +84,8 @@ bool Near(const QColor& a, const QColor& b, int tolerance = 12)
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-class MainWindowTest : public frametest::FrameTest {
+class MainWindowTest : public testsupport::WithServiceDouble<frametest::FrameTest> {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_double = new testsupport::ServiceDouble;
-        ASSERT_TRUE(s_double->Start()) << qPrintable(s_double->LastError());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_double;
-        s_double = nullptr;
-    }
     void SetUp() override
     {
         FrameTest::SetUp();
@@ -104,12 +94,8 @@ protected:
         m_config = m_dir.filePath(QStringLiteral("lib/SmsLocalConfig.xml"));
         ASSERT_TRUE(shell::InstallLocalConfig(ShippedConfig(), m_config, QStringLiteral("1.0")));
         shell::g_strLocalConfFile = m_config;
-        core::ResetConnectionGlobals();
-        core::g_strServerIp = s_double->Host();
-        core::g_strServerPort = QString::number(s_double->Port());
-        s_double->ClearScripts();
-        s_double->ClearFaults();
-        s_double->ClearRequests();
+        PointAtDouble();
+        ClearDouble();
         // The header's request answers with nothing to show unless a test says otherwise.
         s_double->Script(QStringLiteral("GetAccountInfo"), testsupport::ScriptedReply());
         platform::ui::SetShell(&m_shell);
@@ -149,21 +135,12 @@ protected:
             return !frame || !frame->m_pTaskThread || frame->m_pTaskThread->ExitCode() != shell::kTaskStillActive;
         });
     }
-    QList<testsupport::RecordedRequest> Requests(const QString& apiType)
-    {
-        QList<testsupport::RecordedRequest> found;
-        for (const testsupport::RecordedRequest& request : s_double->Requests())
-            if (request.apiType == apiType)
-                found.append(request);
-        return found;
-    }
     QString Header(const QString& name) { return uitest::Text(Hwnd(), name); }
 
     QTemporaryDir m_dir;
     QString m_config;
     RecordingShell m_shell;
     std::shared_ptr<TrayState> m_tray = std::make_shared<TrayState>();
-    static inline testsupport::ServiceDouble* s_double = nullptr;
 };
 
 // ---- minimise and tray ---------------------------------------------------------------------------
@@ -314,7 +291,7 @@ TEST_F(MainWindowTest, HeaderShowsTheUserFromGetAccountInfo)
     EXPECT_EQ(Header(QStringLiteral("link_username")), QStringLiteral("当前用户:演示企业[demo]"));
     EXPECT_EQ(Header(QStringLiteral("link_valid")), QStringLiteral("余额有效期:2099-12-31"));
     EXPECT_EQ(m_frame->m_strLoginedName, QStringLiteral("demo"));
-    const auto requests = Requests(QStringLiteral("GetAccountInfo"));
+    const auto requests = RequestsOf(QStringLiteral("GetAccountInfo"));
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].text, QStringLiteral("<Request><accessToken>%1</accessToken><APIType>GetAccountInfo</APIType>"
                                                "<LoginedUid>10001</LoginedUid></Request>\r\n")
@@ -388,7 +365,7 @@ TEST_F(MainWindowTest, ConfirmExitAsksThenLogsOutAndClosesEverything)
     uitest::Click(Hwnd(), QStringLiteral("sysClose"));
     EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("确定退出系统吗,点[否]取消退出?")});
     EXPECT_NE(shell::MainFrameObject(), nullptr);
-    EXPECT_TRUE(Requests(QStringLiteral("Logout")).isEmpty());
+    EXPECT_TRUE(RequestsOf(QStringLiteral("Logout")).isEmpty());
     EXPECT_TRUE(m_tray->shown);
 
     // Yes: Logout, the window and its tray icon go.
@@ -398,7 +375,7 @@ TEST_F(MainWindowTest, ConfirmExitAsksThenLogsOutAndClosesEverything)
     EXPECT_EQ(shell::MainFrameObject(), nullptr);
     m_frame = nullptr;
     EXPECT_FALSE(m_tray->shown);
-    const auto logout = Requests(QStringLiteral("Logout"));
+    const auto logout = RequestsOf(QStringLiteral("Logout"));
     ASSERT_EQ(logout.size(), 1);
     EXPECT_EQ(logout[0].text, QStringLiteral("<Request><accessToken>%1</accessToken><APIType>Logout</APIType>"
                                              "<LoginedUid>10001</LoginedUid></Request>\r\n")
@@ -436,7 +413,7 @@ TEST_F(MainWindowTest, OnlineUpgradeStartsTheUpdaterOnlyForAnotherVersion)
     uitest::ProcessEvents();
     EXPECT_EQ(shell::MainFrameObject(), nullptr);
     m_frame = nullptr;
-    EXPECT_EQ(Requests(QStringLiteral("Logout")).size(), 1);
+    EXPECT_EQ(RequestsOf(QStringLiteral("Logout")).size(), 1);
     EXPECT_TRUE(WaitUntil([&] { return QFile::exists(marker); }));
 }
 
