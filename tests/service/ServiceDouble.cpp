@@ -107,16 +107,7 @@ QString ServiceDoubleScript()
 
 ServiceDouble::ServiceDouble() = default;
 
-ServiceDouble::~ServiceDouble()
-{
-    if (m_process && m_process->state() != QProcess::NotRunning) {
-        m_process->closeWriteChannel();
-        if (!m_process->waitForFinished(3000)) {
-            m_process->kill();
-            m_process->waitForFinished(3000);
-        }
-    }
-}
+ServiceDouble::~ServiceDouble() = default;
 
 bool ServiceDouble::StartDemo(const QString& clientVersion)
 {
@@ -126,21 +117,16 @@ bool ServiceDouble::StartDemo(const QString& clientVersion)
 
 bool ServiceDouble::Start(const QStringList& arguments)
 {
-    m_process = std::make_unique<QProcess>();
-    m_process->setProcessChannelMode(QProcess::SeparateChannels);
-    m_process->setReadChannel(QProcess::StandardOutput);
-    m_process->start(QString::fromLatin1(kPython), QStringList{QStringLiteral("-u"), ServiceDoubleScript()} + arguments);
-    if (!m_process->waitForStarted(10000)) {
-        m_error = m_process->errorString();
+    m_process = std::make_unique<ChildProcess>();
+    if (!m_process->Start(QString::fromLatin1(kPython), QStringList{QStringLiteral("-u"), ServiceDoubleScript()} + arguments,
+                          &m_error))
+        return false;
+    QByteArray line;
+    if (!m_process->ReadLine(kAnswerTimeoutMs, &line)) {
+        m_error = QString::fromUtf8(m_process->ErrorOutput());
         return false;
     }
-    while (!m_process->canReadLine()) {
-        if (!m_process->waitForReadyRead(kAnswerTimeoutMs)) {
-            m_error = QString::fromUtf8(m_process->readAllStandardError());
-            return false;
-        }
-    }
-    const QJsonObject hello = QJsonDocument::fromJson(m_process->readLine()).object();
+    const QJsonObject hello = QJsonDocument::fromJson(line).object();
     m_port = static_cast<quint16>(hello.value(QLatin1String("port")).toInt());
     return m_port != 0;
 }
@@ -154,13 +140,11 @@ QJsonObject ServiceDouble::Command(const QJsonObject& command)
 {
     if (!m_process)
         return {};
-    m_process->write(QJsonDocument(command).toJson(QJsonDocument::Compact) + "\n");
-    m_process->waitForBytesWritten(kAnswerTimeoutMs);
-    while (!m_process->canReadLine()) {
-        if (!m_process->waitForReadyRead(kAnswerTimeoutMs))
-            return {};
-    }
-    return QJsonDocument::fromJson(m_process->readLine()).object();
+    QByteArray line;
+    if (!m_process->WriteLine(QJsonDocument(command).toJson(QJsonDocument::Compact)) ||
+        !m_process->ReadLine(kAnswerTimeoutMs, &line))
+        return {};
+    return QJsonDocument::fromJson(line).object();
 }
 
 void ServiceDouble::SetKeys(const QStringList& keys)

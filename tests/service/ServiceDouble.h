@@ -1,12 +1,13 @@
 #pragma once
 // Starts the web-service double (service_double.py) on a free loopback port and talks to it:
 // scripts replies, injects faults, registers files, and reads back what it recorded.
+#include "service/ChildProcess.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -109,7 +110,7 @@ public:
     QJsonObject Command(const QJsonObject& command);
 
 private:
-    std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<ChildProcess> m_process;
     quint16 m_port = 0;
     QString m_error;
 };
