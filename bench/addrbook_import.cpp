@@ -7,6 +7,8 @@
 //   sqlite3's executemany into the same schema in one transaction), timed inside python;
 // - the inserts alone: shell::InsertContacts beside a C loop over sqlite3 with one prepared
 //   statement (the engine's defaults, and again with our connection's 16 MiB cache).
+// On a busy machine the wall times mostly measure waiting: compare our CPU column with python's
+// cpu_s counter.
 #include "QtBenchMain.h"
 #include "AddressBookWindow.h"
 #include "PythonTimed.h"
