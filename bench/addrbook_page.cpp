@@ -4,6 +4,7 @@
 // recipient list, refresh and paint included. Peers in the same run: the sqlite3 shell running
 // the same SQL on the same file (processor time; compare with the CPU column), and for the
 // page a plain QTreeView over a QStandardItemModel filled with the same 1000 x 20 texts.
+#include "BenchMainFrame.h"
 #include "QtBenchMain.h"
 #include "ContactBenchData.h"
 
@@ -37,21 +38,11 @@ QPixmap& Canvas()
 // The main window with the address book's and the send pages' parts, made once.
 shell::CMainFrame* Frame()
 {
-    static shell::CMainFrame* frame = [] {
-        benchdata::Contacts();
-        auto* style = platform::skin::duLoadStyleW(QStringLiteral(QUILLET_SOURCE_DIR "/skin/blue/config.xml"));
-        if (!style)
-            return static_cast<shell::CMainFrame*>(nullptr);
-        platform::ui::SetCurrentSkin(style);
+    static shell::CMainFrame* frame = benchdata::MakeMainFrame([] {
         shell::g_bIsAdmin = 1;
         addressbook::RegisterFramePages();
         messaging::RegisterFramePages();
-        auto* f = new shell::CMainFrame;
-        if (!f->Create())
-            return static_cast<shell::CMainFrame*>(nullptr);
-        f->ShowWindow();
-        return f;
-    }();
+    });
     return frame;
 }
 

@@ -81,6 +81,8 @@ public:
         };
         click("btn_selectfile_xlsimport");
         click("combobox_selecttable_xlsimport");
+        // The preview as the user sees it: the list lays its rows out once the events run.
+        QCoreApplication::processEvents();
         Find(dialog, "combobox_selectphone_xlsimport")->SetText(QStringLiteral("A列"));
         Find(dialog, "combobox_selectname_xlsimport")->SetText(QStringLiteral("B列"));
         click("btn_true");

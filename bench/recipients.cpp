@@ -2,6 +2,7 @@
 // `LC_ALL=C sort -u` of the same numbers; a page of the list refreshed and painted beside a plain
 // QTreeView over a minimal table model; the bulk fill of 100,000 rows x 6 cells beside the same
 // plain view; and the memory of 200,000 typed numbers beside a plain vector of their strings.
+#include "messaging/NumberKeys.h"
 #include "QtBenchMain.h"
 #include "messaging/SendPages.h"
 #include "shell/db/DbSchema.h"
@@ -120,9 +121,9 @@ void BM_LoadBlacklistOnly(benchmark::State& state)
 {
     static BlacklistDatabase database;
     for (auto _ : state) {
-        std::vector<QString> numbers;
+        messaging::NumberSet numbers;
         messaging::SendPages::LoadLocalBlacklist(numbers);
-        benchmark::DoNotOptimize(numbers.data());
+        benchmark::DoNotOptimize(numbers);
     }
 }
 BENCHMARK(BM_LoadBlacklistOnly)->Unit(benchmark::kMillisecond);

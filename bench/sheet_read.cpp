@@ -99,11 +99,11 @@ void Ours(benchmark::State& state, const QString& path, size_t expectedRows)
 {
     for (auto _ : state) {
         auto rows = std::make_unique<platform::sheet::SheetRows>();
-        if (!platform::sheet::ReadSheetRows(path, QStringLiteral("Sheet1$"), *rows) || rows->rows.size() != expectedRows) {
+        if (!platform::sheet::ReadSheetRows(path, QStringLiteral("Sheet1$"), *rows) || rows->RowCount() != expectedRows) {
             state.SkipWithError("read failed");
             return;
         }
-        benchmark::DoNotOptimize(rows->rows.data());
+        benchmark::DoNotOptimize(rows.get());
         // Freeing the rows is not timed, as python's figures do not include it either.
         state.PauseTiming();
         rows.reset();

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < book->Sheets().size() && i < 4; ++i) {
         platform::sheet::SheetRows rows;
         book->ReadRows(i, rows, &error);
-        for (size_t r = 0; r < rows.rows.size(); ++r)
+        for (size_t r = 0; r < rows.RowCount(); ++r)
             (void)rows.Cell(r, rows.columnCount - 1);
     }
     return 0;

@@ -5,13 +5,12 @@
 
 #include "core/log/Logger.h"
 #include "core/util/AtomicFile.h"
-#include "core/util/FileChoice.h"
 #include "platform/skin/SkinWindow.h"
 #include "platform/ui/ModalRunner.h"
+#include "shell/dialogs/FileChoosers.h"
 #include "shell/frame/CMainFrame.h"
 
 #include <QCursor>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -20,37 +19,15 @@
 
 namespace messaging {
 
-namespace {
-
-bool ChooseTextPath(shell::CMainFrame& frame, bool save, QString& path, const SendPages& pages)
-{
-    platform::ui::FileChooserSpec spec;
-    spec.save = save;
-    spec.folder = QDir::currentPath();
-    spec.filter = core::NameFiltersFromPipeFilter(QString::fromUtf16(core::kDefaultTextFilter)).join(QStringLiteral(";;"));
-    // A name typed without an extension becomes a text file (the list's only filter).
-    spec.defaultSuffix = QStringLiteral("txt");
-    spec.owner = frame.GetHwnd();
-    const QString chosen = platform::ui::ChooseFile(spec);
-    const core::ChosenPathCheck check = core::CheckChosenPaths(chosen.isEmpty() ? QStringList() : QStringList{chosen});
-    if (!check.message.isEmpty())
-        pages.ShowMessage(check.message);
-    if (!check.accepted)
-        return false;
-    path = check.path;
-    return true;
-}
-
-} // namespace
-
+// The shared choosers: the path-length rule, refusals in the client's own box.
 bool SendPages::ChooseTextSavePath(QString& path)
 {
-    return ChooseTextPath(m_frame, true, path, *this);
+    return shell::ChooseTextSavePath(m_frame.GetHwnd(), path);
 }
 
 bool SendPages::ChooseTextOpenPath(QString& path)
 {
-    return ChooseTextPath(m_frame, false, path, *this);
+    return shell::ChooseTextOpenPath(m_frame.GetHwnd(), path);
 }
 
 // ---- saving --------------------------------------------------------------------------------------

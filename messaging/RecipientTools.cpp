@@ -4,6 +4,7 @@
 
 #include "core/log/Logger.h"
 #include "core/util/TextRules.h"
+#include "messaging/NumberKeys.h"
 #include "platform/skin/SkinWindow.h"
 #include "shell/db/ListStatements.h"
 #include "shell/db/LocalDatabase.h"
@@ -12,7 +13,6 @@
 
 #include <QTimer>
 #include <QLineEdit>
-#include <QSet>
 
 #include <algorithm>
 
@@ -27,57 +27,6 @@ namespace {
 QString NumberEditName(RecipientPage page)
 {
     return page == RecipientPage::Color ? QStringLiteral("edit_Number_Color") : QStringLiteral("edit_Number");
-}
-
-// A number as a sort key: its first 12 UTF-16 units packed high to low into three integers, so
-// that comparing keys compares the units in order (a number is 11 to 14 units long). Longer
-// texts fall back to a full comparison.
-struct NumberKey {
-    uint64_t units[3] = {};
-    uint32_t length = 0;
-    uint32_t row = 0;
-};
-constexpr qsizetype kPackedUnits = 12;
-
-NumberKey MakeKey(const QString& number, uint32_t row)
-{
-    NumberKey key;
-    key.length = uint32_t(number.size());
-    key.row = row;
-    const qsizetype packed = qMin(number.size(), kPackedUnits);
-    for (qsizetype i = 0; i < packed; ++i)
-        key.units[i / 4] |= uint64_t(number.at(i).unicode()) << (48 - 16 * (i % 4));
-    return key;
-}
-
-// -1, 0, 1 as the two numbers compare unit by unit (an ordinal comparison).
-int CompareNumbers(const NumberKey& a, const NumberKey& b, const std::vector<RecipientRow>& rows)
-{
-    for (int i = 0; i < 3; ++i)
-        if (a.units[i] != b.units[i])
-            return a.units[i] < b.units[i] ? -1 : 1;
-    if (a.length <= kPackedUnits && b.length <= kPackedUnits)
-        return a.length == b.length ? 0 : a.length < b.length ? -1 : 1;
-    const int full = QStringView(rows[a.row].strMobile).compare(QStringView(rows[b.row].strMobile));
-    return full < 0 ? -1 : full > 0 ? 1 : 0;
-}
-
-// The rows in ascending number order, the first row of each number only (a stable sort keeps
-// the earliest of equal numbers first).
-std::vector<uint32_t> FirstRowOfEachNumber(const std::vector<RecipientRow>& rows)
-{
-    std::vector<NumberKey> keys;
-    keys.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        keys.push_back(MakeKey(rows[i].strMobile, uint32_t(i)));
-    std::stable_sort(keys.begin(), keys.end(),
-                     [&rows](const NumberKey& a, const NumberKey& b) { return CompareNumbers(a, b, rows) < 0; });
-    std::vector<uint32_t> kept;
-    kept.reserve(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-        if (i == 0 || CompareNumbers(keys[i - 1], keys[i], rows) != 0)
-            kept.push_back(keys[i].row);
-    return kept;
 }
 
 } // namespace
@@ -208,8 +157,12 @@ int SendPages::FilterRepeats(RecipientPage page)
         return 0; // nothing repeated: the rows keep their order
     std::vector<RecipientRow> rows;
     rows.reserve(kept.size());
-    for (uint32_t index : kept)
-        rows.push_back(std::move(m_vecRecipients[index]));
+    for (size_t i = 0; i < kept.size(); ++i) {
+        // The rows are taken in number order, from all over the list: fetch ahead.
+        if (i + 8 < kept.size())
+            __builtin_prefetch(&m_vecRecipients[kept[i + 8]]);
+        rows.push_back(std::move(m_vecRecipients[kept[i]]));
+    }
     m_vecRecipients = std::move(rows);
     if (CRSListCtrl* list = List(page))
         RefreshRecipientPage(*list);
@@ -218,22 +171,22 @@ int SendPages::FilterRepeats(RecipientPage page)
 
 // ---- blacklist -----------------------------------------------------------------------------------
 
-bool SendPages::LoadLocalBlacklist(std::vector<QString>& numbers)
+bool SendPages::LoadLocalBlacklist(NumberSet& numbers)
 {
     if (!shell::g_pConnection)
         return false;
     shell::LocalDatabaseSession session;
     if (!session)
         return false;
-    const platform::db::QueryResult result = shell::SelectBlacklist(session.connection());
-    if (!result.status.ok) {
-        shell::LogDatabaseError("LoadLocalBlacklist", result.status);
+    const platform::db::Status status =
+        shell::SelectBlacklistNumbers(session.connection(), [&numbers](const platform::db::RowCursor& row) {
+            if (!row.isNull(0))
+                numbers.InsertUtf8(row.utf8(0));
+        });
+    if (!status.ok) {
+        shell::LogDatabaseError("LoadLocalBlacklist", status);
         return false;
     }
-    const platform::db::RowSet& rows = result.rows;
-    for (int r = 0; r < rows.size(); ++r)
-        if (!rows.isNull(r, u"BlackSim"))
-            numbers.push_back(rows.text(r, u"BlackSim"));
     return true;
 }
 
@@ -241,30 +194,32 @@ BlacklistFilterResult SendPages::FilterBlackList(RecipientPage page)
 {
     if (m_vecRecipients.empty())
         return BlacklistFilterResult::NothingToDo;
-    std::vector<QString> blacklist;
-    if (!LoadLocalBlacklist(blacklist))
+    NumberSet black;
+    if (!LoadLocalBlacklist(black))
         return BlacklistFilterResult::Unreadable;
-    if (blacklist.empty())
+    if (black.empty())
         return BlacklistFilterResult::NothingToDo;
     const bool record = page == RecipientPage::Sms;
     if (record)
         m_vecBlackFilteredNumbers.clear();
-    // Exact, case-sensitive matches, untrimmed.
-    QSet<QString> black;
-    black.reserve(qsizetype(blacklist.size()));
-    for (QString& number : blacklist)
-        black.insert(std::move(number));
-    std::vector<RecipientRow> kept;
-    kept.reserve(m_vecRecipients.size());
-    for (RecipientRow& row : m_vecRecipients) {
-        if (black.contains(row.strMobile)) {
+    // Exact, case-sensitive matches, untrimmed. The kept rows close up in place, in order.
+    auto kept = m_vecRecipients.begin();
+    for (auto row = m_vecRecipients.begin(); row != m_vecRecipients.end(); ++row) {
+        // The texts lie anywhere in memory, the table is large: fetch both ahead.
+        if (m_vecRecipients.end() - row > 16)
+            __builtin_prefetch(row[16].strMobile.constData());
+        if (m_vecRecipients.end() - row > 8)
+            black.Prefetch(row[8].strMobile);
+        if (black.Contains(row->strMobile)) {
             if (record)
-                m_vecBlackFilteredNumbers.push_back(row.strMobile);
+                m_vecBlackFilteredNumbers.push_back(std::move(row->strMobile));
         } else {
-            kept.push_back(std::move(row));
+            if (kept != row)
+                *kept = std::move(*row);
+            ++kept;
         }
     }
-    m_vecRecipients = std::move(kept);
+    m_vecRecipients.erase(kept, m_vecRecipients.end());
     if (CRSListCtrl* list = List(page))
         RefreshRecipientPage(*list);
     return BlacklistFilterResult::Filtered;

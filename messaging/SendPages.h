@@ -36,6 +36,8 @@ struct PagingControls;
 
 namespace messaging {
 
+class NumberSet;
+
 // Page modes.
 inline constexpr int kModeOrdinarySms = 0;
 inline constexpr int kModeReminderSms = 1;
@@ -141,8 +143,8 @@ public:
     void ConnectNumberEdits();
     void DeleteSelectedRecipients() { DeleteSelected(RecipientPage::Sms); }
     void DeleteSelectedColorRecipients() { DeleteSelected(RecipientPage::Color); }
-    // Appends every number of the local blacklist; false when the database cannot be read.
-    static bool LoadLocalBlacklist(std::vector<QString>& numbers);
+    // Adds every number of the local blacklist; false when the database cannot be read.
+    static bool LoadLocalBlacklist(NumberSet& numbers);
 
     // ---- number files -------------------------------------------------------------------------
     int SaveRecipientNumbers();

@@ -18,6 +18,8 @@
 
 #include <QPlainTextEdit>
 
+#include <algorithm>
+
 namespace messaging {
 
 using platform::skin::SkinControl;
@@ -40,42 +42,105 @@ int PaginateOf(const QString& option)
     return 0;
 }
 
-// Elements appended straight to the growing text (a send can hold 200,000 numbers).
+// The batches can hold 200,000 numbers, so they are written in two passes over the same rows:
+// LengthSink measures the length, then CopySink copies into a text of exactly that size. Both
+// take the same calls (AppendBatches is written once for both), so the lengths agree.
+//
+// Plain values are escaped and CDATA texts split by the request builder's own rules. Nearly no
+// value needs either, so the first try measures every value as it stands and the copy checks
+// each just before copying it (while it is in the cache); only when one needed rewriting is the
+// text measured and written again with the rewrites.
 bool NeedsEscape(QStringView value)
 {
-    return std::any_of(value.begin(), value.end(), [](QChar c) {
+    // Without early exit, so the compiler can check several characters at once.
+    bool found = false;
+    for (const QChar c : value) {
         const char16_t u = c.unicode();
-        return u == u'&' || u == u'<' || u == u'>';
-    });
+        found |= (u == u'&') | (u == u'<') | (u == u'>');
+    }
+    return found;
 }
 
-void AppendValue(QString& out, QStringView value)
+bool NeedsCDataSplit(QStringView text)
 {
-    if (NeedsEscape(value))
-        out += core::EscapeRequestValue(value);
-    else
-        out += value;
+    return text.contains(QLatin1Char(']')) && text.contains(u"]]>");
 }
 
-void AppendContext(QString& out, QStringView text)
+class LengthSink {
+public:
+    explicit LengthSink(bool rewrites) : m_rewrites(rewrites) {}
+
+    void Put(QStringView part) { m_length += part.size(); }
+    void Value(QStringView value)
+    {
+        m_length += m_rewrites && NeedsEscape(value) ? core::EscapeRequestValue(value).size() : value.size();
+    }
+    void CDataText(QStringView text)
+    {
+        m_length += m_rewrites && NeedsCDataSplit(text) ? core::SplitCDataEnd(text).size() : text.size();
+    }
+
+    qsizetype Length() const { return m_length; }
+
+private:
+    bool m_rewrites;
+    qsizetype m_length = 0;
+};
+
+class CopySink {
+public:
+    CopySink(QChar* out, bool rewrites) : m_out(out), m_rewrites(rewrites) {}
+
+    void Put(QStringView part) { m_out = std::copy(part.begin(), part.end(), m_out); }
+    void Value(QStringView value)
+    {
+        if (NeedsEscape(value))
+            Rewritten(value, core::EscapeRequestValue);
+        else
+            Put(value);
+    }
+    void CDataText(QStringView text)
+    {
+        if (NeedsCDataSplit(text))
+            Rewritten(text, core::SplitCDataEnd);
+        else
+            Put(text);
+    }
+
+    QChar* End() const { return m_out; }
+    // Without rewrites: a value needed one (it was copied as it stands, the text is unusable).
+    bool Missed() const { return m_missed; }
+
+private:
+    void Rewritten(QStringView value, QString (*rewrite)(QStringView))
+    {
+        if (m_rewrites) {
+            Put(rewrite(value));
+        } else {
+            m_missed = true;
+            Put(value); // keeps to the measured length
+        }
+    }
+
+    QChar* m_out;
+    bool m_rewrites;
+    bool m_missed = false;
+};
+
+template <typename Sink>
+void PutContext(Sink& sink, QStringView text)
 {
-    out += QLatin1String("<Context><![CDATA[");
-    if (text.contains(QLatin1Char(']')) && text.contains(u"]]>"))
-        out += core::SplitCDataEnd(text);
-    else
-        out += text;
-    out += QLatin1String("]]></Context>");
+    sink.Put(u"<Context><![CDATA[");
+    sink.CDataText(text);
+    sink.Put(u"]]></Context>");
 }
 
-void AppendElement(QString& out, QStringView name, QStringView value)
+template <typename Sink>
+void PutSim(Sink& sink, QStringView number)
 {
-    out += QLatin1Char('<');
-    out += name;
-    out += QLatin1Char('>');
-    AppendValue(out, value);
-    out += QLatin1String("</");
-    out += name;
-    out += QLatin1Char('>');
+    sink.Put(u"<sim>");
+    sink.Value(number);
+    sink.Put(u"</sim>");
 }
 
 bool HasBatchForm(const SmsSendPage& page)
@@ -83,44 +148,61 @@ bool HasBatchForm(const SmsSendPage& page)
     return page.perSms || page.mode == kModeOrdinarySms || page.mode == kModeReminderSms;
 }
 
-// The room the batches take (about: the text grows when it must).
-qsizetype BatchesLength(const SmsSendPage& page)
-{
-    constexpr qsizetype kRowTags = 96; // the tags around one row
-    qsizetype length = page.text.size() + kRowTags;
-    for (const SmsSendRow& row : page.rows)
-        length += row.mobile.size() + row.content.size() + kRowTags;
-    return length;
-}
-
-// Appends the batches of the page (HasBatchForm).
-void AppendBatches(QString& out, const SmsSendPage& page)
+// The batches of the page (HasBatchForm).
+template <typename Sink>
+void AppendBatches(Sink& sink, const SmsSendPage& page)
 {
     if (page.perSms) {
         for (const SmsSendRow& row : page.rows) {
-            out += QLatin1String("<Batch>");
-            AppendContext(out, row.content);
-            AppendElement(out, u"sim", row.mobile);
-            out += QLatin1String("</Batch>");
+            sink.Put(u"<Batch>");
+            PutContext(sink, row.content);
+            PutSim(sink, row.mobile);
+            sink.Put(u"</Batch>");
         }
     } else if (page.mode == kModeOrdinarySms) {
-        out += QLatin1String("<Batch>");
-        AppendContext(out, QStringView(page.text).trimmed());
-        out += QLatin1String("<sim>");
+        sink.Put(u"<Batch>");
+        PutContext(sink, QStringView(page.text).trimmed());
+        sink.Put(u"<sim>");
         for (const SmsSendRow& row : page.rows) {
-            AppendValue(out, row.mobile);
-            out.append(QChar(u','));
+            sink.Value(row.mobile);
+            sink.Put(u",");
         }
-        out += QLatin1String("</sim></Batch>");
+        sink.Put(u"</sim></Batch>");
     } else if (page.mode == kModeReminderSms) {
         for (const SmsSendRow& row : page.rows) {
-            out += QLatin1String("<Batch>");
-            AppendContext(out, QStringView(row.content).trimmed());
-            AppendElement(out, u"sim", QStringView(row.mobile).trimmed());
-            AppendElement(out, u"remindfulDate", QStringView(row.date).trimmed().right(5));
-            out += QLatin1String("</Batch>");
+            sink.Put(u"<Batch>");
+            PutContext(sink, QStringView(row.content).trimmed());
+            PutSim(sink, QStringView(row.mobile).trimmed());
+            sink.Put(u"<remindfulDate>");
+            sink.Value(QStringView(row.date).trimmed().right(5));
+            sink.Put(u"</remindfulDate></Batch>");
         }
     }
+}
+
+// `head` with the page's batches written in before its "</Request>"; null when a value needed
+// rewriting and `rewrites` is false.
+QString InsertBatches(const QString& head, const SmsSendPage& page, bool rewrites)
+{
+    const QStringView request(head);
+    const qsizetype end = request.lastIndexOf(u"</Request>");
+    LengthSink length(rewrites);
+    AppendBatches(length, page);
+    QString text;
+    // resize leaves the new characters unset; every one is written below.
+    text.resize(head.size() + length.Length());
+    CopySink copy(text.data(), rewrites);
+    copy.Put(request.left(end));
+    AppendBatches(copy, page);
+    copy.Put(request.mid(end));
+    Q_ASSERT(copy.End() == text.data() + text.size());
+    return copy.Missed() ? QString() : text;
+}
+
+QString InsertBatches(const QString& head, const SmsSendPage& page)
+{
+    QString text = InsertBatches(head, page, false);
+    return text.isNull() ? InsertBatches(head, page, true) : text;
 }
 
 SendOutcome Evaluate(const core::ApiReply& reply, const QString& blackFiltered)
@@ -224,7 +306,7 @@ QString BuildSendSmsText(const SmsSendPage& page, const QString& batchNo, const 
     const bool ordinary = page.mode == kModeOrdinarySms && !page.perSms;
     // The fields through the request builder; the batches, which can be megabytes, are written
     // once into the final text.
-    QString head = core::ApiRequest(core::ApiType::SendSms)
+    const QString head = core::ApiRequest(core::ApiType::SendSms)
         .Field(u"LoginedUid", shell::g_strLoginedUid.Value())
         .Field(u"SmsKind", page.smsKind)
         .Field(u"SendTime", sendTime)
@@ -236,13 +318,7 @@ QString BuildSendSmsText(const SmsSendPage& page, const QString& batchNo, const 
         .Field(u"CurrentBatch", 1)
         .Field(u"TotalBatch", 1)
         .Text(ordinary ? core::RequestEnding::ThreeBreaks : core::RequestEnding::TwoBreaks);
-    const qsizetype end = head.lastIndexOf(QLatin1String("</Request>"));
-    QString text;
-    text.reserve(head.size() + BatchesLength(page));
-    text += QStringView(head).left(end);
-    AppendBatches(text, page);
-    text += QStringView(head).mid(end);
-    return text;
+    return InsertBatches(head, page);
 }
 
 int SendSmsTask(const shell::TaskContext& ctx, int* sent)

@@ -41,23 +41,6 @@ CRSListCtrl* ReceivedList(CMainFrame& frame)
     return RecordListsOf(frame).received;
 }
 
-// The rows of the list: Id, MoTime, name, Sim, Context. Every sender is looked up in one session
-// of the local database; false when it could not be read (every sender is then unnamed).
-bool NameSenders(const std::vector<QStringList>& records, std::vector<shell::ListRow>& rows)
-{
-    shell::LocalDatabaseSession session;
-    if (!session)
-        QLOG_INFO("The local address book cannot be read; the senders stay unnamed.");
-    rows.reserve(records.size());
-    for (const QStringList& record : records) {
-        QString name;
-        if (!session || !LookupContactNameByHandset(session.connection(), record[kSim], name) || name.isEmpty())
-            name = QString::fromUtf16(kUnknownSender);
-        rows.push_back({{record[kId], record[kMoTime], name, record[kSim], record[kContext]}});
-    }
-    return static_cast<bool>(session);
-}
-
 QString ExportFailureReason(workbook::XlsError error)
 {
     switch (error) {
@@ -88,6 +71,25 @@ bool LookupContactNameByHandset(platform::db::Connection& db, const QString& num
     return true;
 }
 
+bool NameSenders(const std::vector<QStringList>& records, std::vector<shell::ListRow>& rows)
+{
+    shell::LocalDatabaseSession session;
+    if (!session)
+        QLOG_INFO("The local address book cannot be read; the senders stay unnamed.");
+    rows.reserve(records.size());
+    QStringList logLines; // written in one go: a file append per row would cost more than the look-ups
+    logLines.reserve(static_cast<qsizetype>(records.size()));
+    for (const QStringList& record : records) {
+        QString name;
+        if (!session || !LookupContactNameByHandset(session.connection(), record[kSim], name) || name.isEmpty())
+            name = QString::fromUtf16(kUnknownSender);
+        rows.push_back({{record[kId], record[kMoTime], name, record[kSim], record[kContext]}});
+        logLines << QStringLiteral("nSendRecord = %1").arg(rows.size() - 1);
+    }
+    QLOG_INFO_LINES(logLines);
+    return static_cast<bool>(session);
+}
+
 void FillListCtrl_ReceiveSms(shell::TaskContext& ctx, const QString& targetLoginName)
 {
     const RecordReply reply = FetchRecords(ReceivedSmsRequest(targetLoginName), QStringLiteral("Record"), ReceivedRecordFields());
@@ -97,8 +99,6 @@ void FillListCtrl_ReceiveSms(shell::TaskContext& ctx, const QString& targetLogin
     }
     std::vector<shell::ListRow> rows;
     const bool named = NameSenders(reply.rows, rows);
-    for (size_t i = 0; i < rows.size(); ++i)
-        QLOG_INFO("nSendRecord = %d", static_cast<int>(i));
     ctx.RunOnUi([&] {
         if (CMainFrame* frame = ctx.Frame(); frame && ReceivedList(*frame))
             ReceivedList(*frame)->SetRows(std::move(rows));
@@ -232,7 +232,7 @@ int ClearReceivedSms(CMainFrame& frame)
 int ExportReceivedSms(CMainFrame& frame)
 {
     QString path;
-    if (!shell::ChooseSavePath(frame.GetHwnd(), path, QStringLiteral("Excel 文件(*.xls)|*.xls||")))
+    if (!shell::ChooseXlsSavePath(frame.GetHwnd(), path))
         return -1;
     CRSListCtrl* list = ReceivedList(frame);
     const int rows = list ? list->GetItemCount() : 0;

@@ -218,7 +218,7 @@ void CAddrExcelImportDlg::OnPopupListPick(SkinControl* combo)
     }
 }
 
-void CAddrExcelImportDlg::ShowRows(const platform::sheet::SheetRows& rows)
+void CAddrExcelImportDlg::ShowRows(const platform::sheet::SheetRows& rows, const QString& emptyCell)
 {
     if (!m_listPreview)
         return;
@@ -232,11 +232,14 @@ void CAddrExcelImportDlg::ShowRows(const platform::sheet::SheetRows& rows)
         m_listPreview->InsertColumn(c, m_vecColumnNames[c], shell::LVCFMT_LEFT, kFileColumnWidth);
     // One call fills the list: a preview may hold 100,000 rows.
     std::vector<shell::ListRow> listRows;
-    listRows.reserve(rows.rows.size());
-    for (const QStringList& cells : rows.rows) {
+    listRows.reserve(rows.RowCount());
+    for (size_t r = 0; r < rows.RowCount(); ++r) {
         shell::ListRow row;
-        row.texts.assign(cells.cbegin(), cells.cend());
-        row.texts.resize(static_cast<size_t>(rows.columnCount));
+        row.texts.reserve(static_cast<size_t>(rows.columnCount));
+        for (int c = 0; c < rows.columnCount; ++c) {
+            QString cell = rows.Cell(r, c);
+            row.texts.push_back(cell.isEmpty() ? emptyCell : std::move(cell));
+        }
         listRows.push_back(std::move(row));
     }
     m_listPreview->SetRows(std::move(listRows));
@@ -247,17 +250,9 @@ bool CAddrExcelImportDlg::ReadXlsx(const QString& path, const QString& sheetName
     platform::sheet::SheetRows rows;
     // A failed read keeps the rows read before it (the reader logs the failure).
     platform::sheet::ReadSheetRows(path, sheetName, rows);
-    if (rows.rows.empty())
+    if (rows.Empty())
         return false;
-    // An empty cell shows as one blank, as the workbook reader gives no value for it.
-    for (QStringList& cells : rows.rows) {
-        while (cells.size() < rows.columnCount)
-            cells << QString();
-        for (QString& cell : cells)
-            if (cell.isEmpty())
-                cell = QStringLiteral(" ");
-    }
-    ShowRows(rows);
+    ShowRows(rows, QStringLiteral(" "));
     return true;
 }
 

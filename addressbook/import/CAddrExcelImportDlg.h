@@ -63,7 +63,8 @@ protected:
 
 private:
     void ShowPopupUnder(platform::skin::SkinControl* combo, const QStringList& entries);
-    void ShowRows(const platform::sheet::SheetRows& rows);
+    // Fills the preview; `emptyCell` stands for an empty cell (a workbook's show as one blank).
+    void ShowRows(const platform::sheet::SheetRows& rows, const QString& emptyCell = QString());
     void ShowMessage(const QString& text);
 };
 

@@ -30,6 +30,7 @@ void CsvFile::Reset()
     m_decoder = QStringDecoder();
     m_text.clear();
     m_textPos = 0;
+    m_textWritable = false;
     m_hasText = false;
 }
 
@@ -107,32 +108,6 @@ inline const QChar* FindChar(const QChar* p, const QChar* end, char16_t c)
     return p;
 }
 
-} // namespace
-
-bool CsvFile::ReadCsvLine(QStringList& fields)
-{
-    if (m_hasText) {
-        // Split straight from the text: no copy of the line.
-        if (m_textPos >= m_text.size())
-            return false;
-        const QChar* const text = m_text.constData();
-        const QChar* const lineEnd = FindChar(text + m_textPos, text + m_text.size(), u'\n');
-        QStringView line(text + m_textPos, lineEnd);
-        m_textPos = lineEnd - text + 1;
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        SplitCsvLine(line, fields);
-        return true;
-    }
-    QString line;
-    if (!ReadLine(line))
-        return false;
-    SplitCsvLine(line, fields);
-    return true;
-}
-
-namespace {
-
 // Puts `count` characters from `text` into field `index`: into the string already there when
 // no one else shares it and it has room, else into a new string; appended past the list's end.
 void SetField(QStringList& fields, qsizetype index, const QChar* text, qsizetype count)
@@ -150,26 +125,84 @@ void SetField(QStringList& fields, qsizetype index, const QChar* text, qsizetype
     }
 }
 
-// The text between a field's quotes with each doubled '""' made one '"'.
-void SetUnescapedField(QStringList& fields, qsizetype index, const QChar* begin, const QChar* end)
+void PutField(QStringList& fields, qsizetype index, QString text)
 {
-    QString text(end - begin, Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const QChar* in = begin; in < end; ++in) {
-        *out++ = *in;
-        if (*in == QLatin1Char('"'))
-            ++in; // the second quote of the pair
-    }
-    text.truncate(out - text.constData());
     if (index < fields.size())
         fields[index] = std::move(text);
     else
         fields.append(std::move(text));
 }
 
+// Copies [begin, end) to `out` with each doubled '""' made one '"'; returns the end of the copy.
+QChar* CopyUnescaped(const QChar* begin, const QChar* end, QChar* out)
+{
+    for (const QChar* in = begin; in < end; ++in) {
+        *out++ = *in;
+        if (*in == QLatin1Char('"'))
+            ++in; // the second quote of the pair
+    }
+    return out;
+}
+
+// Fields as strings of their own, refilled in place where possible (lines read from a device).
+struct OwnFieldSink {
+    QStringList& fields;
+    void Plain(qsizetype index, const QChar* begin, qsizetype count) { SetField(fields, index, begin, count); }
+    void Unescaped(qsizetype index, const QChar* begin, const QChar* end)
+    {
+        QString text(end - begin, Qt::Uninitialized);
+        text.truncate(CopyUnescaped(begin, end, text.data()) - text.constData());
+        PutField(fields, index, std::move(text));
+    }
+};
+
+// Fields cut from the text itself: the separator after each field (or the closing quote, or the
+// line end) is overwritten with the '\0' that ends the field's string, and the strings share the
+// text's buffer, so a field costs no allocation of its own. A field with doubled quotes is
+// unescaped in place, which only shortens it.
+struct SharedFieldSink {
+    QStringList& fields;
+    const QString& text;
+
+    QString Cut(const QChar* begin, const QChar* stop)
+    {
+        QString::DataPointer shared = text.data_ptr(); // one more reference to the text
+        shared.ptr = const_cast<char16_t*>(reinterpret_cast<const char16_t*>(begin));
+        shared.size = stop - begin;
+        shared.ptr[shared.size] = u'\0'; // as every string's text is terminated
+        return QString(std::move(shared));
+    }
+    void Plain(qsizetype index, const QChar* begin, qsizetype count) { PutField(fields, index, Cut(begin, begin + count)); }
+    void Unescaped(qsizetype index, const QChar* begin, const QChar* end)
+    {
+        QChar* const start = const_cast<QChar*>(begin);
+        PutField(fields, index, Cut(begin, CopyUnescaped(begin, end, start)));
+    }
+};
+
+// Fields as views into the text, ended in place like SharedFieldSink's.
+struct FieldViewSink {
+    std::vector<QStringView>& fields;
+
+    void Put(qsizetype index, const QChar* begin, const QChar* stop)
+    {
+        const_cast<QChar*>(stop)->unicode() = u'\0';
+        if (size_t(index) < fields.size())
+            fields[size_t(index)] = QStringView(begin, stop);
+        else
+            fields.emplace_back(begin, stop);
+    }
+    void Plain(qsizetype index, const QChar* begin, qsizetype count) { Put(index, begin, begin + count); }
+    void Unescaped(qsizetype index, const QChar* begin, const QChar* end)
+    {
+        Put(index, begin, CopyUnescaped(begin, end, const_cast<QChar*>(begin)));
+    }
+};
+
 } // namespace
 
-void CsvFile::SplitCsvLine(QStringView line, QStringList& fields)
+template <typename FieldSink>
+void CsvFile::Split(QStringView line, FieldSink& sink)
 {
     const char16_t quote = u'"';
     const char16_t comma = u',';
@@ -192,9 +225,9 @@ void CsvFile::SplitCsvLine(QStringView line, QStringList& fields)
                 break;
             }
             if (doubled)
-                SetUnescapedField(fields, index, start, close);
+                sink.Unescaped(index, start, close);
             else
-                SetField(fields, index, start, close - start);
+                sink.Plain(index, start, close - start);
             p = close;
             if (p < end)
                 ++p; // the closing quote
@@ -202,13 +235,63 @@ void CsvFile::SplitCsvLine(QStringView line, QStringList& fields)
                 ++p; // the character after it, normally the separating comma
         } else {
             const QChar* const stop = FindChar(p, end, comma);
-            SetField(fields, index, p, stop - p);
+            sink.Plain(index, p, stop - p);
             p = stop < end ? stop + 1 : end;
         }
         ++index;
     }
-    if (fields.size() > index)
-        fields.resize(index);
+    if (qsizetype(sink.fields.size()) > index)
+        sink.fields.resize(index);
+}
+
+void CsvFile::SplitCsvLine(QStringView line, QStringList& fields)
+{
+    OwnFieldSink sink{fields};
+    Split(line, sink);
+}
+
+bool CsvFile::NextTextLine(QStringView& line)
+{
+    if (m_textPos >= m_text.size())
+        return false;
+    if (!m_textWritable) {
+        m_text.detach(); // the fields end in the text's own buffer, which no one else sees
+        m_textWritable = true;
+    }
+    const QChar* const text = m_text.constData();
+    const QChar* const lineEnd = FindChar(text + m_textPos, text + m_text.size(), u'\n');
+    line = QStringView(text + m_textPos, lineEnd);
+    m_textPos = lineEnd - text + 1;
+    if (line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    return true;
+}
+
+bool CsvFile::ReadCsvLine(QStringList& fields)
+{
+    if (m_hasText) {
+        QStringView line;
+        if (!NextTextLine(line))
+            return false;
+        SharedFieldSink sink{fields, m_text};
+        Split(line, sink);
+        return true;
+    }
+    QString line;
+    if (!ReadLine(line))
+        return false;
+    SplitCsvLine(line, fields);
+    return true;
+}
+
+bool CsvFile::ReadCsvLine(std::vector<QStringView>& fields)
+{
+    QStringView line;
+    if (!m_hasText || !NextTextLine(line))
+        return false;
+    FieldViewSink sink{fields};
+    Split(line, sink);
+    return true;
 }
 
 } // namespace core

@@ -22,8 +22,11 @@
 //   - an empty line gives no field, a line ending with ',' gives no empty last field, and fields
 //     are never trimmed.
 // The field list is reused: existing elements are overwritten, missing ones appended and surplus
-// ones removed, so a shorter line after a longer one leaves no stale fields; a field string that
-// no one else shares is refilled in place when it has room, one a caller kept a copy of is not.
+// ones removed, so a shorter line after a longer one leaves no stale fields. From a device, a
+// field string that no one else shares is refilled in place when it has room, one a caller kept
+// a copy of is not. From text, every field is a new string that shares the text's buffer, ended
+// by a '\0' written over its separator: a whole file costs no allocation per field (a field a
+// caller keeps holds that buffer; changing it copies it out as any shared string does).
 #include <QByteArray>
 #include <QFile>
 #include <QIODevice>
@@ -33,6 +36,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace core {
 
@@ -59,10 +63,22 @@ public:
     // Reads the next line and splits it into `fields`; false at the end of the source.
     bool ReadCsvLine(QStringList& fields);
 
+    // For text set by SetText only (false for a device): the next line's fields as views into
+    // the reader's text (Text()), each ended by a '\0' written over its separator, no string
+    // made. The views stay valid while that text lives.
+    bool ReadCsvLine(std::vector<QStringView>& fields);
+    // The text being read (its separators turn into '\0' as lines are read).
+    const QString& Text() const { return m_text; }
+
     // The splitting rule on its own, for a line already in hand.
     static void SplitCsvLine(QStringView line, QStringList& fields);
 
 private:
+    template <typename FieldSink>
+    static void Split(QStringView line, FieldSink& sink);
+    // The next line of the text, made writable in place; false at its end.
+    bool NextTextLine(QStringView& line);
+
     void Reset();
 
     QString m_path;
@@ -71,6 +87,7 @@ private:
     QStringDecoder m_decoder;
     QString m_text;                  // the source text when set by SetText
     qsizetype m_textPos = 0;
+    bool m_textWritable = false;     // m_text is ours alone: fields are cut from it in place
     bool m_hasText = false;
 };
 

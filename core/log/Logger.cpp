@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cstdarg>
 #include <mutex>
 
@@ -64,16 +65,49 @@ void RotateLogIfLarge(const QString& path)
     g_lineCounter = 0;
 }
 
-__attribute__((format(printf, 3, 0)))
-void VLog(const QString& path, const char* level, const char* format, va_list args)
+// Appends whole lines in one open of the file, which is closed again at once.
+void AppendLogLines(const QStringList& messages, const QString& path, const char* level)
 {
-    QString message = QString::vasprintf(format, args);
+    if (path.isEmpty() || messages.isEmpty())
+        return; // a turned-off tag, or nothing to say
+    std::lock_guard lock(LogMutex());
+    RotateLogIfLarge(path);
+    // The size is looked at once per call; the rest of the lines count as written unchecked.
+    if (g_lineCounter < 100)
+        g_lineCounter = static_cast<int>(std::min<qsizetype>(100, g_lineCounter + messages.size() - 1));
+    QFile file(path);
+    // Append mode: each write lands at the end even when another process logs to the same file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    QByteArray out;
+    if (file.size() == 0)
+        out.append("\xFF\xFE", 2);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    const QString header = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d [%s] - ", d.year(), d.month(),
+                                             d.day(), t.hour(), t.minute(), t.second(), level);
+    QString lines;
+    for (const QString& message : messages)
+        lines += header + message + QStringLiteral("\r\n");
+    out += WideToUtf16Le(lines);
+    file.write(out);
+}
+
+QString CutToLineLength(QString message)
+{
     if (message.size() > kLogMessageMax) {
         // Never keep half of a surrogate pair: the line would not be valid UTF-16.
         const bool splitsPair = message.at(kLogMessageMax - 1).isHighSurrogate();
         message.truncate(splitsPair ? kLogMessageMax - 1 : kLogMessageMax);
     }
-    WriteLogLine(message, path, level);
+    return message;
+}
+
+__attribute__((format(printf, 3, 0)))
+void VLog(const QString& path, const char* level, const char* format, va_list args)
+{
+    WriteLogLine(CutToLineLength(QString::vasprintf(format, args)), path, level);
 }
 
 } // namespace
@@ -107,24 +141,14 @@ QString GetLogPath(const QString& tag)
 
 void WriteLogLine(const QString& message, const QString& path, const char* level)
 {
-    if (path.isEmpty())
-        return; // a turned-off tag
-    std::lock_guard lock(LogMutex());
-    RotateLogIfLarge(path);
-    QFile file(path);
-    // Append mode: each write lands at the end even when another process logs to the same file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    QByteArray out;
-    if (file.size() == 0)
-        out.append("\xFF\xFE", 2);
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate d = now.date();
-    const QTime t = now.time();
-    const QString header = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d [%s] - ", d.year(), d.month(),
-                                             d.day(), t.hour(), t.minute(), t.second(), level);
-    out += WideToUtf16Le(header + message + QStringLiteral("\r\n"));
-    file.write(out);
+    AppendLogLines(QStringList{message}, path, level);
+}
+
+void WriteLogLines(QStringList messages, const QString& path, const char* level)
+{
+    for (QString& message : messages)
+        message = CutToLineLength(std::move(message));
+    AppendLogLines(messages, path, level);
 }
 
 #define QUILLET_DEFINE_LOG(name, level)                                                                      \

@@ -1,7 +1,8 @@
 #pragma once
 // One log file per tag in the program's folder, written as UTF-16LE with a byte-order mark.
-// Every call appends one whole line and closes the file again, so a log can be copied at any time.
+// Every call appends whole lines and closes the file again, so a log can be copied at any time.
 #include <QString>
+#include <QStringList>
 
 namespace core {
 
@@ -27,6 +28,9 @@ void LogError(const QString& path, const char* format, ...) Q_ATTRIBUTE_FORMAT_P
 void LogFatal(const QString& path, const char* format, ...) Q_ATTRIBUTE_FORMAT_PRINTF(2, 3);
 
 void WriteLogLine(const QString& message, const QString& path, const char* level);
+// Many lines at one level in one append (one open and close of the file, one time stamp), each
+// cut as the printf-style calls cut theirs; for a line per row of a long list.
+void WriteLogLines(QStringList messages, const QString& path, const char* level);
 
 // Turns a tag's log off or on again for this process. The updater has no client log, yet it
 // uses core code that logs under the client's tag; it turns that tag off.
@@ -35,6 +39,7 @@ void SetLogTagEnabled(const QString& tag, bool enabled);
 // Shorthands for the client's tag.
 #define QLOG_INFO(...) ::core::LogInfo(::core::GetLogPath(QString::fromLatin1(::core::kLogTagClient)), __VA_ARGS__)
 #define QLOG_ERROR(...) ::core::LogError(::core::GetLogPath(QString::fromLatin1(::core::kLogTagClient)), __VA_ARGS__)
+#define QLOG_INFO_LINES(lines) ::core::WriteLogLines(lines, ::core::GetLogPath(QString::fromLatin1(::core::kLogTagClient)), "INFO")
 #define QLOG_DEBUG(...) ::core::LogDebug(::core::GetLogPath(QString::fromLatin1(::core::kLogTagClient)), __VA_ARGS__)
 
 // Test seams: the folder log files go to (empty = the program's folder), and the line

@@ -45,19 +45,19 @@ bool IsAllDigits(const QString& text)
     return AllDigits(text);
 }
 
-QString ToHalfWidth(const QString& text)
+QString ToHalfWidth(QString text)
 {
-    // Most texts hold nothing to convert: they are returned shared, without a copy.
+    // Most texts hold nothing to convert: they are returned as they came, without a copy.
+    const char16_t* const begin = reinterpret_cast<const char16_t*>(text.constData());
     qsizetype first = 0;
-    while (first < text.size() && HalfWidthOf(text[first].unicode()) == text[first].unicode())
+    while (first < text.size() && HalfWidthOf(begin[first]) == begin[first])
         ++first;
     if (first == text.size())
         return text;
-    QString out = text;
-    char16_t* chars = reinterpret_cast<char16_t*>(out.data());
-    for (qsizetype i = first; i < out.size(); ++i)
+    char16_t* chars = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = first; i < text.size(); ++i)
         chars[i] = HalfWidthOf(chars[i]);
-    return out;
+    return text;
 }
 
 int CountSmsParts(int length, int limit)

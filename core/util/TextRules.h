@@ -16,7 +16,7 @@ bool IsAllDigits(const QString& text);
 // U+FF04 and U+FF5E shift down by 0xFEE0, U+FFE5 (fullwidth yen, GBK's full-width dollar) -> '$',
 // U+FFE3 (fullwidth macron, GBK's full-width tilde) -> '~', U+3000 -> ' '. Every other character
 // stays as it is, and the whole text is converted whatever its length.
-QString ToHalfWidth(const QString& text);
+QString ToHalfWidth(QString text);
 
 // Message parts of an SMS of `length` characters where one message holds `limit`: one part up to
 // the limit; beyond it limit characters a part when the limit is 60, otherwise limit - 4 (room

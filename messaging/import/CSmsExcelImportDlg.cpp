@@ -99,6 +99,25 @@ const QString& ExcelImportRow::Col(int index) const
     return this->*kColumnMembers.at(size_t(index));
 }
 
+// ---- the preview's rows -------------------------------------------------------------------------
+
+// A sheet's rows as the preview shows them: "序号" counting from 1, then the cells, an empty one
+// as " ". The list asks only for the rows it paints, so a big sheet is not copied cell by cell.
+class SheetPreviewRows : public shell::ListRowSource {
+public:
+    explicit SheetPreviewRows(platform::sheet::SheetRows read) : rows(std::move(read)) {}
+    int RowCount() const override { return int(rows.RowCount()); }
+    QString Text(int row, int column) const override
+    {
+        if (column == 0)
+            return QString::number(row + 1);
+        QString cell = column <= rows.columnCount ? rows.Cell(size_t(row), column - 1) : QString();
+        return cell.isEmpty() ? QStringLiteral(" ") : cell;
+    }
+
+    const platform::sheet::SheetRows rows;
+};
+
 // ---- the dialog ----------------------------------------------------------------------------------
 
 CSmsExcelImportDlg::CSmsExcelImportDlg(int personalised, int withContent, QWidget* owner)
@@ -135,6 +154,10 @@ int CSmsExcelImportDlg::OnCreate()
 void CSmsExcelImportDlg::OnDestroy()
 {
     shell::SetPopupListPickSink(GetHwnd(), nullptr);
+    // The results are taken by now; an empty list leaves the skin without laying out every
+    // previewed row again when it hands the list back.
+    if (m_listPreview)
+        m_listPreview->DeleteAllItems();
     SkinDialog::OnDestroy();
 }
 
@@ -169,7 +192,7 @@ void CSmsExcelImportDlg::ClearPreviewRows()
 {
     if (m_listPreview)
         m_listPreview->DeleteAllItems();
-    m_previewRows.rows.clear();
+    m_preview.reset();
 }
 
 int CSmsExcelImportDlg::ChooseImportFile(SkinControl*, intptr_t, intptr_t)
@@ -296,13 +319,13 @@ void CSmsExcelImportDlg::ShowPreview(platform::sheet::SheetRows rows)
 {
     // An empty sheet has no columns to offer.
     m_vecColumnNames.clear();
-    if (!rows.rows.empty()) {
+    if (!rows.Empty()) {
         m_vecColumnNames.reserve(rows.columnCount + 1);
         m_vecColumnNames << QStringLiteral("序号");
         for (int column = 0; column < rows.columnCount; ++column)
             m_vecColumnNames << ColumnHeader(column);
     }
-    m_previewRows = std::move(rows);
+    m_preview = std::make_shared<const SheetPreviewRows>(std::move(rows));
     if (!m_listPreview)
         return;
     CRSListCtrl& list = *m_listPreview;
@@ -311,33 +334,19 @@ void CSmsExcelImportDlg::ShowPreview(platform::sheet::SheetRows rows)
         list.DeleteColumn(0);
     for (int column = 0; column < m_vecColumnNames.size(); ++column)
         list.InsertColumn(column, m_vecColumnNames.at(column), shell::LVCFMT_LEFT, kPreviewColumnWidth);
-
-    // Every row at once: the list takes them in one go rather than cell by cell.
-    const QString blank = QStringLiteral(" ");
-    const int columns = m_previewRows.columnCount;
-    std::vector<shell::ListRow> shown(m_previewRows.rows.size());
-    for (size_t row = 0; row < shown.size(); ++row) {
-        const QStringList& cells = m_previewRows.rows[row];
-        std::vector<QString>& texts = shown[row].texts;
-        texts.reserve(size_t(columns) + 1);
-        texts.push_back(QString::number(row + 1));
-        for (int column = 0; column < columns; ++column) {
-            const QString& cell = column < cells.size() ? cells.at(column) : blank;
-            texts.push_back(cell.isEmpty() ? blank : cell);
-        }
-    }
-    list.SetRows(std::move(shown));
+    // Every row at once, served from the rows as read.
+    list.SetRowSource(m_preview);
 }
 
 QString CSmsExcelImportDlg::Cell(qsizetype row, int column) const
 {
-    if (row < 0 || size_t(row) >= m_previewRows.rows.size() || column < 0)
+    if (!m_preview || row < 0 || size_t(row) >= m_preview->rows.RowCount() || column < 0)
         return QString();
     if (column == 0)
         return QString::number(row + 1);
-    if (column > m_previewRows.columnCount)
+    if (column > m_preview->rows.columnCount)
         return QString();
-    return m_previewRows.Cell(size_t(row), column - 1).trimmed();
+    return m_preview->rows.Cell(size_t(row), column - 1).trimmed();
 }
 
 void CSmsExcelImportDlg::ClearResults()
@@ -390,7 +399,7 @@ int CSmsExcelImportDlg::ConfirmExcelImport(SkinControl*, intptr_t, intptr_t)
         std::swap(first, last);
     // Rows outside the preview hold blank numbers, which are refused without a word: only the
     // preview's rows can give anything.
-    const qsizetype previewRows = qsizetype(m_previewRows.rows.size());
+    const qsizetype previewRows = m_preview ? qsizetype(m_preview->rows.RowCount()) : 0;
     const qsizetype from = std::max<qsizetype>(first - 1, 0);
     const qsizetype to = std::min<qsizetype>(last - 1, previewRows - 1);
 
@@ -405,15 +414,14 @@ int CSmsExcelImportDlg::ConfirmExcelImport(SkinControl*, intptr_t, intptr_t)
     const QString temporaryUser = QStringLiteral("临时用户");
     QString refused;
     for (qsizetype row = from; row <= to; ++row) {
-        const QString number = core::ToHalfWidth(Cell(row, numberColumn));
+        QString number = core::ToHalfWidth(Cell(row, numberColumn));
         if (!core::IsMobileNumber(number)) {
             if (!number.isEmpty())
                 refused += u'"' + number + QStringLiteral("\",");
-            m_vecBadNumbers.push_back(number);
+            m_vecBadNumbers.push_back(std::move(number));
             continue;
         }
         QString name = Cell(row, nameColumn);
-        m_vecNumbers.push_back(number);
         m_vecNames.push_back(name.isEmpty() ? temporaryUser : std::move(name));
         if (keepContent)
             m_vecContents.push_back(Cell(row, contentColumn).left(kMaxContentChars));
@@ -423,6 +431,7 @@ int CSmsExcelImportDlg::ConfirmExcelImport(SkinControl*, intptr_t, intptr_t)
             for (int column = 1; column < m_nColumnCount; ++column)
                 kept.Col(column - 1) = Cell(row, column);
         }
+        m_vecNumbers.push_back(std::move(number));
     }
     if (!refused.isEmpty() && !AskYesNo(GetHwnd(), QStringLiteral("以下数据不合法，将被过虑，确定吗？") + refused)) {
         ClearResults();

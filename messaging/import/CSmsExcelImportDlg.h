@@ -14,9 +14,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace messaging {
+
+class SheetPreviewRows;
 
 // One accepted spreadsheet row kept for the personalised page: the trimmed cells of columns A to
 // Z (empty past the sheet's last column) and the row's number after the half-width conversion.
@@ -95,8 +98,9 @@ private:
     QString Cell(qsizetype row, int column) const;
     void ClearResults();
 
-    // The rows the preview shows, as read (the confirmation reads these, not the list's cells).
-    platform::sheet::SheetRows m_previewRows;
+    // The rows the preview shows, as read: the list serves them from here and the confirmation
+    // reads them, not the list's cells. Null while nothing is previewed.
+    std::shared_ptr<const SheetPreviewRows> m_preview;
 };
 
 } // namespace messaging

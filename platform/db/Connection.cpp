@@ -217,6 +217,15 @@ QueryResult Connection::Query(const QString& sql, const Params& params)
     return result;
 }
 
+Status Connection::QueryEach(const QString& sql, const Params& params,
+                             const std::function<void(const RowCursor&)>& onRow)
+{
+    if (Status st = RequireOpen(); !st) {
+        return st;
+    }
+    return RunStatementEach(m_db, sql, params, onRow);
+}
+
 Status Connection::ExecuteScript(const QString& sql)
 {
     if (Status st = RequireOpen(); !st) {

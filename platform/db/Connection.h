@@ -12,6 +12,7 @@
 // that the next open of the same file keeps its page cache. An open checks that the path
 // still names the same file (device and inode); a file replaced, moved or deleted since is
 // opened afresh, or found missing.
+#include "platform/db/RowCursor.h"
 #include "platform/db/RowSet.h"
 #include "platform/db/Status.h"
 
@@ -20,6 +21,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -66,6 +68,9 @@ public:
     Status Execute(const QString& sql, const Params& params = {});
     // One query; the result holds every row.
     QueryResult Query(const QString& sql, const Params& params = {});
+    // One query whose rows are handed to `onRow` one at a time as they are read, for results
+    // too large to hold twice (each row's fields are valid only during its call).
+    Status QueryEach(const QString& sql, const Params& params, const std::function<void(const RowCursor&)>& onRow);
     // Several trusted statements without parameters (schema scripts only).
     Status ExecuteScript(const QString& sql);
 

@@ -156,8 +156,13 @@ Status OpenExisting(const QString& path, int flags, sqlite3** out)
     return Status::Ok();
 }
 
-Status RunStatement(sqlite3* db, const QString& sql, const QVariantList& params, RowSet* rows)
+namespace {
+
+// Prepares exactly one statement and binds `params` to its "?" in order; on failure nothing is
+// left to finalise.
+Status PrepareBound(sqlite3* db, const QString& sql, const QVariantList& params, sqlite3_stmt** out)
 {
+    *out = nullptr;
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
@@ -185,6 +190,18 @@ Status RunStatement(sqlite3* db, const QString& sql, const QVariantList& params,
         sqlite3_finalize(stmt);
         return st;
     }
+    *out = stmt;
+    return Status::Ok();
+}
+
+} // namespace
+
+Status RunStatement(sqlite3* db, const QString& sql, const QVariantList& params, RowSet* rows)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (Status st = PrepareBound(db, sql, params, &stmt); !st) {
+        return st;
+    }
     const int columns = sqlite3_column_count(stmt);
     QStringList names;
     QVariantList data;
@@ -194,6 +211,7 @@ Status RunStatement(sqlite3* db, const QString& sql, const QVariantList& params,
             names << QString::fromUtf8(sqlite3_column_name(stmt, c));
         }
     }
+    int rc = SQLITE_OK;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (rows) {
             for (int c = 0; c < columns; ++c) {
@@ -206,6 +224,23 @@ Status RunStatement(sqlite3* db, const QString& sql, const QVariantList& params,
     if (st && rows) {
         *rows = RowSet(std::move(names), std::move(data));
     }
+    return st;
+}
+
+Status RunStatementEach(sqlite3* db, const QString& sql, const QVariantList& params,
+                        const std::function<void(const RowCursor&)>& onRow)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (Status st = PrepareBound(db, sql, params, &stmt); !st) {
+        return st;
+    }
+    const RowCursor row(stmt);
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        onRow(row);
+    }
+    Status st = rc == SQLITE_DONE ? Status::Ok() : EngineError(db, rc);
+    sqlite3_finalize(stmt);
     return st;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 // Thin helpers over a raw engine handle, shared by the connection and the file tools.
+#include "platform/db/RowCursor.h"
 #include "platform/db/RowSet.h"
 #include "platform/db/Status.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QVariantList>
+
+#include <functional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -19,6 +22,9 @@ Status OpenExisting(const QString& path, int flags, sqlite3** out);
 // Prepares exactly one statement, binds `params` to its "?" in order, runs it to the end and,
 // when `rows` is given, keeps every row.
 Status RunStatement(sqlite3* db, const QString& sql, const QVariantList& params, RowSet* rows);
+// As RunStatement, handing each row to `onRow` as it is read instead of keeping it.
+Status RunStatementEach(sqlite3* db, const QString& sql, const QVariantList& params,
+                        const std::function<void(const RowCursor&)>& onRow);
 
 // Runs trusted statements without parameters.
 Status RunScript(sqlite3* db, const QString& sql);

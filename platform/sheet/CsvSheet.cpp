@@ -55,23 +55,21 @@ bool ReadCsvFileRows(const QString& path, SheetRows& rows, QString* error)
     csv.SetFilePath(path);
     csv.SetText(DecodeCsvBytes(bytes));
     bytes = QByteArray(); // only the text is needed from here: not both held beside the cells
-    // No reservation from a count of the lines: counting costs a pass over the bytes that
-    // the vector's own growth (a move of each row list, a few times over) does not.
-    QStringList fields;
+    // The fields end in the decoded text itself: the rows keep that text and the fields' places.
+    std::vector<QStringView> fields;
     bool first = true;
     while (csv.ReadCsvLine(fields)) {
         if (first) {
-            rows.columnCount = static_cast<int>(std::min<qsizetype>(fields.size(), kMaxSheetColumns));
+            rows.UseText(csv.Text());
+            rows.columnCount = static_cast<int>(std::min<size_t>(fields.size(), kMaxSheetColumns));
             first = false;
         }
-        if (fields.isEmpty())
+        if (fields.empty())
             continue;
-        if (fields.size() > rows.columnCount)
-            fields.resize(rows.columnCount);
-        rows.rows.push_back(std::move(fields));
-        // The reader fills a fresh list; sized for the columns, it does not regrow per field.
-        fields = QStringList();
-        fields.reserve(rows.columnCount);
+        const size_t kept = std::min<size_t>(fields.size(), size_t(rows.columnCount));
+        for (size_t i = 0; i < kept; ++i)
+            rows.AddCellInText(fields[i]);
+        rows.EndRow();
     }
     return true;
 }

@@ -2,6 +2,7 @@
 // The rows of one sheet as text cells, the shape both import dialogs fill their preview from.
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <vector>
 
 namespace platform::sheet {
@@ -14,18 +15,57 @@ inline constexpr int kMaxSheetRows = 1048576;
 // 65,536 rows of 256 columns. A bigger sheet is refused rather than filling the memory.
 inline constexpr qint64 kMaxSheetCells = 65536LL * 256;
 
-struct SheetRows {
+// From the first to the last non-empty row; rows in between may be empty. A row may hold fewer
+// cells than columnCount: the missing ones at its end are empty.
+//
+// Every cell's characters sit in one text, each cell followed by a '\0', and a cell is its place
+// in that text: a sheet of 100,000 rows is a few allocations, however many cells it has. A
+// reader whose cells already lie in one such text (the CSV reader, which ends each field in its
+// decoded text) hands that text over with UseText and adds its cells by place, copying nothing.
+class SheetRows {
+public:
     // Columns from A to the last one used in any row (at most kMaxSheetColumns).
     int columnCount = 0;
-    // From the first to the last non-empty row; rows in between may be empty. A row may hold
-    // fewer cells than columnCount: the missing ones at its end are empty.
-    std::vector<QStringList> rows;
 
-    QString Cell(size_t row, int column) const
-    {
-        const QStringList& cells = rows.at(row);
-        return column < cells.size() ? cells.at(column) : QString();
-    }
+    size_t RowCount() const { return m_rowEnds.size(); }
+    bool Empty() const { return m_rowEnds.empty(); }
+    // The cells row `row` holds (std::out_of_range past the last row).
+    qsizetype CellCount(size_t row) const;
+    // Empty past the row's cells (std::out_of_range past the last row). The view lives as long
+    // as these rows do and are not added to.
+    QStringView CellView(size_t row, int column) const;
+    // The same cell as a string that shares the rows' text (it stays valid on its own).
+    QString Cell(size_t row, int column) const;
+    // The cells row `row` holds.
+    QStringList Row(size_t row) const;
+    // Every row as a list of its cells (tests and whole-table comparisons).
+    std::vector<QStringList> Rows() const;
+
+    // Adds a row of `cells` (copied into the rows' text).
+    void AppendRow(const QStringList& cells);
+    void TakeRow(QStringList& cells) { AppendRow(cells); }
+    // Adds rows without cells until there are `count` rows.
+    void PadRows(size_t count);
+    void Reserve(size_t rows, size_t cells);
+
+    // For a reader whose cells lie in `text`, each followed by a '\0': the rows use that text
+    // (shared, not copied) and the reader adds cells that are views into it, then ends each row.
+    // Only on rows with no cells yet.
+    void UseText(const QString& text);
+    void AddCellInText(QStringView cell);
+    void EndRow() { m_rowEnds.push_back(m_cells.size()); }
+
+private:
+    struct Place {
+        qsizetype begin;
+        qsizetype size;
+    };
+    size_t RowStart(size_t row) const { return row == 0 ? 0 : m_rowEnds[row - 1]; }
+    const Place* Find(size_t row, int column) const;
+
+    QString m_text;
+    std::vector<Place> m_cells;
+    std::vector<size_t> m_rowEnds; // one past each row's last cell in m_cells
 };
 
 } // namespace platform::sheet

@@ -123,11 +123,11 @@ bool ReadXlsSheet(const QString& path, unsigned sheetIndex, SheetRows& rows, QSt
         rowCount > static_cast<quint32>(kMaxSheetRows))
         return CutAnswer(error);
     rows.columnCount = columnCount;
-    rows.rows.reserve(rowCount);
+    rows.Reserve(rowCount, 0);
+    QStringList cells;
     for (quint32 i = 0; i < rowCount && in.status() == QDataStream::Ok; ++i) {
-        QStringList cells;
         in >> cells;
-        rows.rows.push_back(std::move(cells));
+        rows.TakeRow(cells);
     }
     if (in.status() != QDataStream::Ok || !in.atEnd()) {
         rows = SheetRows();
@@ -164,9 +164,9 @@ int ServeXlsReaderRequest(const QStringList& args)
     if (!book->ReadRows(index, rows, &error))
         return fail(error);
     stream << static_cast<quint8>(Answer::Rows) << static_cast<qint32>(rows.columnCount)
-           << static_cast<quint32>(rows.rows.size());
-    for (const QStringList& cells : rows.rows)
-        stream << cells;
+           << static_cast<quint32>(rows.RowCount());
+    for (size_t row = 0; row < rows.RowCount(); ++row)
+        stream << rows.Row(row);
     return 0;
 }
 

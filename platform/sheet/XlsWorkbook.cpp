@@ -112,9 +112,9 @@ bool XlsWorkbook::ReadRows(unsigned sheetIndex, SheetRows& out, QString* error)
             seen = true;
         }
         // Rows between the first non-empty one and this one stay as empty rows.
-        out.rows.resize(row - firstRow);
+        out.PadRows(row - firstRow);
         out.columnCount = std::max(out.columnCount, static_cast<int>(cells.size()));
-        out.rows.push_back(std::move(cells));
+        out.TakeRow(cells);
     }
     return true;
 }

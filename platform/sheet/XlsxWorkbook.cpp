@@ -438,20 +438,22 @@ void BuildSheetRows(std::vector<std::pair<int, QStringList>>& collected, SheetRo
     std::stable_sort(collected.begin(), collected.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     const int first = collected.front().first;
-    out.rows.resize(static_cast<size_t>(collected.back().first - first + 1));
-    for (auto& [row, cells] : collected) {
-        QStringList& target = out.rows[static_cast<size_t>(row - first)];
-        if (target.isEmpty()) {
-            target = std::move(cells);
-        } else { // the same row twice: later cells win
+    out.Reserve(static_cast<size_t>(collected.back().first - first + 1), 0);
+    for (size_t i = 0; i < collected.size(); ++i) {
+        auto& [row, target] = collected[i];
+        // The same row again (sorted next to it): its later cells win.
+        for (; i + 1 < collected.size() && collected[i + 1].first == row; ++i) {
+            const QStringList& cells = collected[i + 1].second;
             if (target.size() < cells.size())
                 target.resize(cells.size());
-            for (qsizetype i = 0; i < cells.size(); ++i) {
-                if (!cells[i].isEmpty())
-                    target[i] = cells[i];
+            for (qsizetype c = 0; c < cells.size(); ++c) {
+                if (!cells[c].isEmpty())
+                    target[c] = cells[c];
             }
         }
+        out.PadRows(static_cast<size_t>(row - first));
         out.columnCount = std::max(out.columnCount, static_cast<int>(target.size()));
+        out.TakeRow(target);
     }
 }
 

@@ -237,6 +237,13 @@ protected:
         if (m_label)
             m_label->setText(text);
     }
+    int TextHeightAt(int width) const override
+    {
+        if (!m_label || !m_label->wordWrap() || width <= 0)
+            return 0;
+        m_label->ensurePolished(); // the skin's font decides the lines
+        return m_label->heightForWidth(width);
+    }
     // A caption moves its window when dragged, as a title bar does.
     void MakeDragArea(QWidget* w)
     {
@@ -756,17 +763,19 @@ protected:
         return QRect(m_padL, HeaderHeight() + m_padT, std::max(0, m_rect.width() - m_padL - m_padR),
                      std::max(0, m_rect.height() - HeaderHeight() - m_padT - m_padB));
     }
-    int PreferredHeight() const override
+    int PreferredHeight(int width) const override
     {
         int h = HeaderHeight();
         if (!m_expanded)
             return h;
         h += m_padT + m_padB;
+        const int inner = std::max(0, width - m_padL - m_padR);
         int shown = 0;
         for (const auto& c : m_children) {
             if (c->IsTemplate() || !c->Widget() || !c->Widget()->isVisibleTo(m_widget))
                 continue;
-            h += c->LayoutHeight() > 0 ? c->LayoutHeight() : 28;
+            const int wanted = c->LayoutHeight(inner);
+            h += wanted > 0 ? wanted : 28;
             ++shown;
         }
         return h + std::max(0, shown - 1) * m_spacing;
@@ -824,9 +833,11 @@ protected:
     bool m_expanded = false;
 };
 
+// A leaf keeps its layout height (28 pixels without one) and grows when a wrapping text inside
+// needs more at the width it is given, so a long entry is shown whole.
 class NavLeafControl : public PanelControl {
-protected:
-    int PreferredHeight() const override { return 28; }
+public:
+    int LayoutHeight(int width) const override { return std::max(m_h > 0 ? m_h : 28, WrappedHeightAt(width)); }
 };
 
 // ---- menu bar -------------------------------------------------------------------------------

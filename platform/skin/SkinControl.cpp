@@ -483,6 +483,25 @@ void SkinControl::PlaceAt(const QRect& rect)
     GeometryChanged();
 }
 
+int SkinControl::WrappedHeightAt(int width) const
+{
+    int needed = TextHeightAt(width);
+    if (m_flow != Flow::Free)
+        return needed;
+    const int inner = std::max(0, width - m_padL - m_padR);
+    for (const auto& child : m_children) {
+        // Only a child whose top is fixed and whose bottom follows the parent's can grow.
+        if (child->m_template || !child->m_visible || child->m_y < 0 || child->m_h > 0)
+            continue;
+        int left = 0, childWidth = 0;
+        PlaceAxis(0, inner, child->m_x, child->m_w, &left, &childWidth);
+        const int childNeeds = child->WrappedHeightAt(childWidth);
+        if (childNeeds > 0)
+            needed = std::max(needed, m_padT + child->m_y + childNeeds - child->m_h + m_padB);
+    }
+    return needed;
+}
+
 void SkinControl::LayoutChildren()
 {
     const QRect area = ContentRect();
@@ -497,7 +516,8 @@ void SkinControl::LayoutChildren()
         for (SkinControl* child : flowing) {
             int left = 0, width = 0, top = 0, height = 0;
             PlaceAxis(area.left(), area.width(), child->m_x, child->m_w, &left, &width);
-            const int h = child->m_h > 0 ? child->m_h : (child->PreferredHeight() > 0 ? child->PreferredHeight() : child->m_h);
+            const int wanted = child->LayoutHeight(width);
+            const int h = wanted > 0 ? wanted : child->m_h;
             PlaceAxis(area.top(), area.height(), child->m_y, h, &top, &height);
             child->PlaceAt(QRect(left, top, width, height));
         }
@@ -506,10 +526,9 @@ void SkinControl::LayoutChildren()
         const int mainSize = row ? area.width() : area.height();
         const int crossSize = row ? area.height() : area.width();
         auto fixedOf = [&](SkinControl* c) {
-            const int v = row ? c->m_w : c->m_h;
-            if (v > 0)
-                return v;
-            return row ? 0 : c->PreferredHeight();
+            if (row)
+                return std::max(0, c->m_w);
+            return c->LayoutHeight(c->m_w > 0 ? std::min(c->m_w, crossSize) : crossSize);
         };
         int fixedTotal = 0;
         int stretchCount = 0;

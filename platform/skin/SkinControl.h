@@ -109,8 +109,8 @@ public:
     QString ImageName() const;
     QString TabGroup() const { return m_group; }
     QString TabPage() const { return m_page; }
-    // Height in a column: the layout's, else what the kind wants (0 = stretch).
-    int LayoutHeight() const { return m_h > 0 ? m_h : PreferredHeight(); }
+    // Height at `width` in a column: the layout's, else what the kind wants (0 = stretch).
+    virtual int LayoutHeight(int width) const { return m_h > 0 ? m_h : PreferredHeight(width); }
     QRect LocalRect() const { return m_rect; }
 
 protected:
@@ -129,8 +129,14 @@ protected:
     virtual QWidget* ChildParentWidget() { return m_widget; }
     // The area children are laid out in, in the widget's coordinates.
     virtual QRect ContentRect() const;
-    // Height a column gives this control when its layout element gives none (0 = stretch).
-    virtual int PreferredHeight() const { return 0; }
+    // Height a column gives this control at `width` when its layout element gives none
+    // (0 = stretch).
+    virtual int PreferredHeight(int /*width*/) const { return 0; }
+    // Height a wrapping text needs at `width` (0: the control's text does not wrap).
+    virtual int TextHeightAt(int /*width*/) const { return 0; }
+    // Height this control needs at `width` so that every wrapping text inside it shows whole,
+    // given where its children sit (0: nothing inside wraps).
+    int WrappedHeightAt(int width) const;
 
     virtual QString DoGetText() const { return m_text; }
     virtual void DoSetText(const QString& text);

@@ -143,12 +143,12 @@ bool CRSListCtrl::SetItemData(int item, quintptr data)
 
 quintptr CRSListCtrl::GetItemData(int item) const
 {
-    return ValidRow(item) ? m_model.Row(item).data : 0;
+    return ValidRow(item) ? m_model.Data(item) : 0;
 }
 
 int CRSListCtrl::GetItemImage(int item) const
 {
-    return ValidRow(item) ? m_model.Row(item).image : -1;
+    return ValidRow(item) ? m_model.Image(item) : -1;
 }
 
 bool CRSListCtrl::DeleteItem(int item)
@@ -171,6 +171,11 @@ int CRSListCtrl::GetItemCount() const
 void CRSListCtrl::SetRows(std::vector<ListRow> rows)
 {
     m_model.SetRows(std::move(rows));
+}
+
+void CRSListCtrl::SetRowSource(std::shared_ptr<const ListRowSource> source)
+{
+    m_model.SetRowSource(std::move(source));
 }
 
 bool CRSListCtrl::SetItemState(int item, quint32 state, quint32 mask)

@@ -61,6 +61,8 @@ public:
     int GetItemCount() const;
     // Replaces every row in one call (a page of a long list): the selection goes, the columns stay.
     void SetRows(std::vector<ListRow> rows);
+    // Shows rows its owner holds, without copying them (see ListRowSource).
+    void SetRowSource(std::shared_ptr<const ListRowSource> source);
     // Shows a cell's whole text as its tooltip.
     void EnableToolTips(bool on) { m_model.SetToolTips(on); }
 

@@ -22,6 +22,11 @@ QueryResult SelectBlacklist(Connection& db, const SqlFilter& filter)
     return db.Query(WithFilter(QStringLiteral("SELECT ID, BlackSim FROM BlackSim"), filter), filter.params);
 }
 
+Status SelectBlacklistNumbers(Connection& db, const std::function<void(const platform::db::RowCursor&)>& onNumber)
+{
+    return db.QueryEach(QStringLiteral("SELECT BlackSim FROM BlackSim"), {}, onNumber);
+}
+
 SqlFilter BlacklistSearchFilter(const QString& text)
 {
     if (text.isEmpty()) {

@@ -12,6 +12,10 @@ namespace shell {
 
 // Blacklist. Numbers are bound as given and compare without regard to letter case.
 platform::db::QueryResult SelectBlacklist(platform::db::Connection& db, const SqlFilter& filter = {});
+// Every blacklisted number (column 0 of each row, possibly NULL), handed over as read: the
+// filters of large recipient lists need the numbers once, not a copy of the table.
+platform::db::Status SelectBlacklistNumbers(platform::db::Connection& db,
+                                            const std::function<void(const platform::db::RowCursor&)>& onNumber);
 // "WHERE BlackSim LIKE ?" with "%" + text + "%"; an empty text gives an empty filter.
 SqlFilter BlacklistSearchFilter(const QString& text);
 platform::db::QueryResult FindBlacklistNumber(platform::db::Connection& db, const QString& number);

@@ -77,6 +77,11 @@ bool ChooseImportFile(QWidget* parent, const QString& filter, QString& path)
     return RunChooserInBox(false, filter, QString(), parent, path);
 }
 
+bool ChooseTextOpenPath(QWidget* parent, QString& path)
+{
+    return RunChooserInBox(false, QString::fromUtf16(core::kDefaultTextFilter), QStringLiteral("txt"), parent, path);
+}
+
 bool ChooseSavePath(QWidget* parent, QString& path, const QString& filter)
 {
     return RunChooser(core::SavePathDialogSpec(filter), parent, path);

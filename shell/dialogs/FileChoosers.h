@@ -28,5 +28,7 @@ bool ChooseTextSavePath(QWidget* parent, QString& path);
 // current folder. A path that is too long or names no file is refused in the client's own
 // message box ("文件［%s］不存在，请重新选择！"). True with the path.
 bool ChooseImportFile(QWidget* parent, const QString& filter, QString& path);
+// The same for a number list (the text-file filter, suffix "txt").
+bool ChooseTextOpenPath(QWidget* parent, QString& path);
 
 } // namespace shell

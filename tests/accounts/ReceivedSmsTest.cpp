@@ -235,6 +235,14 @@ TEST_F(ReceivedSmsTest, ClearAllAsksThenClearsAndRefetches)
     uitest::Click(Hwnd(), u"btn_receiveSmsInfo_clearRs"_s);
     EXPECT_EQ(BoxTexts().last(), u"清空记录失败，原因：已在别处登录"_s);
     EXPECT_EQ(m_boxNoTexts.last(), u"强制退出"_s);
+    s_double->Script(u"DeleteSmsMo"_s, ScriptedReply::Failure(u"1"_s, u"无权操作"_s));
+    uitest::Click(Hwnd(), u"btn_receiveSmsInfo_clearRs"_s);
+    EXPECT_EQ(BoxTexts().last(), u"清空记录失败，原因：无权操作"_s);
+    EXPECT_NE(m_boxNoTexts.last(), u"强制退出"_s);
+    s_double->Script(u"DeleteSmsMo"_s, ScriptedReply::Raw(u"<Response><Code>0</Cod></Response>"_s));
+    uitest::Click(Hwnd(), u"btn_receiveSmsInfo_clearRs"_s);
+    EXPECT_EQ(BoxTexts().last(), u"清空记录失败，原因：返回数据无法解析"_s);
+    EXPECT_EQ(RequestsOf(u"ReceiveSmsMo"_s).size(), 1); // no refetch after a failure
     s_double->Fault(u"refuse"_s);
     uitest::Click(Hwnd(), u"btn_receiveSmsInfo_clearRs"_s);
     EXPECT_EQ(BoxTexts().last(), u"清空记录请求失败，请重试！"_s);

@@ -4,6 +4,8 @@
 
 #include "accounts/help/SystemNotices.h"
 
+#include <QLabel>
+
 using namespace Qt::StringLiterals;
 using namespace recordtest;
 
@@ -47,13 +49,23 @@ TEST_F(SystemNoticesTest, NoticesBecomeNodesOnceAndAFailedReadIsRetried)
     EXPECT_TRUE(Shown().isEmpty());
     EXPECT_FALSE(accounts::NoticesStateOf(*m_frame).fetched);
 
+    const QString longNotice = u"第一行\n第二行\n第三行："_s + u"系统将于本周六凌晨零点至六点进行升级维护，期间暂停短信发送与查询。"_s.repeated(6);
     s_double->Script(u"GetNews"_s, Items({{u"欢迎使用"_s, u"你好"_s, u"2026-12-01"_s},
-                                          {u"维护 %3"_s, u"第一行\n第二行\n第三行"_s, u"2026-12-10"_s},
+                                          {u"维护 %3"_s, longNotice, u"2026-12-10"_s},
                                           {QString(), u"无标题"_s, u"2026-12-11"_s}}));
     Open();
     EXPECT_EQ(Shown(), (QStringList{u"  1    欢迎使用    2026-12-01 | 你好"_s,
-                                    u"  2    维护 %3    2026-12-10 | 第一行\n第二行\n第三行"_s,
+                                    u"  2    维护 %3    2026-12-10 | "_s + longNotice,
                                     u"  3        2026-12-11 | 无标题"_s}));
+    // Every notice is open, and the long one wraps into many lines, all of them shown.
+    for (const char16_t* name : {u"impane_leaf_sysnotice_template_0", u"impane_leaf_sysnotice_template_2"})
+        EXPECT_TRUE(Control(QString::fromUtf16(name))->Widget()->isVisible()) << QString::fromUtf16(name).toStdString();
+    auto* label = qobject_cast<QLabel*>(Control(u"impane_item_sysnotice_label_1"_s)->Widget());
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(label->isVisible());
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    EXPECT_GE(label->height(), 5 * label->fontMetrics().lineSpacing());
+    EXPECT_EQ(Control(u"impane_leaf_sysnotice_template_0"_s)->GetRect().height(), 28);
     const QList<RecordedRequest> sent = RequestsOf(u"GetNews"_s);
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[1].text, u"<Request><accessToken>5c0ffee7d00d4a11</accessToken><APIType>GetNews</APIType></Request>\r\n"_s);
@@ -65,19 +77,22 @@ TEST_F(SystemNoticesTest, NoticesBecomeNodesOnceAndAFailedReadIsRetried)
     EXPECT_TRUE(BoxTexts().isEmpty());
 }
 
-TEST_F(SystemNoticesTest, NoReplyOrARefusalIsNotAskedAgain)
+TEST_F(SystemNoticesTest, NoReplyARefusalOrNoNoticeIsNotAskedAgain)
 {
-    for (const bool refuse : {true, false}) {
+    enum class Answer { Refused, Failure, NoItem };
+    for (const Answer answer : {Answer::Refused, Answer::Failure, Answer::NoItem}) {
         ASSERT_NE(Make(true), nullptr);
         s_double->ClearRequests();
-        if (refuse)
+        if (answer == Answer::Refused)
             s_double->Fault(u"refuse"_s);
-        else
+        else if (answer == Answer::Failure)
             s_double->Script(u"GetNews"_s, ScriptedReply::Failure(u"1"_s, u"无公告"_s));
+        else
+            s_double->Script(u"GetNews"_s, Items({}));
         Open();
         Open();
         s_double->ClearFaults();
-        EXPECT_EQ(RequestsOf(u"GetNews"_s).size(), refuse ? 0 : 1);
+        EXPECT_EQ(RequestsOf(u"GetNews"_s).size(), answer == Answer::Refused ? 0 : 1);
         EXPECT_TRUE(accounts::NoticesStateOf(*m_frame).fetched);
         EXPECT_TRUE(Shown().isEmpty());
         Destroy();

@@ -66,6 +66,21 @@ TEST(CsvFileTest, LinesSplitIntoFields)
         fromText.SetText(text);
         EXPECT_EQ(ReadAllLines(fromText), c.expected);
 
+        core::CsvFile inPlace;
+        inPlace.SetText(text);
+        Lines viewed;
+        std::vector<QStringView> views{QStringView(u"stale")};
+        while (inPlace.ReadCsvLine(views)) {
+            QStringList line;
+            for (QStringView view : views) {
+                EXPECT_EQ(view.data()[view.size()], QChar(u'\0')); // ended in place
+                line << view.toString();
+            }
+            viewed.push_back(line);
+        }
+        EXPECT_EQ(viewed, c.expected);
+        EXPECT_EQ(text, QString::fromUtf8(c.text)); // the caller's text is not the one cut up
+
         QByteArray bytes = text.toUtf8();
         QBuffer buffer(&bytes);
         ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
@@ -119,6 +134,33 @@ TEST(CsvFileTest, OpensFileByPathWithBomAndCrlf)
 
     EXPECT_FALSE(csv.Open(dir.filePath(QStringLiteral("missing.csv"))));
     EXPECT_FALSE(csv.ReadCsvLine(fields));
+}
+
+// Fields from text share one buffer: each still reads as a terminated string of its own, outlives
+// the reader, and a change to one copies it out without touching its neighbours.
+TEST(CsvFileTest, FieldsFromTextAreIndependentStrings)
+{
+    std::vector<QString> kept;
+    {
+        core::CsvFile csv;
+        csv.SetText(QStringLiteral("ab,\"c\"\"d\",\"e\"\r\nlast"));
+        QStringList fields;
+        while (csv.ReadCsvLine(fields))
+            kept.insert(kept.end(), fields.begin(), fields.end());
+    }
+    ASSERT_EQ(kept, std::vector<QString>({QStringLiteral("ab"), QStringLiteral("c\"d"), QStringLiteral("e"),
+                                          QStringLiteral("last")}));
+    for (const QString& field : kept)
+        EXPECT_EQ(field.utf16()[field.size()], 0u) << field.toStdString();
+    kept[0] += QStringLiteral("XYZ-longer-than-the-rest");
+    kept[1][0] = u'C';
+    EXPECT_EQ(kept, std::vector<QString>({QStringLiteral("abXYZ-longer-than-the-rest"), QStringLiteral("C\"d"),
+                                          QStringLiteral("e"), QStringLiteral("last")}));
+    // The last one left of the buffer may grow inside it.
+    QString last = kept[3];
+    kept.clear();
+    last += QStringLiteral("ing");
+    EXPECT_EQ(last, QStringLiteral("lasting"));
 }
 
 } // namespace

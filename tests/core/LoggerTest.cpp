@@ -96,6 +96,38 @@ TEST_F(LoggerTest, RotatesPastTwoMebibytesAndCountsLines)
     EXPECT_EQ(core::LogLineCounterForTesting(), 100);
 }
 
+// Many lines in one append: each line as a single call writes it, the size looked at once
+// before them, and the lines counted as written unchecked.
+TEST_F(LoggerTest, ManyLinesInOneAppendAreWrittenAndCountedAsSingleLines)
+{
+    const QString path = core::GetLogPath(QStringLiteral("quillet"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(core::kLogRotateSize + 1, 'a'));
+    }
+    QStringList messages;
+    for (int i = 0; i < 150; ++i)
+        messages << QStringLiteral("nSendRecord = %1").arg(i);
+    messages << QString(300, QLatin1Char('y'));
+    core::WriteLogLines(messages, path, "INFO");
+    EXPECT_TRUE(QFile::exists(dir.path() + "/quillet.0.log")); // moved aside before the lines
+    EXPECT_EQ(core::LogLineCounterForTesting(), 100);
+    bool bom = false;
+    const QStringList lines = ReadUtf16(path, &bom).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_TRUE(bom);
+    ASSERT_EQ(lines.size(), 151);
+    const QRegularExpression header(QStringLiteral(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} \[INFO\] - )"));
+    for (int i = 0; i < 150; ++i) {
+        EXPECT_TRUE(header.match(lines[i]).hasMatch()) << lines[i].toStdString();
+        EXPECT_TRUE(lines[i].endsWith(QStringLiteral("] - nSendRecord = %1").arg(i))) << lines[i].toStdString();
+    }
+    EXPECT_EQ(lines[150].mid(lines[150].indexOf(QStringLiteral("] - ")) + 4), QString(259, QLatin1Char('y')));
+
+    core::WriteLogLines({}, path, "INFO"); // nothing to say: nothing written
+    EXPECT_EQ(ReadUtf16(path, &bom).count(QStringLiteral("\r\n")), 151);
+}
+
 // After a move the next 100 lines of any tag go unchecked; the 101st looks at the size again.
 TEST_F(LoggerTest, AfterAMoveHundredLinesOfEitherTagGoUnchecked)
 {

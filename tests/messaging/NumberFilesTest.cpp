@@ -152,6 +152,8 @@ TEST_F(NumberFiles, TextFilesImportTheirWholeLineNumbers)
     EXPECT_TRUE(BoxTexts().isEmpty());
     const platform::ui::FileChooserSpec& chooser = m_script.Shown().back().file;
     EXPECT_FALSE(chooser.save);
+    EXPECT_EQ(chooser.defaultSuffix, "txt");
+    EXPECT_EQ(chooser.filter, "文本文档(*.txt;) (*.txt)");
 }
 
 TEST_F(NumberFiles, TheCheckBoxSaysAddOrReplace)
@@ -184,6 +186,10 @@ TEST_F(NumberFiles, FilesWithoutNumbersLeaveTheListWithAMessage)
     Import(m_files.path());
     EXPECT_EQ(Numbers().size(), 5);
     EXPECT_EQ(BoxTexts().last(), QStringLiteral("文件［%1］无法打开，请重新选择！").arg(m_files.path()));
+    const QString missing = m_files.filePath("gone.txt");
+    Import(missing);
+    EXPECT_EQ(Numbers().size(), 5);
+    EXPECT_EQ(BoxTexts().last(), QStringLiteral("文件［%1］不存在，请重新选择！").arg(missing));
     // An empty file changes nothing and says nothing.
     const QString empty = m_files.filePath("empty.txt");
     ASSERT_TRUE(testsupport::WriteAll(empty, ""));

@@ -1,6 +1,8 @@
 // The recipient tools: typed numbers, repeats, the blacklist, deleting and clearing.
 #include "SendPagesTestSupport.h"
 
+#include "messaging/NumberKeys.h"
+
 #include <QTest>
 
 namespace sendtest {
@@ -113,7 +115,7 @@ TEST_F(RecipientTools, AnUnreadableBlacklistIsReportedAndChangesNothing)
         c.spoil(m_dbPath);
         SetNumbers({a, a});
         Pages().m_vecBlackFilteredNumbers = {"kept"};
-        std::vector<QString> numbers;
+        messaging::NumberSet numbers;
         EXPECT_FALSE(SendPages::LoadLocalBlacklist(numbers));
         Click("btn_FilterBlackList");
         EXPECT_EQ(Numbers(), QStringList({a, a}));

@@ -107,6 +107,39 @@ TEST_F(SmsSend, OrdinaryReminderAndPersonalRequests)
                                     2));
 }
 
+// The most rows a personalised and a reminder send take go out, each row its own batch; the
+// ordinary page's option "with brackets" is Paginate 2.
+TEST_F(SmsSend, RowLimitsPassAndPaginateTwo)
+{
+    struct Case {
+        const char* tab;
+        int rows;
+        int breaks;
+    };
+    for (const Case& c : {Case{"SendPerSms_btn", messaging::kMaxPersonalRows, 2},
+                          Case{"SendMarketSms_btn", messaging::kMaxReminderRows, 2}}) {
+        SCOPED_TRACE(c.tab);
+        s_double->ClearRequests();
+        Tab(c.tab);
+        Type(QStringLiteral("abc"));
+        Pages().m_vecRecipients.assign(size_t(c.rows), RecipientRow("n", "13900000001"));
+        Pages().RefreshRecipientPage(SmsList());
+        Send();
+        const QString text = SendSmsText();
+        EXPECT_EQ(text.count(QStringLiteral("<Batch><Context><![CDATA[abc]]></Context><sim>13900000001</sim>")), c.rows);
+        EXPECT_TRUE(text.endsWith(QStringLiteral("</Request>") + QString(QStringLiteral("\r\n")).repeated(c.breaks)));
+    }
+
+    s_double->ClearRequests();
+    Tab("SendBusiSms_btn");
+    Rows({"A"});
+    Type(QStringLiteral("abc"));
+    uitest::Control(Hwnd(), "combobox_sendLongSmsSel")->SetText(QStringLiteral("添加含单括号的页码"));
+    Send();
+    EXPECT_EQ(SendSmsText(), Golden(Fields(101, "", "", 0, 2, 0),
+                                    "<Batch><Context><![CDATA[abc]]></Context><sim>A,</sim></Batch>", 3));
+}
+
 TEST_F(SmsSend, RowsAddedAfterTypingCarryTheText)
 {
     Tab("SendMarketSms_btn");
@@ -213,6 +246,13 @@ TEST_F(SmsSend, RefusalsSendNothing)
     Mark();
     Click("btn_SendSMS");  // the charge question, answered no
     EXPECT_EQ(NewBoxes(), QStringList{"短信内容超出单条短信字数，将按2条计费！"});
+    uitest::Control(Hwnd(), "combobox_sendType")->SetText(QStringLiteral("无此类型[1]"));
+    Type(QString(121, QLatin1Char('a')));
+    Mark();
+    Click("btn_SendSMS");  // parts of 60 characters when no type matches
+    EXPECT_EQ(NewBoxes(), QStringList{"短信内容超出单条短信字数，将按3条计费！"});
+    uitest::Control(Hwnd(), "combobox_sendType")->SetText(QStringLiteral("普通短信[5000]"));
+    Type(QString(71, QLatin1Char('a')));
     m_clock.Set(QDateTime(QDate(2026, 12, 14), QTime(23, 15)));
     Mark();
     Click("btn_SendSMS");  // the quiet period, answered no
@@ -251,6 +291,60 @@ TEST(SmsSendRules, TimesAndQuietPeriods)
     for (const Quiet& q : quiet)
         EXPECT_EQ(messaging::IsQuietTime(QString::fromUtf8(q.now), QString::fromUtf8(q.period)), q.quiet)
             << q.period << " " << q.now;
+}
+
+// The batches alone, with markup anywhere among many plain rows: escaped values and split CDATA
+// sections wherever they occur, the rest copied as it stands.
+TEST(SmsSendText, MarkupAmongPlainRows)
+{
+    const auto batches = [](const messaging::SmsSendPage& page) {
+        const QString text = messaging::BuildSendSmsText(page, QStringLiteral("G"), QStringLiteral("12:00"));
+        return text.section(QStringLiteral("</TotalBatch>"), 1).section(QStringLiteral("</Request>"), 0, 0);
+    };
+    const auto plainRows = [](int n) {
+        std::vector<messaging::SmsSendRow> rows;
+        for (int i = 0; i < n; ++i)
+            rows.push_back({QStringLiteral("139%1").arg(i), QStringLiteral("t%1").arg(i), QStringLiteral("2013-02-15")});
+        return rows;
+    };
+    const auto expected = [](int n, const std::function<QString(int)>& plain, const QString& last) {
+        QString text;
+        for (int i = 0; i < n; ++i)
+            text += plain(i);
+        return text + last;
+    };
+    struct Case {
+        const char* name;
+        int mode;
+        bool perSms;
+        messaging::SmsSendRow odd; // appended after 1000 plain rows
+        QString text;
+        QString batches;
+    };
+    const Case cases[] = {
+        {"plain personal", messaging::kModePersonalSms, true, {"1", "t", ""}, "",
+         expected(1000, [](int i) { return QStringLiteral("<Batch><Context><![CDATA[t%1]]></Context><sim>139%1</sim></Batch>").arg(i); },
+                  "<Batch><Context><![CDATA[t]]></Context><sim>1</sim></Batch>")},
+        {"personal markup", messaging::kModePersonalSms, true, {"&1>", "a]]>b]]>", ""}, "",
+         expected(1000, [](int i) { return QStringLiteral("<Batch><Context><![CDATA[t%1]]></Context><sim>139%1</sim></Batch>").arg(i); },
+                  "<Batch><Context><![CDATA[a]]]]><![CDATA[>b]]]]><![CDATA[>]]></Context><sim>&amp;1&gt;</sim></Batch>")},
+        {"reminder markup", messaging::kModeReminderSms, false, {" <1 ", " x]]> ", "2013-<2-15"}, "",
+         expected(1000, [](int i) { return QStringLiteral("<Batch><Context><![CDATA[t%1]]></Context><sim>139%1</sim><remindfulDate>02-15</remindfulDate></Batch>").arg(i); },
+                  "<Batch><Context><![CDATA[x]]]]><![CDATA[>]]></Context><sim>&lt;1</sim><remindfulDate>&lt;2-15</remindfulDate></Batch>")},
+        {"ordinary markup number", messaging::kModeOrdinarySms, false, {"1&", "", ""}, " a]]>b ",
+         "<Batch><Context><![CDATA[a]]]]><![CDATA[>b]]></Context><sim>" +
+             expected(1000, [](int i) { return QStringLiteral("139%1,").arg(i); }, "1&amp;,") + "</sim></Batch>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messaging::SmsSendPage page;
+        page.mode = c.mode;
+        page.perSms = c.perSms;
+        page.text = c.text;
+        page.rows = plainRows(1000);
+        page.rows.push_back(c.odd);
+        EXPECT_EQ(batches(page), c.batches);
+    }
 }
 
 TEST_F(SmsSend, OutcomesOfTheReply)
@@ -356,12 +450,22 @@ TEST_F(SmsSend, AnAllBlacklistedListStillSendsAndNamesThem)
         QWidget* window = m.Window();
         uitest::WaitUntil([window] { return !window->isVisible(); });
     });
+    QString viewerText;
     m_script.Then([&details](ModalContext& m) {
         details = m.Text(QStringLiteral("btn_no"));
+        EXPECT_FALSE(uitest::SaveScreenshot(m.Window(), QStringLiteral("send_result_box.png")).isEmpty());
+        m.Click(QStringLiteral("btn_no")); // the details, answered below
+        m.Click(QStringLiteral("btn_yes"));
+    });
+    m_script.Then([&viewerText](ModalContext& m) {
+        if (auto* edit = m.Window()->findChild<QPlainTextEdit*>())
+            viewerText = edit->toPlainText();
         EXPECT_FALSE(uitest::SaveScreenshot(m.Window(), QStringLiteral("send_result_details.png")).isEmpty());
+        m.Click(QStringLiteral("btn_Close"));
     });
     Send();
     EXPECT_EQ(details, QStringLiteral("失败明细"));
+    EXPECT_EQ(viewerText, QStringLiteral("本地黑名单:13900000001\n"));
     EXPECT_TRUE(SendSmsText().contains(QStringLiteral("<sim></sim>")));
 }
 

@@ -49,7 +49,7 @@ TEST_F(CsvImportSheetTest, RowsFromEveryEncodingAndLineShape)
         SheetRows rows;
         ASSERT_TRUE(ReadSheetRows(path, "ignored", rows)) << c.what;
         EXPECT_EQ(rows.columnCount, c.columnCount) << c.what;
-        EXPECT_EQ(rows.rows, c.rows) << c.what;
+        EXPECT_EQ(rows.Rows(), c.rows) << c.what;
     }
 }
 
@@ -64,9 +64,9 @@ TEST_F(CsvImportSheetTest, BytesThatAreNeitherUtf8NorGb18030AreReplacedNotFatal)
 TEST_F(CsvImportSheetTest, MissingFileLogsAndGivesNoRows)
 {
     SheetRows rows;
-    rows.rows.push_back({"stale"});
+    rows.AppendRow({"stale"});
     EXPECT_FALSE(ReadCsvSheetRows(Path("none.csv"), rows));
-    EXPECT_TRUE(rows.rows.empty());
+    EXPECT_TRUE(rows.Empty());
     EXPECT_TRUE(ClientLog().contains("none.csv"));
 }
 

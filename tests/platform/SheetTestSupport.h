@@ -50,7 +50,7 @@ protected:
         EXPECT_TRUE(ClientLog().contains(QLatin1String(kListSheetsFailedLog)));
         SheetRows rows;
         EXPECT_FALSE(ReadSheetRows(path, "数据$", rows));
-        EXPECT_TRUE(rows.rows.empty());
+        EXPECT_TRUE(rows.Empty());
     }
 
     QTemporaryDir dir;
@@ -61,7 +61,7 @@ protected:
 inline std::vector<QStringList> Table(const platform::sheet::SheetRows& rows)
 {
     std::vector<QStringList> table;
-    for (const QStringList& row : rows.rows) {
+    for (const QStringList& row : rows.Rows()) {
         QStringList cells = row;
         while (cells.size() < rows.columnCount)
             cells << QString();

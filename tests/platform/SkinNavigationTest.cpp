@@ -4,6 +4,7 @@
 #include "uisupport/ModalScript.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -97,6 +98,53 @@ TEST(SkinNavigation, LeavesClonedFromTheTemplateRaiseItemClicksUnderTheirOwnName
     EXPECT_TRUE(item1->Widget()->property("skinSelected").toBool());
     pane.list->SetSelection(0);
     EXPECT_FALSE(item1->Widget()->property("skinSelected").toBool());
+}
+
+// A leaf whose label wraps grows to its text at the list's width; a short one keeps its height.
+TEST(SkinNavigation, AWrappingLeafGrowsToItsTextAtTheListsWidth)
+{
+    AttachedHost w(QStringLiteral("nav_win"));
+    ASSERT_TRUE(w.attached);
+    Pane pane(w);
+    SkinControl* noteTemplate = w[QStringLiteral("impane_leaf_note_template_")];
+    auto addNote = [&](SkinControl* node, int index, const QString& text) {
+        SkinControl* leaf = noteTemplate->CloneInto(pane.list, index);
+        leaf->GetItemElement()->GetLabelElement()->SetText(text);
+        node->AddChild(leaf);
+        return leaf;
+    };
+    SkinControl* first = pane.AddNode(QStringLiteral("node_1"), QStringLiteral("  1    维护"), 0);
+    SkinControl* shortNote = addNote(first, 0, QStringLiteral("今晚维护。"));
+    QString text;
+    for (int i = 1; i <= 12; ++i)
+        text += QStringLiteral("第%1段：系统将于周六凌晨进行维护，期间暂停发送。\n").arg(i);
+    SkinControl* longNote = addNote(first, 1, text.trimmed());
+    first->Expand(1);
+    SkinControl* second = pane.AddNode(QStringLiteral("node_2"), QStringLiteral("  2    欢迎"), 1);
+    second->Expand(1);
+
+    auto* label = qobject_cast<QLabel*>(w[QStringLiteral("impane_item_note_label_1")]->Widget());
+    ASSERT_NE(label, nullptr);
+    // The whole text fits the label as placed, and it takes many lines.
+    auto expectShownWhole = [&] {
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        EXPECT_GE(label->height(), 12 * label->fontMetrics().lineSpacing());
+        EXPECT_EQ(longNote->GetRect().height(), label->height() + 8);
+        EXPECT_GT(second->GetRect().top(), longNote->GetRect().bottom());
+    };
+    expectShownWhole();
+    EXPECT_EQ(shortNote->GetRect().height(), 28);
+
+    // A narrower list wraps into more lines and the leaf grows; a wider one shrinks it again.
+    const int atFirstWidth = longNote->GetRect().height();
+    w.host.resize(160, w.host.height());
+    expectShownWhole();
+    const int narrow = longNote->GetRect().height();
+    EXPECT_GT(narrow, atFirstWidth);
+    w.host.resize(600, w.host.height());
+    expectShownWhole();
+    EXPECT_LT(longNote->GetRect().height(), narrow);
+    EXPECT_EQ(shortNote->GetRect().height(), 28);
 }
 
 TEST(SkinNavigation, MenuBarRaisesSelectWithTheMenuThenDeliversTheCommand)

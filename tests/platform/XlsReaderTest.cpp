@@ -66,7 +66,7 @@ TEST_F(XlsReaderTest, XlwtWorkbookReadsExactly)
     SheetRows rows;
     ASSERT_TRUE(ReadSheetRows(path, "数据$", rows));
     EXPECT_EQ(rows.columnCount, 30);
-    ASSERT_EQ(rows.rows.size(), 4u);
+    ASSERT_EQ(rows.RowCount(), 4u);
     const auto table = Table(rows);
     // TRUE reads "1"; FreeXL gives #DIV/0! as 1 too.
     EXPECT_EQ(table[0].mid(0, 8), QStringList({"13812345678", "2024-03-05", "1", "1", "3.25",

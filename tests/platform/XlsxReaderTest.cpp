@@ -118,7 +118,7 @@ TEST_F(XlsxReaderTest, OpenpyxlWorkbookReadsExactly)
     SheetRows rows;
     ASSERT_TRUE(ReadSheetRows(path, "数据$", rows));
     EXPECT_EQ(rows.columnCount, 30);
-    ASSERT_EQ(rows.rows.size(), 4u); // rows 2 to 5: the empty first row is outside the range
+    ASSERT_EQ(rows.RowCount(), 4u); // rows 2 to 5: the empty first row is outside the range
     const auto table = Table(rows);
     EXPECT_EQ(table[0].mid(0, 8), QStringList({"13812345678", "2024-03-05", "TRUE", "#DIV/0!", "3.25",
                                                "2024-03-05 13:45:30", "张三", ""}));
@@ -161,7 +161,7 @@ TEST_F(XlsxReaderTest, PartsOpenpyxlCannotWrite)
     SheetRows rows;
     ASSERT_TRUE(ReadSheetRows(path, "Rich$", rows));
     EXPECT_EQ(rows.columnCount, 256);
-    ASSERT_EQ(rows.rows.size(), 5u);
+    ASSERT_EQ(rows.RowCount(), 5u);
     const auto table = Table(rows);
     EXPECT_EQ(table[0].mid(0, 5), QStringList({"Hello ", "a\r\nb", "_x0041_", "plain_xZZ_x00", ""}));
     // 1904 system: serial 0 is 1904-01-01. An unknown style index and a shared string index
@@ -190,7 +190,7 @@ TEST_F(XlsxReaderTest, FailureWhileReadingRowsKeepsRowsAndLogs)
     EXPECT_TRUE(ClientLog().contains(QLatin1String(kReadSheetFailedLog)));
 
     EXPECT_FALSE(ReadSheetRows(path, "NoSuchSheet$", rows));
-    EXPECT_TRUE(rows.rows.empty());
+    EXPECT_TRUE(rows.Empty());
 }
 
 TEST_F(XlsxReaderTest, HostileAndDamagedFilesAreRefused)
@@ -269,7 +269,7 @@ TEST_F(XlsxReaderTest, CellCountAndRowNumbersAreBounded)
     const QString path = MakeZip("wide.xlsx", HandMadeParts(sheetData));
     SheetRows rows;
     ASSERT_TRUE(ReadSheetRows(path, "Rich$", rows));
-    EXPECT_EQ(rows.rows.size(), 10u);
+    EXPECT_EQ(rows.RowCount(), 10u);
     EXPECT_EQ(rows.columnCount, 256);
 
     QString error;
@@ -278,7 +278,7 @@ TEST_F(XlsxReaderTest, CellCountAndRowNumbersAreBounded)
     auto book = XlsxWorkbook::Open(std::move(package), &error);
     ASSERT_TRUE(book);
     EXPECT_FALSE(book->ReadRows(0, rows, &error, 3 * 256));
-    EXPECT_EQ(rows.rows.size(), 3u); // the rows before the limit stay
+    EXPECT_EQ(rows.RowCount(), 3u); // the rows before the limit stay
     EXPECT_TRUE(error.contains("too many cells")) << qPrintable(error);
 }
 

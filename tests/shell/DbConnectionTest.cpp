@@ -73,6 +73,32 @@ TEST_F(DbConnectionTest, StatementsBindValuesAndReadRowsByName)
     db.Close();
 }
 
+TEST_F(DbConnectionTest, RowsCanBeHandedOverOneAtATimeAsRead)
+{
+    Connection db;
+    ASSERT_TRUE(db.Open(m_path));
+    ASSERT_TRUE(db.Execute(QStringLiteral("CREATE TABLE t (a TEXT, b INTEGER)")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {QStringLiteral("张三 13900000001"), 7}));
+    ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {QVariant(), -12}));
+    ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {QStringLiteral("skipped"), 1}));
+    QStringList seen;
+    const auto collect = [&seen](const platform::db::RowCursor& row) {
+        ASSERT_EQ(row.columnCount(), 2);
+        seen << (row.isNull(0) ? QStringLiteral("NULL") : row.text(0)) + QLatin1Char('|') + row.text(1);
+        EXPECT_EQ(row.utf8(0), row.text(0).toUtf8());
+    };
+    ASSERT_TRUE(db.QueryEach(QStringLiteral("SELECT a, b FROM t WHERE a IS NOT ? ORDER BY rowid"), {QStringLiteral("skipped")}, collect));
+    EXPECT_EQ(seen, QStringList({"张三 13900000001|7", "NULL|-12"}));
+    // A failing statement hands over nothing and says why; so does a closed connection.
+    seen.clear();
+    const platform::db::Status bad = db.QueryEach(QStringLiteral("SELECT nosuch FROM t"), {}, collect);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_TRUE(bad.message.contains(QStringLiteral("nosuch")));
+    db.Close();
+    EXPECT_FALSE(db.QueryEach(QStringLiteral("SELECT a, b FROM t"), {}, collect).ok);
+    EXPECT_TRUE(seen.isEmpty());
+}
+
 // Several texts of one row share one buffer while bound: each must arrive whole, in both kinds
 // of statement and over repeated runs of a prepared one; an empty text stays '' and not NULL.
 TEST_F(DbConnectionTest, TextsOfARowArriveWholeInBothStatementKinds)

@@ -157,6 +157,48 @@ TEST(ListCtrl, ColumnsRowsDataAndSelection)
     EXPECT_EQ(single.GetItemText(0, 1), "a");
 }
 
+// Rows served from their owner's storage read as ordinary rows; the first change copies them in
+// and the owner's rows stay as they were.
+TEST(ListCtrl, RowsFromASourceReadAndChangeLikeOwnRows)
+{
+    struct Squares : ListRowSource {
+        int RowCount() const override { return 1000; }
+        QString Text(int row, int column) const override { return QString::number(row * (column + 1)); }
+    };
+    ListOwner owner;
+    CRSListCtrl list;
+    ASSERT_TRUE(list.Create(0, QRect(0, 0, 300, 200), &owner, kId));
+    list.InsertColumn(0, "x");
+    list.InsertColumn(1, "2x");
+    const auto source = std::make_shared<Squares>();
+    list.SetRowSource(source);
+    EXPECT_EQ(list.GetItemCount(), 1000);
+    EXPECT_EQ(list.GetItemText(7, 1), "14");
+    EXPECT_EQ(list.GetItemText(7, 2), "");
+    EXPECT_EQ(list.GetItemData(7), quintptr(0));
+    EXPECT_EQ(list.GetItemImage(7), -1);
+    EXPECT_FALSE(list.grab().isNull());
+
+    EXPECT_TRUE(list.SetItemData(7, 70));
+    EXPECT_TRUE(list.SetItemText(8, 0, "eight"));
+    EXPECT_TRUE(list.DeleteItem(0));
+    EXPECT_EQ(list.GetItemCount(), 999);
+    EXPECT_EQ(list.GetItemData(6), quintptr(70));
+    EXPECT_EQ(list.GetItemText(6, 1), "14");
+    EXPECT_EQ(list.GetItemText(7, 0), "eight");
+    EXPECT_EQ(list.GetItemText(998, 1), "1998");
+
+    list.SetRowSource(source);
+    EXPECT_EQ(list.InsertColumn(0, "first"), 0);
+    EXPECT_EQ(list.GetItemText(3, 0), "");
+    EXPECT_EQ(list.GetItemText(3, 2), "6");
+    list.SetRowSource(source);
+    EXPECT_TRUE(list.DeleteAllItems());
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_EQ(list.InsertItem(0, "own"), 0);
+    EXPECT_EQ(list.GetItemCount(), 1);
+}
+
 TEST(ListCtrl, GrabShowsStripesSelectionGridFrameAndHeader)
 {
     QTemporaryDir skin;
