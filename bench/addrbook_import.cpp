@@ -7,6 +7,8 @@
 //   sqlite3's executemany into the same schema in one transaction), timed inside python;
 // - the inserts alone: shell::InsertContacts beside a C loop over sqlite3 with one prepared
 //   statement (the engine's defaults, and again with our connection's 16 MiB cache).
+// On a busy machine the wall times mostly measure waiting: compare our CPU column with python's
+// cpu_s counter.
 #include "QtBenchMain.h"
 #include "AddressBookWindow.h"
 #include "PythonTimed.h"
@@ -215,7 +217,8 @@ void Ours(benchmark::State& state, const QString& path)
 }
 
 // The dialog's rules and the group command's inserts, in python: prints the stored count, the
-// read time, then the whole time in seconds.
+// read time, the processor time (compare with our CPU column on a busy machine), then the whole
+// time in seconds.
 const char* kImportContacts = R"PY(
 import sys, time, re, sqlite3, datetime
 DATE = re.compile(r"^\s*(\d{4})\s*([-/.年])\s*(\d{1,2})\s*([-/.月])\s*(\d{1,2})\s*日?\s*$")
@@ -263,25 +266,27 @@ def insert(path, rows):
 
 const char* kOpenpyxl = R"PY(
 import openpyxl
-start = time.perf_counter()
+start, cpu = time.perf_counter(), time.process_time()
 wb = openpyxl.load_workbook(sys.argv[1], read_only=True)
 rows = list(wb[wb.sheetnames[0]].iter_rows(values_only=True))
 wb.close()
 read = time.perf_counter() - start
 found = contacts(rows, sys.argv[3])
 insert(sys.argv[2], found)
-print(len(found)); print("read_s", read); print(time.perf_counter() - start)
+print(len(found)); print("read_s", read); print("cpu_s", time.process_time() - cpu)
+print(time.perf_counter() - start)
 )PY";
 
 const char* kCsvModule = R"PY(
 import csv
-start = time.perf_counter()
+start, cpu = time.perf_counter(), time.process_time()
 with open(sys.argv[1], encoding="utf-8-sig", newline="") as f:
     rows = [r for r in csv.reader(f) if r]
 read = time.perf_counter() - start
 found = contacts(rows, sys.argv[3])
 insert(sys.argv[2], found)
-print(len(found)); print("read_s", read); print(time.perf_counter() - start)
+print(len(found)); print("read_s", read); print("cpu_s", time.process_time() - cpu)
+print(time.perf_counter() - start)
 )PY";
 
 void Python(benchmark::State& state, const char* code, const QString& path)
