@@ -4,9 +4,9 @@
 #include "core/net/ApiRequest.h"
 #include "core/net/ApiTypes.h"
 #include "core/net/ConnectionGlobals.h"
-#include "core/net/ServiceSettings.h"
 #include "messaging/SendPages.h"
 #include "messaging/SmsSend.h"
+#include "service/DemoLogin.h"
 #include "service/ServiceDouble.h"
 #include "shell/login/LoginGlobals.h"
 #include "support/LogFolder.h"
@@ -31,18 +31,7 @@ protected:
     void SetUp() override
     {
         core::ResetConnectionGlobals();
-        core::g_strServerIp = s_demo->Host();
-        core::g_strServerPort = QString::number(s_demo->Port());
-        const core::ApiReply login =
-            core::CallApi(core::ApiRequest(core::ApiType::Login, core::CurrentServiceSettings().loginToken)
-                              .Field(u"CpyNickname", u"演示企业")
-                              .Field(u"LoginName", u"demo")
-                              .Field(u"Password", u"demo")
-                              .Text());
-        ASSERT_TRUE(login.Ok());
-        core::g_strAccessToken = login.Field(u"accessToken");
-        core::g_strSecretKey = login.Field(u"secretKey");
-        shell::g_strLoginedUid = login.Field(u"LoginedUid");
+        ASSERT_TRUE(testsupport::LogInToDemo(*s_demo).Ok());
     }
     void TearDown() override
     {
