@@ -17,8 +17,9 @@ QString SkinFolder()
     return testsupport::SourceDir() + "/skin/blue/";
 }
 
-const char* const kAssets[] = {"loading.gif", "sending.gif", "downloading.gif",
-                               "listview/headerctrl.bmp", "treectrl/treestate.bmp"};
+const char* const kAssets[] = {"loading.gif",           "sending.gif",           "downloading.gif",
+                               "listview/headerctrl.bmp", "treectrl/treestate.bmp", "checkbox/tick.png",
+                               "checkbox/tick_disabled.png"};
 
 } // namespace
 
