@@ -1,0 +1,1 @@
+target_link_libraries(fuzz_xml_scanner PRIVATE platform_sheet)
