@@ -398,8 +398,10 @@ TEST_F(TransportTest, BodiesAreWrittenInPiecesAndArriveIntact)
     }
 }
 
-TEST_F(TransportTest, DroppedPieceStopsTheBody)
+TEST_F(TransportTest, DroppedRequestFailsTheBody)
 {
+    // How many pieces go out before the drop is seen depends on the socket buffers (on
+    // loopback they can hold the whole body); that a failed piece stops the body is below.
     s_primary->SetDecode(false);
     s_primary->Fault(QStringLiteral("drop_request"), 1);
     const QByteArray body(2 * kBodyPieceSize + 5, 'x');
@@ -409,8 +411,51 @@ TEST_F(TransportTest, DroppedPieceStopsTheBody)
     AgentMgrRequest request(QStringLiteral("tok"), true);
     std::unique_ptr<NetCommResult> result;
     EXPECT_EQ(SendBodyInPieces(body, request, connection, result), kNetErrTransport);
-    EXPECT_LT(connection.sends, 3);
     EXPECT_TRUE(result->m_response.isEmpty());
+}
+
+TEST_F(TransportTest, FailedPieceStopsTheBody)
+{
+    // The connection fails one piece as a dropped connection would; the pieces before it
+    // reach the real server.
+    class FailingPiece : public CountingConnection {
+    public:
+        explicit FailingPiece(int failing) : failing_(failing) {}
+        std::unique_ptr<NetCommResult> Send(NetCommRequest& request) override
+        {
+            if (sends + 1 < failing_)
+                return CountingConnection::Send(request);
+            ++sends;
+            auto result = std::make_unique<NetCommResult>();
+            result->SetError(kNetErrTransport, QStringLiteral("connection dropped"));
+            return result;
+        }
+
+    private:
+        int failing_;
+    };
+    s_primary->SetDecode(false);
+    const QByteArray body(2 * kBodyPieceSize + 5, 'x');
+    ASSERT_TRUE(SetConnParam(QStringLiteral("sms"), QStringLiteral("297305"), s_primary->Host(), s_primary->Port()));
+    for (const int failing : {1, 2, 3}) {
+        SCOPED_TRACE(failing);
+        FailingPiece connection(failing);
+        connection.Connect(StoredConnParams());
+        AgentMgrRequest request(QStringLiteral("tok"), true);
+        std::unique_ptr<NetCommResult> result;
+        EXPECT_EQ(SendBodyInPieces(body, request, connection, result), kNetErrTransport);
+        EXPECT_EQ(connection.sends, failing);
+        EXPECT_TRUE(result->m_response.isEmpty());
+    }
+    // The double records a cut-off request once its connection closes: both are awaited, so
+    // neither lands in a later test's list.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (s_primary->Requests().size() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto requests = s_primary->Requests();
+    ASSERT_EQ(requests.size(), 2);
+    for (const RecordedRequest& r : requests)
+        EXPECT_LT(r.rawLength, body.size());
 }
 
 TEST_F(TransportTest, TwoThreadsReachTheirOwnServers)
