@@ -155,7 +155,8 @@ BENCHMARK(BM_Xlsx_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Xlsx_OpenpyxlReadOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_Csv_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Csv_PythonCsvModule)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_Xls_Ours)->Unit(benchmark::kMillisecond);
+// The .xls work is done in the reader program: only the wall time counts it.
+BENCHMARK(BM_Xls_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Xls_Xlrd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace

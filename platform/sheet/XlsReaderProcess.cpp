@@ -8,6 +8,9 @@
 #include <QProcess>
 
 #include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
 #include <mutex>
 
 namespace platform::sheet {
@@ -80,6 +83,23 @@ bool RunReader(const QStringList& args, Answer expected, QByteArray* body, QStri
     return true;
 }
 
+struct RowsHeader {
+    qint32 columnCount;
+    quint32 rowCount;
+    quint64 cellCount;
+    quint64 textLength; // UTF-16 units
+};
+
+// Copies `count` values of T from `at` (no alignment assumed) and moves past them.
+template <typename T>
+void TakeBlock(const char*& at, std::vector<T>& values, size_t count)
+{
+    values.resize(count);
+    if (count > 0)
+        std::memcpy(values.data(), at, count * sizeof(T));
+    at += count * sizeof(T);
+}
+
 bool CutAnswer(QString* error)
 {
     *error = QStringLiteral("cannot read the file: the reader's answer is cut or garbled");
@@ -87,6 +107,90 @@ bool CutAnswer(QString* error)
 }
 
 } // namespace
+
+QByteArray EncodeSheetRows(const SheetRows& rows)
+{
+    RowsHeader header{rows.columnCount, quint32(rows.RowCount()), 0, 0};
+    std::vector<quint32> counts(rows.RowCount());
+    for (size_t row = 0; row < rows.RowCount(); ++row) {
+        counts[row] = quint32(rows.CellCount(row));
+        header.cellCount += counts[row];
+        for (int column = 0; column < int(counts[row]); ++column)
+            header.textLength += quint64(rows.CellView(row, column).size()) + 1;
+    }
+    // Written in place: the blocks' sizes are known.
+    QByteArray bytes(qsizetype(sizeof header + counts.size() * 4 + header.cellCount * 4 + header.textLength * 2),
+                     Qt::Uninitialized);
+    char* at = bytes.data();
+    const auto put = [&at](const void* data, size_t size) {
+        if (size > 0)
+            std::memcpy(at, data, size);
+        at += size;
+    };
+    put(&header, sizeof header);
+    put(counts.data(), counts.size() * 4);
+    char* text = at + header.cellCount * 4;
+    static constexpr char16_t kEnd = u'\0';
+    for (size_t row = 0; row < rows.RowCount(); ++row) {
+        for (int column = 0; column < int(counts[row]); ++column) {
+            const QStringView cell = rows.CellView(row, column);
+            const quint32 size = quint32(cell.size());
+            put(&size, sizeof size);
+            if (size > 0)
+                std::memcpy(text, cell.data(), size_t(size) * 2);
+            std::memcpy(text + cell.size() * 2, &kEnd, sizeof kEnd);
+            text += (cell.size() + 1) * 2;
+        }
+    }
+    return bytes;
+}
+
+bool DecodeSheetRows(QByteArrayView bytes, SheetRows& rows)
+{
+    rows = SheetRows();
+    RowsHeader header{};
+    if (size_t(bytes.size()) < sizeof header)
+        return false;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    if (header.columnCount < 0 || header.columnCount > kMaxSheetColumns || header.rowCount > quint32(kMaxSheetRows)
+        || header.cellCount > quint64(kMaxSheetCells) || header.textLength > quint64(bytes.size()) / 2
+        || quint64(bytes.size())
+               != sizeof header + quint64(header.rowCount) * 4 + header.cellCount * 4 + header.textLength * 2)
+        return false;
+    const char* at = bytes.data() + sizeof header;
+    std::vector<quint32> counts;
+    std::vector<quint32> sizes;
+    TakeBlock(at, counts, header.rowCount);
+    TakeBlock(at, sizes, size_t(header.cellCount));
+    QString text(qsizetype(header.textLength), Qt::Uninitialized);
+    if (header.textLength > 0)
+        std::memcpy(text.data(), at, size_t(header.textLength) * 2);
+
+    SheetRows decoded;
+    decoded.columnCount = header.columnCount;
+    decoded.UseText(text);
+    decoded.Reserve(header.rowCount, size_t(header.cellCount));
+    // Read only from here on: the text is shared with the rows, and a write would copy it.
+    const QChar* chars = std::as_const(text).constData();
+    size_t cell = 0;
+    quint64 place = 0;
+    for (const quint32 count : counts) {
+        if (count > quint32(header.columnCount) || count > header.cellCount - cell)
+            return false;
+        for (quint32 i = 0; i < count; ++i, ++cell) {
+            const quint64 size = sizes[cell];
+            if (size >= header.textLength - place || chars[place + size] != QChar(u'\0'))
+                return false;
+            decoded.AddCellInText(QStringView(chars + place, qsizetype(size)));
+            place += size + 1;
+        }
+        decoded.EndRow();
+    }
+    if (cell != header.cellCount || place != header.textLength)
+        return false;
+    rows = std::move(decoded);
+    return true;
+}
 
 void SetXlsReaderProgram(const QString& path)
 {
@@ -115,25 +219,7 @@ bool ReadXlsSheet(const QString& path, unsigned sheetIndex, SheetRows& rows, QSt
     QByteArray body;
     if (!RunReader({path, QString::number(sheetIndex)}, Answer::Rows, &body, error))
         return false;
-    QDataStream in(body);
-    qint32 columnCount = 0;
-    quint32 rowCount = 0;
-    Versioned(in) >> columnCount >> rowCount;
-    if (in.status() != QDataStream::Ok || columnCount < 0 || columnCount > kMaxSheetColumns ||
-        rowCount > static_cast<quint32>(kMaxSheetRows))
-        return CutAnswer(error);
-    rows.columnCount = columnCount;
-    rows.Reserve(rowCount, 0);
-    QStringList cells;
-    for (quint32 i = 0; i < rowCount && in.status() == QDataStream::Ok; ++i) {
-        in >> cells;
-        rows.TakeRow(cells);
-    }
-    if (in.status() != QDataStream::Ok || !in.atEnd()) {
-        rows = SheetRows();
-        return CutAnswer(error);
-    }
-    return true;
+    return DecodeSheetRows(body, rows) || CutAnswer(error);
 }
 
 int ServeXlsReaderRequest(const QStringList& args)
@@ -163,11 +249,9 @@ int ServeXlsReaderRequest(const QStringList& args)
     SheetRows rows;
     if (!book->ReadRows(index, rows, &error))
         return fail(error);
-    stream << static_cast<quint8>(Answer::Rows) << static_cast<qint32>(rows.columnCount)
-           << static_cast<quint32>(rows.RowCount());
-    for (size_t row = 0; row < rows.RowCount(); ++row)
-        stream << rows.Row(row);
-    return 0;
+    stream << static_cast<quint8>(Answer::Rows);
+    const QByteArray encoded = EncodeSheetRows(rows);
+    return out.write(encoded) == encoded.size() && out.flush() ? 0 : 1;
 }
 
 } // namespace platform::sheet

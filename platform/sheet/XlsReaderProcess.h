@@ -23,6 +23,13 @@ bool ListXlsSheets(const QString& path, QStringList& names, QString* error);
 // The cells of one worksheet as text (see XlsWorkbook::ReadRows), read by the reader program.
 bool ReadXlsSheet(const QString& path, unsigned sheetIndex, SheetRows& rows, QString* error);
 
+// The rows part of a sheet's answer, in the machine's own byte order (both ends are the same
+// build): a header (column count, row count, cell count, text length), each row's cell count,
+// each cell's length, then the cells' UTF-16 text, every cell followed by a '\0'. Decoding
+// checks that every count and length adds up; false leaves `rows` empty.
+QByteArray EncodeSheetRows(const SheetRows& rows);
+bool DecodeSheetRows(QByteArrayView bytes, SheetRows& rows);
+
 // Runs another reader program in place of <program folder>/XlsReader (tests, whose binaries do
 // not live in the client's folder). An empty path restores the default.
 void SetXlsReaderProgram(const QString& path);

@@ -1,7 +1,10 @@
 // .xls workbooks through FreeXL: made by xlwt, then damaged or locked ones.
 #include "SheetTestSupport.h"
 #include "platform/sheet/SheetReader.h"
+#include "platform/sheet/XlsReaderProcess.h"
 #include "workbook/XlsBook.h"
+
+#include <cstring>
 
 using namespace platform::sheet;
 using sheettest::Table;
@@ -174,6 +177,48 @@ TEST_F(XlsReaderTest, ReaderThatCrashesOrAnswersBadlyIsAFailedRead)
     platform::sheet::SetXlsReaderProgram(Path("missing-reader"));
     ExpectUnreadable(good);
     EXPECT_TRUE(ClientLog().contains("does not start"));
+}
+
+// The reader's rows come back as written, and are refused whole when any count or length in the
+// answer does not add up.
+TEST(XlsReaderAnswer, RowsDecodeOnlyWhenEveryCountAddsUp)
+{
+    SheetRows rows;
+    rows.columnCount = 3;
+    rows.AppendRow({"a", "", "张三"});
+    rows.PadRows(2);
+    rows.AppendRow({"x"});
+    const QByteArray good = EncodeSheetRows(rows);
+    SheetRows back;
+    ASSERT_TRUE(DecodeSheetRows(good, back));
+    EXPECT_EQ(back.columnCount, 3);
+    EXPECT_EQ(back.Rows(), rows.Rows());
+
+    // The header is 24 bytes (columns, rows, cells, text length), then the three rows' cell
+    // counts, then the four cells' lengths.
+    const auto patched = [&good](qsizetype at, quint32 value, QByteArray bytes = {}) {
+        if (bytes.isEmpty())
+            bytes = good;
+        std::memcpy(bytes.data() + at, &value, sizeof value);
+        return bytes;
+    };
+    const std::pair<const char*, QByteArray> broken[] = {
+        {"cut", good.left(good.size() - 2)},
+        {"longer", good + QByteArray(2, '\0')},
+        {"shorter than a header", good.left(20)},
+        {"more columns than a sheet has", patched(0, kMaxSheetColumns + 1)},
+        {"a row wider than the columns", patched(24, 4)},
+        {"row counts past the cells", patched(28, 1)},
+        // "张三" one shorter and "x" one longer: the lengths still add up to the text.
+        {"a cell not ended where its length says", patched(48, 2, patched(44, 1))},
+    };
+    for (const auto& [what, bytes] : broken) {
+        SCOPED_TRACE(what);
+        SheetRows out;
+        out.AppendRow({"stale"});
+        EXPECT_FALSE(DecodeSheetRows(bytes, out));
+        EXPECT_TRUE(out.Empty());
+    }
 }
 
 } // namespace

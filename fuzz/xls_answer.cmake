@@ -1,0 +1,1 @@
+target_link_libraries(fuzz_xls_answer PRIVATE platform_sheet)
