@@ -9,9 +9,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <utility>
 #include <vector>
-#include <mutex>
 
 namespace platform::sheet {
 

@@ -4,7 +4,8 @@
 // a fault ends that program only, and the client gets a plain "cannot read the file" failure.
 //
 // The client side starts the reader program (lib/XlsReader beside the client), which answers
-// over its standard output with one QDataStream record and exits 0; any other end (a crash, a
+// over its standard output with one record (a QDataStream head; a sheet's rows follow as
+// EncodeSheetRows writes them) and exits 0; any other end (a crash, a
 // signal, an abort by a sanitizer, a cut or garbled answer) is a failed read.
 #include "platform/sheet/SheetRows.h"
 
