@@ -1,10 +1,9 @@
 #pragma once
 // The benchmarks' main window: the shipped skin, the pages `registerPages` adds, made and shown
 // (offscreen) once on the benchmark's address book. Null when the skin or the window failed.
+#include "BenchSkin.h"
 #include "ContactBenchData.h"
 
-#include "platform/skin/SkinStyle.h"
-#include "platform/ui/CurrentSkin.h"
 #include "shell/frame/CMainFrame.h"
 
 namespace benchdata {
@@ -13,10 +12,8 @@ template <typename RegisterPages>
 shell::CMainFrame* MakeMainFrame(RegisterPages registerPages)
 {
     Contacts();
-    auto* style = platform::skin::duLoadStyleW(QStringLiteral(QUILLET_SOURCE_DIR "/skin/blue/config.xml"));
-    if (!style)
+    if (!benchskin::LoadShippedSkin())
         return nullptr;
-    platform::ui::SetCurrentSkin(style);
     registerPages();
     auto* frame = new shell::CMainFrame;
     if (!frame->Create())
