@@ -12,7 +12,7 @@
 #include "platform/skin/SkinWindow.h"
 #include "shell/dialogs/CShowMsgDlg.h"
 #include "shell/frame/CMainFrame.h"
-#include "shell/login/LoginGlobals.h"
+#include "shell/login/UserRequest.h"
 #include "shell/task/TaskContext.h"
 #include "shell/task/TaskNames.h"
 
@@ -306,8 +306,7 @@ QString BuildSendSmsText(const SmsSendPage& page, const QString& batchNo, const 
     const bool ordinary = page.mode == kModeOrdinarySms && !page.perSms;
     // The fields through the request builder; the batches, which can be megabytes, are written
     // once into the final text.
-    const QString head = core::ApiRequest(core::ApiType::SendSms)
-        .Field(u"LoginedUid", shell::g_strLoginedUid.Value())
+    const QString head = shell::UserRequest(core::ApiType::SendSms)
         .Field(u"SmsKind", page.smsKind)
         .Field(u"SendTime", sendTime)
         .Field(u"remindfulTime", remindfulTime)

@@ -6,6 +6,7 @@
 #include "shell/dialogs/CShowMsgDlg.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/login/LoginGlobals.h"
+#include "shell/login/UserRequest.h"
 #include "shell/task/TaskBodies.h"
 #include "shell/task/TaskContext.h"
 #include "shell/task/TaskNames.h"
@@ -15,11 +16,6 @@ namespace shell {
 using platform::skin::SkinControl;
 
 namespace {
-
-QString SessionRequest(QStringView apiType)
-{
-    return core::ApiRequest(apiType).Field(u"LoginedUid", g_strLoginedUid.Value()).Text();
-}
 
 struct HeaderLinks {
     SkinControl* userName = nullptr;
@@ -56,7 +52,7 @@ void FetchCurrentUserInfo(const TaskContext& ctx)
     if (!ctx.RunOnUi([&ctx, &complete] { complete = FindHeaderLinks(ctx.Frame()).Complete(); }) || !complete)
         return;
 
-    const core::ApiReply reply = core::CallApi(SessionRequest(core::ApiType::GetAccountInfo));
+    const core::ApiReply reply = core::CallApi(UserRequest(core::ApiType::GetAccountInfo).Text());
     if (!reply.Sent() || !reply.Parsed())
         return;
 
@@ -87,7 +83,7 @@ void FetchCurrentUserInfo(const TaskContext& ctx)
 
 void RequestLogout()
 {
-    core::SendApiRequest(SessionRequest(core::ApiType::Logout), false);
+    core::SendApiRequest(UserRequest(core::ApiType::Logout).Text(), false);
 }
 
 void RegisterCurrentUserInfoTask()
