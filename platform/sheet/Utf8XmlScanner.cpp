@@ -205,6 +205,72 @@ bool AllowedCharacters(const char* b, size_t from, size_t end)
     return true;
 }
 
+// Whether the text between "<?xml" and "?>" declares the document: version, then optionally
+// encoding and standalone, in that order, each as name = 'value' after a space; values of
+// letters, digits, '.', '_' and '-'; an encoding name that starts with a letter; standalone yes
+// or no.
+bool IsXmlDeclaration(std::string_view text)
+{
+    const auto isValueChar = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_'
+               || c == '-';
+    };
+    size_t i = 0;
+    const auto skipSpaces = [&] {
+        while (i < text.size() && IsSpace(uchar(text[i])))
+            ++i;
+    };
+    // The next pseudo-attribute: 1 when read, 0 when only spaces are left, -1 when malformed.
+    const auto next = [&](std::string_view* name, std::string_view* value) {
+        if (i == text.size())
+            return 0;
+        if (!IsSpace(uchar(text[i])))
+            return -1;
+        skipSpaces();
+        if (i == text.size())
+            return 0;
+        const size_t nameStart = i;
+        while (i < text.size() && text[i] != '=' && !IsSpace(uchar(text[i])))
+            ++i;
+        *name = text.substr(nameStart, i - nameStart);
+        skipSpaces();
+        if (name->empty() || i == text.size() || text[i] != '=')
+            return -1;
+        ++i;
+        skipSpaces();
+        if (i == text.size() || (text[i] != '"' && text[i] != '\''))
+            return -1;
+        const char quote = text[i++];
+        const size_t valueStart = i;
+        for (; i < text.size() && text[i] != quote; ++i) {
+            if (!isValueChar(text[i]))
+                return -1;
+        }
+        if (i == text.size())
+            return -1;
+        *value = text.substr(valueStart, i - valueStart);
+        ++i;
+        return 1;
+    };
+    std::string_view name;
+    std::string_view value;
+    if (next(&name, &value) != 1 || name != "version")
+        return false;
+    int read = next(&name, &value);
+    if (read == 1 && name == "encoding") {
+        const char first = value.empty() ? '\0' : char(value.front() | 0x20);
+        if (first < 'a' || first > 'z')
+            return false;
+        read = next(&name, &value);
+    }
+    if (read == 1) {
+        if (name != "standalone" || (value != "yes" && value != "no"))
+            return false;
+        read = next(&name, &value);
+    }
+    return read == 0;
+}
+
 // Decodes an attribute value in place: references resolved, line ends and tabs made spaces.
 // False when the value holds what XML does not allow there.
 bool DecodeValue(char* b, size_t from, size_t end, size_t* written)
@@ -482,8 +548,8 @@ Utf8XmlScanner::Step Utf8XmlScanner::Instruction(size_t at, size_t* next)
         target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l';
     if (reserved && (target != "xml" || !atStart_))
         return Fail(at, "XML or text declaration not at start of entity");
-    if (reserved && std::string_view(b + targetEnd, end - targetEnd).find("version") == npos)
-        return Fail(at, "XML declaration without a version");
+    if (reserved && !IsXmlDeclaration(std::string_view(b + targetEnd, end - targetEnd)))
+        return Fail(at, "XML declaration not well-formed");
     if (!AllowedCharacters(b, targetEnd, end))
         return Fail(at, "not well-formed (invalid token)");
     *next = end + 2;
