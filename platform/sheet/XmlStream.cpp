@@ -4,8 +4,8 @@
 
 #include <QtGlobal>
 #include <climits>
-#include <optional>
 #include <cstring>
+#include <optional>
 #include <expat.h>
 
 namespace platform::sheet {
