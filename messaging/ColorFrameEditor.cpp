@@ -103,6 +103,9 @@ void SendPages::ConnectColorEditors()
     SkinControl* duration = window ? window->FindControl(kDurationEdit) : nullptr;
     if (auto* edit = duration ? qobject_cast<QLineEdit*>(duration->GetEditHwnd()) : nullptr)
         QObject::connect(edit, &QLineEdit::textChanged, edit, [this] { OnFrameDurationChange(); });
+    // The first frame starts with the time the box shows, as every later frame does.
+    if (duration)
+        OnFrameDurationChange();
 }
 
 void SendPages::OnColorTextChange()

@@ -214,6 +214,22 @@ TEST_F(ColorEditor, TheThumbnailShowsTheChosenPictureUntilCleared)
     EXPECT_EQ(MmsFrame::Text(Pages().m_pMmsFrames[0].szPicPath, MmsFrame::kPathChars), "");
 }
 
+TEST_F(ColorEditor, TheFirstFrameHoldsTheTimeItsBoxShows)
+{
+    // Nobody typed in the box: the frame holds what it shows, and the preview shows the frame
+    // for that long.
+    const QString shown = Text("edit_PreviewImage_bottom_sec_Color");
+    ASSERT_EQ(shown, "3");
+    EXPECT_EQ(Duration(1), 3);
+    SetFrameText("one");
+    Pages().m_nPreviewSecondMs = 60000;
+    Click("btn_Play_SendSMS_Color");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Pages().IsPreviewRunning());
+    EXPECT_EQ(Text("layout_TextPreArea_Color"), "one");
+    Click("btn_Stop_SendSMS_Color");
+}
+
 TEST_F(ColorEditor, ThePreviewShowsTheFramesInTurnAndStops)
 {
     QImage blue(20, 20, QImage::Format_RGB32);
