@@ -264,13 +264,18 @@ void OnSmsContentChanged(SendPages& pages)
             SetPreview(pages, text);
             pages.m_nTextPreviewPage = 1;
             pages.m_nTextPreviewPageCount = 1;
+            SetPageLabel(pages);
         }
-    } else if (!RowsBringTheirTexts(pages)) {
-        const bool columns = pages.m_bPerSms && pages.m_nRecipientSource == 2;
-        if (ComposeRowTexts(pages.m_vecRecipients, text, columns, pages.Frame().m_vecCustomFields))
-            pages.ShowMessage(QStringLiteral("当前表格中有些行的发送内容，已经超过信息最大值！500"));
-        if (shell::CRSListCtrl* list = pages.List(RecipientPage::Sms))
-            pages.RefreshRecipientPage(*list);
+    } else {
+        if (!RowsBringTheirTexts(pages)) {
+            const bool columns = pages.m_bPerSms && pages.m_nRecipientSource == 2;
+            if (ComposeRowTexts(pages.m_vecRecipients, text, columns, pages.Frame().m_vecCustomFields))
+                pages.ShowMessage(QStringLiteral("当前表格中有些行的发送内容，已经超过信息最大值！500"));
+            if (shell::CRSListCtrl* list = pages.List(RecipientPage::Sms))
+                pages.RefreshRecipientPage(*list);
+        }
+        // The page label stays visible on these pages: it counts the pages of this text too.
+        ShowTextPreviewPage(pages);
     }
 
     if (!typeCombo)

@@ -1,5 +1,7 @@
 // The send pages' native controls, the four mode tabs and the recipient lists' context menus.
+#include "messaging/Composing.h"
 #include "messaging/SendPages.h"
+#include "messaging/SendTime.h"
 
 #include "core/time/Clock.h"
 #include "platform/skin/SkinWindow.h"
@@ -266,6 +268,8 @@ int SendPages::SelectSmsTab(int mode)
             timed->SetChecked(false);
         timed->Show(look.timedSend);
     }
+    // The date picker and the time combobox follow the box as it is now.
+    OnTimeSendSmsCheck(*this);
     ShowControl(window, u"layout_datetime_sendsms", look.timedSend);
     ShowControl(window, u"datatimectrl_sendsms", look.timedSend);
     ShowControl(window, u"layout_datetime_unitesendsms", look.uniteTime);
@@ -304,6 +308,8 @@ int SendPages::SelectSmsTab(int mode)
 
     // 10. The other pages go.
     HideOtherPages(window);
+    // The text's counters and page label as this page counts them.
+    OnSmsContentChanged(*this);
     return 0;
 }
 

@@ -201,6 +201,35 @@ TEST_F(Composing, FieldsAndSignatureGoIn)
     EXPECT_EQ(height, 74);
 }
 
+TEST_F(Composing, ThePageLabelCountsTheTextOnEverySmsPage)
+{
+    // The label stays in view on the reminder and personalised pages: it always counts the text
+    // now in the edit, also after the rows and the tab change.
+    SetType(QStringLiteral("普通短信"), 70);
+    Type(QString(100, QLatin1Char('x')));
+    EXPECT_EQ(Text("layout_TextPageShow"), QStringLiteral("第1页/共2页"));
+    for (const char* tab : {"SendMarketSms_btn", "SendPerSms_btn"}) {
+        SCOPED_TRACE(tab);
+        Tab(tab);
+        Rows({"Zhang", "Li"});
+        Type(QStringLiteral("您好<姓名>"));
+        EXPECT_EQ(Text("layout_TextPageShow"), QStringLiteral("第1页/共1页"));
+        Type(QString(200, QLatin1Char('y')));
+        EXPECT_EQ(Text("layout_TextPageShow"), QStringLiteral("第1页/共4页"));
+        Tab("SendBusiSms_btn");
+        EXPECT_EQ(Text("layout_TextPageShow"), QStringLiteral("第1页/共4页"));
+        Type(QStringLiteral("short"));
+        Tab(tab);
+        EXPECT_EQ(Text("layout_TextPageShow"), QStringLiteral("第1页/共1页"));
+    }
+    // No type chosen: the whole text on one page.
+    Tab("SendBusiSms_btn");
+    Type(QString(100, QLatin1Char('x')));
+    uitest::Control(Hwnd(), "combobox_sendType")->SetText(QString());
+    Type(QString(101, QLatin1Char('x')));
+    EXPECT_EQ(Text("layout_TextPageShow"), QStringLiteral("第1页/共1页"));
+}
+
 TEST_F(Composing, TimedSendingSwitches)
 {
     platform::skin::SkinControl* check = uitest::Control(Hwnd(), "checkbox_TimeSendSms");

@@ -104,6 +104,29 @@ TEST_F(SendTabs, EachSmsTabSetsItsModeControlsAndColumns)
     }
 }
 
+TEST_F(SendTabs, TheSendDateFollowsTheTimedSendBoxAfterEveryTabSwitch)
+{
+    // Ticked by the user on each SMS page, then another tab: the box comes back unticked, and the
+    // date picker and the time combobox with it.
+    for (const char* from : {"SendBusiSms_btn", "SendPerSms_btn"}) {
+        for (const char* to : {"SendBusiSms_btn", "SendMarketSms_btn", "SendPerSms_btn", "SendColorSms_btn"}) {
+            if (std::string(from) == to)
+                continue;
+            SCOPED_TRACE(std::string(from) + " -> " + to);
+            Tab(from);
+            Click("checkbox_TimeSendSms");
+            ASSERT_TRUE(uitest::IsChecked(Hwnd(), "checkbox_TimeSendSms"));
+            ASSERT_TRUE(Pages().m_dtSendDate.IsEnabled());
+            Tab(to);
+            if (std::string(to) == "SendColorSms_btn")
+                Tab("SendPerSms_btn");
+            EXPECT_FALSE(uitest::IsChecked(Hwnd(), "checkbox_TimeSendSms"));
+            EXPECT_FALSE(Pages().m_dtSendDate.IsEnabled());
+            EXPECT_FALSE(uitest::Control(Hwnd(), "combobox_sendtime")->IsChecked());
+        }
+    }
+}
+
 // Every shown control of `page` lies inside it and overlaps no other shown control.
 void ExpectShownControlsWhole(platform::skin::SkinControl* page)
 {
