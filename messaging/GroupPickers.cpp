@@ -237,7 +237,11 @@ int CSelectAddrInfoByTime::ConfirmGroupsByTime(SkinControl*, intptr_t, intptr_t)
     const QDate today = core::CurrentClock().Today();
     if (MonthDay(begin) < MonthDay(today))
         return refuse(QStringLiteral("开始日期不能早于当前日期，请调整！"));
-    if (MonthDay(begin) > MonthDay(end))
+    // The window runs from the begin day to the end day's next anniversary, so it may pass the
+    // year's end ("12-14" to "01-13"); an end that comes round only after the begin's day has
+    // passed lies before the begin.
+    const QDate firstDay = core::NextAnniversary(begin, today);
+    if (core::NextAnniversary(end, today) < firstDay)
         return refuse(QStringLiteral("开始日期不能晚于结束日期，请调整！"));
     if (!core::IsDateInDayWindow(m_strEndDate, kReminderWindowDays))
         return refuse(QString::asprintf("提醒天数不能超过%d天，请调整！", kReminderWindowDays));

@@ -193,16 +193,21 @@ bool IsDateInRange(const QString& date, const QString& start, const QString& end
     return day >= from || day <= to;
 }
 
+QDate NextAnniversary(const QDate& monthDay, const QDate& from)
+{
+    QDate next = Anniversary(from.year(), monthDay.month(), monthDay.day());
+    if (next < from)
+        next = Anniversary(from.year() + 1, monthDay.month(), monthDay.day());
+    return next;
+}
+
 bool IsDateInDayWindow(const QString& date, int days, const Clock& clock)
 {
     const auto d = ParseDateText(date, clock);
     if (!d)
         return false;
     const QDate today = clock.Today();
-    QDate next = Anniversary(today.year(), d->month(), d->day());
-    if (next < today)
-        next = Anniversary(today.year() + 1, d->month(), d->day());
-    return today.daysTo(next) <= days;
+    return today.daysTo(NextAnniversary(*d, today)) <= days;
 }
 
 qint64 DaysBetween(const QDateTime& later, const QDateTime& earlier)

@@ -29,6 +29,10 @@ bool FormatDateSlash(const QString& text, QString& out);
 // ("12-20" to "01-10" holds 31 December and 5 January).
 bool IsDateInRange(const QString& date, const QString& start, const QString& end);
 
+// The first day on or after `from` that has the month and day of `monthDay` (the year of
+// `monthDay` is not looked at). A 29 February falls on 28 February in a common year.
+QDate NextAnniversary(const QDate& monthDay, const QDate& from);
+
 // True when the date parses and its next anniversary (today counts as not passed) is at most
 // `days` days after today. A 29 February falls on 28 February in a common year.
 bool IsDateInDayWindow(const QString& date, int days, const Clock& clock = CurrentClock());

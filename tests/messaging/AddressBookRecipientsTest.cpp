@@ -209,6 +209,26 @@ TEST_F(AddressBookRecipients, TheReminderPageTakesDatesInTheWindow)
     EXPECT_TRUE(BoxTexts().isEmpty());
 }
 
+TEST_F(AddressBookRecipients, TheDefaultDecemberWindowRunsIntoJanuary)
+{
+    // On 14 December the picker's own window is 12-14 to 01-13: confirmed as it stands, it takes
+    // the birthdays from the 14th to the year's end and from New Year to the 13th.
+    core::ManualClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    core::ScopedClock scoped(clock);
+    Sql("INSERT INTO Msg(ID, GID, M_Name, M_Handset, M_Birthday) VALUES "
+        "(11, '1', 'dec13', '13900000011', '1990-12-13'), (12, '1', 'dec14', '13900000012', '1990-12-14'),"
+        "(13, '1', 'dec31', '13900000013', '1985-12-31'), (14, '1', 'jan01', '13900000014', '1988-01-01'),"
+        "(15, '1', 'jan13', '13900000015', '1970-01-13'), (16, '1', 'jan14', '13900000016', '1970-01-14'),"
+        "(17, '1', 'jun01', '13900000017', '1980-06-01')");
+    Tab("SendMarketSms_btn");
+    SetAdding(false);
+    AnswerPicker({1}, QStringLiteral("生日"));
+    Click("btn_AddrBook");
+    EXPECT_TRUE(BoxTexts().isEmpty());
+    EXPECT_EQ(Names(), QStringList({"dec14", "dec31", "jan01", "jan13"}));
+    EXPECT_EQ(Text("SendListDealNote"), "当前4个发送对象");
+}
+
 TEST_F(AddressBookRecipients, EmptyResults)
 {
     core::ManualClock clock(QDateTime(QDate(2024, 11, 20), QTime(10, 0)));

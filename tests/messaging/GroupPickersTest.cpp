@@ -153,10 +153,12 @@ TEST_F(GroupPickersTest, TheReminderPickerChecksItsWindowInOrder)
         {"begin yesterday", nov20, {2}, "生日", QDate(2024, 11, 19), QDate(2024, 12, 1), "开始日期不能早于当前日期，请调整！"},
         {"begin today", nov20, {2}, "生日", nov20, QDate(2024, 12, 1), ""},
         {"begin after end", nov20, {2}, "生日", QDate(2024, 12, 2), QDate(2024, 12, 1), "开始日期不能晚于结束日期，请调整！"},
-        {"over the year's end", nov20, {2}, "生日", QDate(2024, 12, 20), QDate(2025, 1, 5), "开始日期不能晚于结束日期，请调整！"},
+        {"an end that comes round before the begin", nov20, {2}, "生日", QDate(2024, 12, 2), QDate(2024, 11, 25),
+         "开始日期不能晚于结束日期，请调整！"},
+        {"over the year's end", nov20, {2}, "生日", QDate(2024, 12, 20), QDate(2025, 1, 5), ""},
         {"90 days on", QDate(2025, 3, 1), {2}, "生日", QDate(2025, 3, 1), QDate(2025, 5, 30), ""},
         {"91 days on", QDate(2025, 3, 1), {2}, "生日", QDate(2025, 3, 1), QDate(2025, 5, 31), "提醒天数不能超过90天，请调整！"},
-        {"default window on 20 December", QDate(2024, 12, 20), {2}, "生日", {}, {}, "开始日期不能晚于结束日期，请调整！"},
+        {"default window on 20 December", QDate(2024, 12, 20), {2}, "生日", {}, {}, ""},
         {"default window on 20 November", nov20, {-1}, "自定义字段2", {}, {}, ""},
     };
     for (const ByTimeCase& c : table) {
