@@ -44,7 +44,7 @@ private:
 } // namespace
 
 const platform::ui::SkinEventRow<CAddAddrGetGroupDlg> CAddAddrGetGroupDlg::kSkinEventMap[] = {
-    {u"btn_true", SKIN_EVENT_CLICK, &CAddAddrGetGroupDlg::OnBtnCloseWin},
+    {u"btn_true", SKIN_EVENT_CLICK, &CAddAddrGetGroupDlg::TakeSelectedGroup},
     {u"btn_winclose", SKIN_EVENT_CLICK, &CAddAddrGetGroupDlg::CancelGroupPicker},
     {nullptr, 0, nullptr},
 };
@@ -106,8 +106,24 @@ void CAddAddrGetGroupDlg::OnTreeDblClick(const QPoint& viewportPos)
         m_tree->setCurrentItem(nullptr);
         return;
     }
-    m_strGroupName = hit->text(0);
-    m_nGroupId = shell::GroupIdOf(hit);
+    TakeGroup(hit);
+}
+
+int CAddAddrGetGroupDlg::TakeSelectedGroup(SkinControl* control, intptr_t first, intptr_t second)
+{
+    // The OK button takes the selected group as a double click does; with none selected it only
+    // closes.
+    const QList<QTreeWidgetItem*> selected = m_tree ? m_tree->selectedItems() : QList<QTreeWidgetItem*>();
+    if (selected.isEmpty())
+        return OnBtnCloseWin(control, first, second);
+    TakeGroup(selected.first());
+    return 0;
+}
+
+void CAddAddrGetGroupDlg::TakeGroup(QTreeWidgetItem* item)
+{
+    m_strGroupName = item->text(0);
+    m_nGroupId = shell::GroupIdOf(item);
     m_bPicked = 1;
     EndDialog(IDCANCEL);
 }

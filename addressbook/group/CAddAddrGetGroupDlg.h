@@ -1,7 +1,8 @@
 #pragma once
 // The group picker that drops down under a group combobox ("addAddrGetGroup_win"): the group
-// tree, filled anew each time, root unfolded. A click selects; a double click on a group takes
-// it and closes; the OK button, the close box and the system close close without taking anything.
+// tree, filled anew each time, root unfolded. A click selects; a double click on a group, or the
+// OK button with a group selected, takes it and closes; the close box and the system close close
+// without taking anything.
 #include "shell/dialogs/CPickerDialog.h"
 
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <QString>
 
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace addressbook {
 
@@ -28,10 +30,12 @@ public:
 
     void OnTreeClick(const QPoint& viewportPos);
     void OnTreeDblClick(const QPoint& viewportPos);
+    int TakeSelectedGroup(platform::skin::SkinControl* control, intptr_t first, intptr_t second);
 
 
 protected:
     int OnCreate() override;
+    void TakeGroup(QTreeWidgetItem* item);
     int& PickerResult() override { return m_bPicked; }
 };
 

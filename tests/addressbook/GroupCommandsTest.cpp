@@ -240,7 +240,7 @@ TEST_F(GroupCommandsTest, PageButtonShowsTheSavedContactsGroupAndDetailsReloadTh
     EXPECT_EQ(List()->GetItemText(0, 1), "aa");
 }
 
-TEST_F(GroupCommandsTest, PickerTakesOnlyADoubleClickedGroup)
+TEST_F(GroupCommandsTest, PickerTakesADoubleClickedGroupOrTheSelectedOneOnOk)
 {
     MakeGroups();
     auto tree = [](ModalContext& m) { return m.Window()->findChild<QTreeWidget*>("tree_6026"); };
@@ -264,6 +264,20 @@ TEST_F(GroupCommandsTest, PickerTakesOnlyADoubleClickedGroup)
             EXPECT_TRUE(m.Window()->isVisible());
             EXPECT_FALSE(uitest::SaveScreenshot(m.Window(), "addAddrGetGroup_win.png").isEmpty());
             QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, centre(t, root->child(0)));
+            m.Click("btn_true");
+        });
+        picker.DoModal();
+        // OK takes the selected group, as a double click would.
+        EXPECT_EQ(picker.m_bPicked, 1);
+        EXPECT_EQ(picker.m_nGroupId, 1);
+        EXPECT_EQ(picker.m_strGroupName, "同事");
+    }
+    {
+        // OK with nothing selected only closes.
+        CAddAddrGetGroupDlg picker(0, 0, 200, 300);
+        m_script.Then([&](ModalContext& m) {
+            QTreeWidget* t = tree(m);
+            QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, QPoint(5, t->viewport()->height() - 3));
             m.Click("btn_true");
         });
         picker.DoModal();
