@@ -10,7 +10,7 @@
 #include "core/net/ApiReply.h"
 #include "core/net/ConnectionGlobals.h"
 #include "platform/skin/SkinWindow.h"
-#include "platform/ui/Shell.h"
+#include "shell/dialogs/OpenLink.h"
 #include "shell/controls/MarginTextEdit.h"
 #include "shell/dialogs/CNoActiveWnd.h"
 #include "shell/dialogs/PopupPlacement.h"
@@ -42,29 +42,8 @@ void SetTextOf(SkinControl* control, const QString& text)
 void OpenVerifyPage(const QString& pattern)
 {
     const QString url = FillVerifyUrl(pattern, core::g_strAccessToken.Value());
-    if (!url.isEmpty())
-        platform::ui::CurrentShell().OpenUrl(url);
+    shell::OpenLink(url);
 }
-
-// Hands the Enter key of the description edit to the dialog, which applies the tab: the edit
-// would otherwise take it as a line break.
-class EnterKeyFilter : public QObject {
-public:
-    EnterKeyFilter(QObject* parent, std::function<bool(QKeyEvent*)> onEnter)
-        : QObject(parent), m_onEnter(std::move(onEnter))
-    {
-    }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && m_onEnter(key);
-    }
-
-private:
-    std::function<bool(QKeyEvent*)> m_onEnter;
-};
 
 } // namespace
 
@@ -79,7 +58,7 @@ void CSmsSystemSetDlg::CreateCpyInfoEdit()
     edit->setTabChangesFocus(true); // the Tab key walks the tab's chain, it types no tab
     if (m_pFont)
         edit->setFont(*m_pFont);
-    edit->installEventFilter(new EnterKeyFilter(edit, [this](QKeyEvent* key) { return PreTranslateKey(key); }));
+    // Enter here starts a new line of the description; it applies the tab in the one-line fields.
     holder->AttachChild(edit);
     edit->update();
     m_editCpyInfo = edit;

@@ -39,16 +39,19 @@ const QString kFemale = QStringLiteral("女");
 
 // Sends Tab and Enter pressed in a native field to the form's key handling first, as every key
 // of the window passes it: the date edit would step through its sections, the note would take
-// the Tab and the Enter as text.
+// the Tab as text. Enter in the multi-line note stays there and starts a new line.
 class FormKeyFilter : public QObject {
 public:
     FormKeyFilter(QObject* parent, std::function<bool(QKeyEvent*)> handler) : QObject(parent), m_handler(std::move(handler)) {}
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
-        const bool ours = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && qobject_cast<QPlainTextEdit*>(watched))
+            return false;
+        const bool ours = key->key() == Qt::Key_Tab || enter;
         if (!ours)
             return false;
         if (event->type() == QEvent::ShortcutOverride) {

@@ -64,9 +64,16 @@ TEST_F(CompanyTabTest, EveryControlShowsItsFieldAndALongValueReturnsWhole)
         EXPECT_FALSE(LineEdit(m, "edit_baseInfo_CpyMail")->isReadOnly());
         DescriptionEdit(m)->ensurePolished();
         EXPECT_EQ(DescriptionEdit(m)->palette().color(QPalette::Text), QColor(80, 80, 80));
-        // Enter in the description applies the tab, as everywhere else, instead of breaking the line.
+        // Enter in the description starts a new line and sends nothing; Enter in a one-line
+        // field applies the tab.
+        DescriptionEdit(m)->setFocus();
+        DescriptionEdit(m)->moveCursor(QTextCursor::End);
         QTest::keyClick(DescriptionEdit(m), Qt::Key_Return);
-        EXPECT_EQ(DescriptionEdit(m)->toPlainText(), QStringLiteral("第一行\n第二行"));
+        QTest::keyClicks(DescriptionEdit(m), QStringLiteral("3"));
+        EXPECT_EQ(DescriptionEdit(m)->toPlainText(), QStringLiteral("第一行\n第二行\n3"));
+        EXPECT_TRUE(RequestsOf(QStringLiteral("ChangeCpyInfo")).isEmpty());
+        LineEdit(m, "edit_baseInfo_CpyMail")->setFocus();
+        QTest::keyClick(LineEdit(m, "edit_baseInfo_CpyMail"), Qt::Key_Return);
     });
 
     const auto got = RequestsOf(QStringLiteral("GetCpyInfo"));
@@ -76,7 +83,7 @@ TEST_F(CompanyTabTest, EveryControlShowsItsFieldAndALongValueReturnsWhole)
     const auto changes = RequestsOf(QStringLiteral("ChangeCpyInfo"));
     ASSERT_EQ(changes.size(), 1);
     EXPECT_EQ(changes[0].Field(QStringLiteral("CpyMail")), longMail);
-    EXPECT_EQ(changes[0].Field(QStringLiteral("CpyInfo")), QStringLiteral("第一行\n第二行"));
+    EXPECT_EQ(changes[0].Field(QStringLiteral("CpyInfo")), QStringLiteral("第一行\n第二行\n3"));
 }
 
 TEST_F(CompanyTabTest, ApplySendsTheFourteenValuesAsTypedAndEscaped)

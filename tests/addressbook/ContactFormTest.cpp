@@ -134,12 +134,14 @@ TEST_F(ContactFormTest, ApostropheStoredAsQuoteAndShownSoOnReopening)
 
 TEST_F(ContactFormTest, GroupIdFromTheOpenerOrThePickersRoot)
 {
-    Sql("INSERT INTO T_Group(ID, GroupName, GroupUID, G_UPID, G_Code) VALUES (5, '同事', 'u', 0, '100200300')");
+    Sql("INSERT INTO T_Group(ID, GroupName, GroupUID, G_UPID, G_Code) VALUES (5, '同事', 'u', 0, '100200300'), "
+        "(6, '重要客户', 'u', 0, '100200300')");
     struct Case {
         const char* what;
         std::function<std::unique_ptr<CAddAddressBookDlg>()> make;
         bool pickRoot;
         QString gid;
+        bool pickByOk = false; // 重要客户 selected, then the picker's OK
     };
     const Case cases[] = {
         {"the page's button", [] { return std::make_unique<CAddAddressBookDlg>(); }, false, "0"},
@@ -149,12 +151,25 @@ TEST_F(ContactFormTest, GroupIdFromTheOpenerOrThePickersRoot)
          false, "5"},
         {"the picker's root", [] { return std::make_unique<CAddAddressBookDlg>(QStringLiteral("同事"), 5, nullptr); }, true,
          "-1"},
+        {"the picker's OK", [] { return std::make_unique<CAddAddressBookDlg>(); }, false, "6", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Sql("DELETE FROM Msg");
         auto form = c.make();
         Run(*form, [&](ModalContext& m) {
+            if (c.pickByOk) {
+                script.Then([](ModalContext& picker) {
+                    auto* tree = picker.Window()->findChild<QTreeWidget*>("tree_6026");
+                    ASSERT_NE(tree, nullptr);
+                    const QList<QTreeWidgetItem*> found = tree->findItems("重要客户", Qt::MatchExactly | Qt::MatchRecursive);
+                    ASSERT_EQ(found.size(), 1);
+                    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[0]).center());
+                    picker.Click("btn_true");
+                });
+                m.Raise("combobox_addaddress_group", platform::ui::SKIN_EVENT_SELECT, 1);
+                EXPECT_EQ(m.Text("combobox_addaddress_group"), "重要客户");
+            }
             if (c.pickRoot) {
                 script.Then([](ModalContext& picker) {
                     auto* tree = picker.Window()->findChild<QTreeWidget*>("tree_6026");
@@ -285,6 +300,26 @@ TEST_F(ContactFormTest, EnterOnCloseClosesAndYesToContinueKeepsGroupSexAndBirthd
         EXPECT_FALSE(m.Window()->isVisible());
     });
     EXPECT_EQ(Row("GID, M_Name, M_Sex, M_Birthday, M_IncN"), "5|a|女|1990-01-02|公司");
+}
+
+TEST_F(ContactFormTest, EnterInTheNoteStartsANewLineAndSavesNothing)
+{
+    CAddAddressBookDlg form;
+    Run(form, [&](ModalContext& m) {
+        m.SetText("edit_addaddress_name", "a");
+        m.SetText("edit_addaddress_phone", "13900000001");
+        auto* note = m.Window()->findChild<QPlainTextEdit*>("edit_2008");
+        ASSERT_NE(note, nullptr);
+        note->setFocus();
+        QTest::keyClicks(note, "one");
+        QTest::keyClick(note, Qt::Key_Return);
+        QTest::keyClicks(note, "two");
+        EXPECT_EQ(note->toPlainText(), "one\ntwo");
+        EXPECT_TRUE(m.Window()->isVisible());
+        EXPECT_EQ(Row("COUNT(*)"), "0");
+        Save(m);
+    });
+    EXPECT_EQ(Row("M_Else"), "one\ntwo");
 }
 
 TEST_F(ContactFormTest, TabWalksTheRingOnceAround)
