@@ -3,7 +3,7 @@
 #include "accounts/records/RecordDates.h"
 
 #include "core/time/Clock.h"
-#include "platform/ui/Shell.h"
+#include "shell/dialogs/OpenLink.h"
 #include "shell/controls/CGifPicture.h"
 #include "shell/dialogs/CShowMsgDlg.h"
 #include "shell/frame/CMainFrame.h"
@@ -43,6 +43,14 @@ void PresetDailyQuery(SkinWindow* window)
     SetControlText(window, "combobox_DaySendAmount_sendmonth", QString::number(today.month()));
     SetControlText(window, "edit_DaySendAmount_sendBday", QStringLiteral("1"));
     SetControlText(window, "edit_DaySendAmount_sendEday", QString::number(today.day()));
+}
+
+// A page's first report covers this month up to today; its pickers show that range.
+void PresetMonthToToday(platform::ui::DatePicker& begin, platform::ui::DatePicker& end)
+{
+    const QDate today = core::CurrentClock().Today();
+    begin.SetDate(QDate(today.year(), today.month(), 1));
+    end.SetDate(today);
 }
 
 } // namespace
@@ -120,6 +128,10 @@ int ReportPages::ShowReportPage(ReportKind kind)
         m_frame.HideAllPagesBut(ReportLayout(report), true);
         if (report.kind == ReportKind::DaySendAmount)
             PresetDailyQuery(m_frame.GetSkinWindow());
+        if (report.kind == ReportKind::SendSuccRate)
+            PresetMonthToToday(m_dtSendSuccRateBegin, m_dtSendSuccRateEnd);
+        if (report.kind == ReportKind::ChildSendAmount)
+            PresetMonthToToday(m_dtChildSendAmountBegin, m_dtChildSendAmountEnd);
         if (report.kind == ReportKind::ChildSendAmount) {
             if (auto* picture = m_frame.GetHwnd()->findChild<shell::CGifPicture*>()) {
                 picture->show();
@@ -200,8 +212,7 @@ int ReportPages::OnQueryDaySendAmount()
 int ReportPages::OpenReportLink(ReportKind kind, int index)
 {
     const QString url = Links(kind).value(index);
-    if (!url.isEmpty())
-        platform::ui::CurrentShell().OpenUrl(url);
+    shell::OpenLink(url);
     return 0;
 }
 

@@ -107,8 +107,20 @@ ReportQuery FirstRunDates(CMainFrame&)
     return {MonthStart(), TodayDate(), FixedTarget()};
 }
 
+ReportQuery ChildSendAmountDates(CMainFrame& f)
+{
+    const ReportPages& pages = ReportPagesOf(f);
+    return ReportQuery{DateText(pages.m_dtChildSendAmountBegin), DateText(pages.m_dtChildSendAmountEnd), {}};
+}
+
+// The pages with date pickers send what their pickers show: opening the page set them to this
+// month's first day and today.
 const ReportTask kReportTasks[] = {
-    {ReportKind::SendSuccRate, false, true, true, FirstRunDates},
+    {ReportKind::SendSuccRate, false, true, true,
+     [](CMainFrame& f) {
+         const ReportPages& pages = ReportPagesOf(f);
+         return ReportQuery{DateText(pages.m_dtSendSuccRateBegin), DateText(pages.m_dtSendSuccRateEnd), FixedTarget()};
+     }},
     {ReportKind::SendSuccRate, true, false, false,
      [](CMainFrame& f) {
          const ReportPages& pages = ReportPagesOf(f);
@@ -132,12 +144,8 @@ const ReportTask kReportTasks[] = {
                             QueryDate(yearMonth, text("edit_DaySendAmount_sendEday")),
                             ChosenTarget(window, QStringLiteral("combobox_subAccountInfo_DaySendAmount"))};
      }},
-    {ReportKind::ChildSendAmount, false, false, true, FirstRunDates},
-    {ReportKind::ChildSendAmount, true, false, true,
-     [](CMainFrame& f) {
-         const ReportPages& pages = ReportPagesOf(f);
-         return ReportQuery{DateText(pages.m_dtChildSendAmountBegin), DateText(pages.m_dtChildSendAmountEnd), {}};
-     }},
+    {ReportKind::ChildSendAmount, false, false, true, ChildSendAmountDates},
+    {ReportKind::ChildSendAmount, true, false, true, ChildSendAmountDates},
 };
 
 // The page in place of the loading page once the report is there.

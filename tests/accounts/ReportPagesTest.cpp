@@ -188,6 +188,38 @@ TEST_F(ReportPagesTest, EachRequestNamesTheChosenAccount)
     }
 }
 
+TEST_F(ReportPagesTest, PagesWithPickersShowTheDatesTheySend)
+{
+    core::ManualClock clock(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    core::ScopedClock scoped(clock);
+    ASSERT_NE(Make(true), nullptr);
+    struct Case {
+        int item;
+        QString type;
+        platform::ui::DatePicker* begin;
+        platform::ui::DatePicker* end;
+    };
+    const Case cases[] = {
+        {11, kSuccRate, &Pages().m_dtSendSuccRateBegin, &Pages().m_dtSendSuccRateEnd},
+        {14, kUsers, &Pages().m_dtChildSendAmountBegin, &Pages().m_dtChildSendAmountEnd},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type.toStdString());
+        s_double->Script(c.type, ReportReply(QStringLiteral("/r/a.png")));
+        // Dates left over from an earlier query give way to the page's own.
+        c.begin->SetDate(QDate(2026, 11, 3));
+        c.end->SetDate(QDate(2026, 11, 9));
+        s_double->ClearRequests();
+        ClickNavItem(c.item);
+        const QList<RecordedRequest> sent = RequestsOf(c.type);
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent[0].Field(QStringLiteral("BeginDate")), QStringLiteral("2026-12-01"));
+        EXPECT_EQ(sent[0].Field(QStringLiteral("EndDate")), QStringLiteral("2026-12-14"));
+        EXPECT_EQ(c.begin->Text(), QStringLiteral("2026-12-01"));
+        EXPECT_EQ(c.end->Text(), QStringLiteral("2026-12-14"));
+    }
+}
+
 TEST_F(ReportPagesTest, RequestTextsAndDailyDayChecks)
 {
     core::ManualClock clock(QDateTime(QDate(2026, 2, 10), QTime(9, 0)));
