@@ -680,6 +680,8 @@ class NavListControl : public PanelControl {
 public:
     void Highlight(NavItemControl* item)
     {
+        if (m_selected != item)
+            m_previous = m_selected;
         if (m_selected && m_selected != item)
             m_selected->SetHighlighted(false);
         m_selected = item;
@@ -690,6 +692,8 @@ public:
     {
         if (m_selected == c)
             m_selected = nullptr;
+        if (m_previous == c)
+            m_previous = nullptr;
     }
 
 protected:
@@ -721,9 +725,11 @@ protected:
         if (index == 0)
             Highlight(nullptr);
     }
+    void DoRestoreSelection() override { Highlight(m_previous); }
 
 private:
     NavItemControl* m_selected = nullptr;
+    NavItemControl* m_previous = nullptr; // highlighted before m_selected
 };
 
 void NavItemControl::Clicked()

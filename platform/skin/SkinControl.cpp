@@ -369,6 +369,11 @@ void SkinControl::SetSelection(int index)
     RunOnUi([&] { DoSetSelection(index); });
 }
 
+void SkinControl::RestoreSelection()
+{
+    RunOnUi([&] { DoRestoreSelection(); });
+}
+
 void SkinControl::SetMenuHandle(QMenu* menu)
 {
     RunOnUi([&] { DoSetMenuHandle(menu); });

@@ -85,6 +85,10 @@ public:
     void Expand(int expand);
     // Navigation list: 0 takes the highlight off every item.
     void SetSelection(int index);
+    // Navigation list: the highlight goes back to the item that had it before the last click
+    // (off every item when none had it): after a dialog opened from the list, the list again
+    // marks the page that is shown.
+    void RestoreSelection();
     // Menu bar: the menu whose submenus it shows (its actions carry command ids as data).
     void SetMenuHandle(QMenu* menu);
     // Time comboboxes: the control id of the native edit (see ControlIdOf).
@@ -151,6 +155,7 @@ protected:
     virtual void DoSelect(int) {}
     virtual void DoExpand(int) {}
     virtual void DoSetSelection(int) {}
+    virtual void DoRestoreSelection() {}
     virtual void DoSetMenuHandle(QMenu*) {}
     virtual int DoGetEditId() const { return 0; }
     virtual void DoActivate(int) {}

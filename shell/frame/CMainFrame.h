@@ -154,6 +154,8 @@ public:
     // Shows the layout `page` under the temporary tab and hides the other temporary-tab pages;
     // `progress` hides the page as well and shows the loading page instead.
     void HideAllPagesBut(const QString& page, bool progress);
+    // After a dialog opened from the navigation pane: the pane marks the page shown again.
+    void MarkShownPageInPane();
 
     // ---- operations other subsystems build (FrameOperations.h) --------------------------------
 #define QUILLET_FRAME_OP_MEMBER(name)                                                                                  \

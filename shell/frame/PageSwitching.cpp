@@ -170,7 +170,16 @@ int CMainFrame::OpenBlacklistManager(SkinControl*, intptr_t, intptr_t)
 {
     if (!CallHook(FrameHook::RunBlacklistManager))
         QLOG_INFO("%s is not available in this build.", FrameHookName(FrameHook::RunBlacklistManager));
+    MarkShownPageInPane();
     return 0;
+}
+
+void CMainFrame::MarkShownPageInPane()
+{
+    // The pane's dialog items open no page: once the dialog is gone the highlight goes back to
+    // the item of the page still shown.
+    if (SkinControl* pane = FindControl(QStringLiteral("listboxex_impane_qq2009")))
+        pane->RestoreSelection();
 }
 
 int CMainFrame::ShowBirthdayPage(SkinControl*, intptr_t, intptr_t)
@@ -182,6 +191,7 @@ int CMainFrame::ShowBirthdayPage(SkinControl*, intptr_t, intptr_t)
 int CMainFrame::OpenSystemSettings(SkinControl*, intptr_t, intptr_t)
 {
     OpenSystemSettings(1);
+    MarkShownPageInPane();
     return 0;
 }
 

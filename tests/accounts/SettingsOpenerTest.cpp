@@ -10,6 +10,7 @@
 #include "shell/db/LocalDatabase.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 
 using uitest::ModalContext;
 
@@ -99,6 +100,34 @@ TEST_F(SettingsOpenerTest, EveryWayOfClosingIsFollowedByTheTrayTipAndTheContactF
         EXPECT_EQ(FrameCustom1(), name);
     }
     EXPECT_EQ(m_script.Pending(), 0);
+}
+
+TEST_F(SettingsOpenerTest, ThePaneMarksTheShownPageAgainOnceTheDialogCloses)
+{
+    ASSERT_NE(Make(true), nullptr);
+    const auto item = [this](int n) {
+        return uitest::Control(Hwnd(), QStringLiteral("impane_item_template_user_name_%1").arg(n));
+    };
+    const auto marked = [&](int n) { return item(n)->Widget()->property("skinSelected").toBool(); };
+    const auto clickItem = [&](int n) { QTest::mouseClick(item(n)->Widget(), Qt::LeftButton); };
+    const auto closeDialog = [this] {
+        m_script.Then([](ModalContext& m) { m.Click(QStringLiteral("btn_closewin")); });
+    };
+
+    // A send page is shown, which no item stands for: after the dialog no item is marked.
+    closeDialog();
+    clickItem(9);
+    EXPECT_EQ(m_script.Pending(), 0);
+    EXPECT_FALSE(marked(9));
+
+    // The address book's item marks its page; the dialog over it leaves that item marked.
+    clickItem(0);
+    ASSERT_TRUE(marked(0));
+    closeDialog();
+    clickItem(9);
+    EXPECT_EQ(m_script.Pending(), 0);
+    EXPECT_TRUE(marked(0));
+    EXPECT_FALSE(marked(9));
 }
 
 } // namespace
