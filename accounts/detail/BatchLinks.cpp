@@ -1,7 +1,7 @@
 #include "accounts/detail/BatchLinks.h"
 
 #include "core/net/ConnectionGlobals.h"
-#include "platform/ui/Shell.h"
+#include "shell/dialogs/OpenLink.h"
 
 #include <QUrl>
 
@@ -24,7 +24,7 @@ QString BatchPageUrl(QStringView page, const QString& sendId)
 
 void OpenBatchPage(QStringView page, const QString& sendId)
 {
-    platform::ui::CurrentShell().OpenUrl(BatchPageUrl(page, sendId));
+    shell::OpenLink(BatchPageUrl(page, sendId));
 }
 
 } // namespace accounts

@@ -1,7 +1,7 @@
 #include "shell/dialogs/CShowMsgDlg.h"
 
 #include "platform/ui/CurrentSkin.h"
-#include "platform/ui/Shell.h"
+#include "shell/dialogs/OpenLink.h"
 #include "shell/dialogs/CShowSendErrorDes.h"
 #include "shell/dialogs/MsgDlgEnvironment.h"
 
@@ -151,7 +151,7 @@ int CShowMsgDlg::OnBtnNo(SkinControl*, intptr_t, intptr_t)
         return 0;
     }
     if (m_bViewDetails) {
-        platform::ui::CurrentShell().OpenUrl(m_strDetailsUrl);
+        OpenLink(m_strDetailsUrl, GetHwnd());
         CloseSkinWindow();
         return 0;
     }
@@ -164,7 +164,7 @@ int CShowMsgDlg::OnBtnNo(SkinControl*, intptr_t, intptr_t)
 
 int CShowMsgDlg::OnBtnClientDownload(SkinControl*, intptr_t, intptr_t)
 {
-    platform::ui::CurrentShell().OpenUrl(ClientDownloadUrl());
+    OpenLink(ClientDownloadUrl(), GetHwnd());
     return 0;
 }
 

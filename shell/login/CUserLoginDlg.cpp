@@ -7,7 +7,7 @@
 #include "core/net/ServiceSettings.h"
 #include "platform/skin/SkinResources.h"
 #include "platform/ui/ModalRunner.h"
-#include "platform/ui/Shell.h"
+#include "shell/dialogs/OpenLink.h"
 #include "platform/ui/TypedTextLimit.h"
 #include "shell/config/LocalConfig.h"
 #include "shell/dialogs/CNoActiveWnd.h"
@@ -425,25 +425,25 @@ int CUserLoginDlg::ShowCarrierList(SkinControl* control, intptr_t, intptr_t)
 
 int CUserLoginDlg::OnBtnReg(SkinControl*, intptr_t, intptr_t)
 {
-    platform::ui::CurrentShell().OpenUrl(m_strFreeRegUrl);
+    OpenLink(m_strFreeRegUrl, GetHwnd());
     return 0;
 }
 
 int CUserLoginDlg::OnBtnUserActive(SkinControl*, intptr_t, intptr_t)
 {
-    platform::ui::CurrentShell().OpenUrl(m_strActiveUrl);
+    OpenLink(m_strActiveUrl, GetHwnd());
     return 0;
 }
 
 int CUserLoginDlg::OnBtnWeb(SkinControl*, intptr_t, intptr_t)
 {
-    platform::ui::CurrentShell().OpenUrl(MakerWebSite());
+    OpenLink(MakerWebSite(), GetHwnd());
     return 0;
 }
 
 int CUserLoginDlg::OnBtnFindPwd(SkinControl*, intptr_t, intptr_t)
 {
-    platform::ui::CurrentShell().OpenUrl(m_strFindPwdUrl);
+    OpenLink(m_strFindPwdUrl, GetHwnd());
     return 0;
 }
 

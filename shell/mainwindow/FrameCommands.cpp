@@ -4,7 +4,7 @@
 #include "platform/skin/SkinEvent.h"
 #include "platform/skin/SkinWindow.h"
 #include "platform/ui/ModalRunner.h"
-#include "platform/ui/Shell.h"
+#include "shell/dialogs/OpenLink.h"
 #include "shell/config/LocalConfig.h"
 #include "shell/config/LocalConfigFile.h"
 #include "shell/dialogs/CShowMsgDlg.h"
@@ -46,8 +46,7 @@ void OpenUserManual()
     if (!ReadLocalConfig(g_strLocalConfFile, config))
         return;
     const QString url = config.Text(ConfigKey::OemUserManualUrl);
-    if (!url.isEmpty())
-        platform::ui::CurrentShell().OpenUrl(url);
+    OpenLink(url);
 }
 
 void CheckOnlineUpgrade(CMainFrame& frame, const QString& clientFolder)

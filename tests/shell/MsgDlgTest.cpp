@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace shell;
@@ -345,6 +346,61 @@ TEST_F(MsgDlgTest, LinksGoThroughTheShell)
         box.DoModal();
         EXPECT_EQ(shell.urls, QStringList{"https://news.example/7"});
         EXPECT_EQ(box.m_nResult, 0);
+    }
+}
+
+TEST_F(MsgDlgTest, ALinkTheDesktopCannotOpenIsShownToCopy)
+{
+    // No browser: each link is refused, and a box tells so with the address, selectable.
+    shell.opens = false;
+    SetClientDownloadUrl("https://download.example/Quillet.rar");
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        QString url;
+    };
+    ModalScript script;
+    QStringList shown;
+    bool selectable = false;
+    const auto readSecondBox = [&] {
+        script.Then([&](ModalContext& m) {
+            shown << m.Text("msgtext");
+            auto* text = qobject_cast<QPlainTextEdit*>(m.Control("msgtext")->GetEditHwnd());
+            selectable = text && text->isReadOnly() && (text->textInteractionFlags() & Qt::TextSelectableByMouse);
+            m.Click("btn_no");
+        });
+    };
+    const Case cases[] = {
+        {"the download link",
+         [&] {
+             script.Then([&](ModalContext& m) {
+                 readSecondBox();
+                 m.Click("btn_Client_Download");
+                 m.Click("btn_no");
+             });
+             CShowMsgDlg box("版本过旧，请下载新版", true, nullptr, true);
+             box.DoModal();
+         },
+         "https://download.example/Quillet.rar"},
+        {"the details link",
+         [&] {
+             script.Then([&](ModalContext& m) {
+                 readSecondBox();
+                 m.Click("btn_no");
+             });
+             CShowMsgDlg box("新公告", false, nullptr, false, {}, 0, false, true, "https://news.example/7");
+             box.DoModal();
+         },
+         "https://news.example/7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown.clear();
+        selectable = false;
+        c.run();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0], QStringLiteral("无法打开浏览器，请复制以下地址到浏览器中打开：\n") + c.url);
+        EXPECT_TRUE(selectable);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // A Shell for tests: records the links the code under test asks to open and starts nothing.
+// `opens` false plays a desktop without a browser: every link is refused.
 #include "platform/ui/Shell.h"
 
 #include <QStringList>
@@ -11,10 +12,11 @@ public:
     bool OpenUrl(const QString& url) override
     {
         urls << url;
-        return true;
+        return opens;
     }
     bool StartProcess(const QString&, const QStringList&, const QString& = {}) override { return false; }
     QStringList urls;
+    bool opens = true;
 };
 
 } // namespace uitest
