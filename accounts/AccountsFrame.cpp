@@ -29,7 +29,7 @@ void RegisterFramePages()
     RegisterAccountPage();
     RegisterReportPages();
     shell::SetFrameEntry(shell::FrameOp::OpenTopUp,
-                         [](shell::CMainFrame&, platform::skin::SkinControl*, intptr_t, intptr_t) { return OpenTopUpDialog(); });
+                         [](shell::CMainFrame& frame, platform::skin::SkinControl*, intptr_t, intptr_t) { return OpenTopUpDialog(frame); });
 }
 
 } // namespace accounts

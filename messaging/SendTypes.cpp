@@ -10,6 +10,7 @@
 #include "shell/dialogs/PopupPlacement.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/login/UserRequest.h"
+#include "shell/mainwindow/CurrentUserInfo.h"
 #include "shell/task/TaskContext.h"
 
 #include <QPlainTextEdit>
@@ -58,25 +59,71 @@ std::optional<SendTypeLists> ReadSendTypes(const core::ApiReply& reply)
     return lists;
 }
 
-void FetchSendTypes(const shell::TaskContext& ctx)
+namespace {
+
+// Any thread: GetBalanceInfo asked; the lists of a good reply.
+std::optional<SendTypeLists> AskSendTypes()
 {
-    const QString request =
-        shell::UserRequest(core::ApiType::GetBalanceInfo).Text();
-    const core::ApiReply reply = core::CallApi(request);
+    const core::ApiReply reply = core::CallApi(shell::UserRequest(core::ApiType::GetBalanceInfo).Text());
     if (!reply.Sent()) {
         QLOG_ERROR("GetBalanceInfo from server is failed.");
-        return;
+        return std::nullopt;
     }
-    std::optional<SendTypeLists> lists = ReadSendTypes(reply);
+    return ReadSendTypes(reply);
+}
+
+// UI thread: the new lists in place, and the types the comboboxes show with their new balances.
+void TakeSendTypes(SendPages& pages, SendTypeLists&& lists)
+{
+    pages.m_vecSendTypes = std::move(lists.sms);
+    pages.m_vecColorSendTypes = std::move(lists.color);
+    ShowBalancesOfChosenTypes(pages);
+}
+
+} // namespace
+
+void FetchSendTypes(const shell::TaskContext& ctx)
+{
+    std::optional<SendTypeLists> lists = AskSendTypes();
     if (!lists)
         return;
     ctx.RunOnUi([&ctx, &lists] {
-        if (shell::CMainFrame* frame = ctx.Frame()) {
-            SendPages& pages = SendPagesOf(*frame);
-            pages.m_vecSendTypes = std::move(lists->sms);
-            pages.m_vecColorSendTypes = std::move(lists->color);
-        }
+        if (shell::CMainFrame* frame = ctx.Frame())
+            TakeSendTypes(SendPagesOf(*frame), std::move(*lists));
     });
+}
+
+void ShowNewBalances(shell::CMainFrame& frame)
+{
+    shell::RefreshCurrentUserInfo(frame);
+    if (std::optional<SendTypeLists> lists = AskSendTypes())
+        TakeSendTypes(SendPagesOf(frame), std::move(*lists));
+}
+
+void ShowBalancesOfChosenTypes(SendPages& pages)
+{
+    platform::skin::SkinWindow* window = pages.Window();
+    if (!window)
+        return;
+    // A combobox that names a type shows that type's display text of the new list.
+    const auto refresh = [window](const char* name, const auto& displays) {
+        SkinControl* combo = window->FindControl(QString::fromLatin1(name));
+        const QString type = combo ? ChosenTypeName(combo->GetText().trimmed()) : QString();
+        if (type.isEmpty())
+            return;
+        for (const QString& display : displays) {
+            if (ChosenTypeName(display) == type) {
+                combo->SetText(display);
+                combo->Redraw();
+                return;
+            }
+        }
+    };
+    QStringList smsDisplays;
+    for (const SendTypeInfo& t : pages.m_vecSendTypes)
+        smsDisplays << t.strDisplay;
+    refresh("combobox_sendType", smsDisplays);
+    refresh("combobox_sendType_Color", pages.m_vecColorSendTypes);
 }
 
 void FetchAndShowSendTypes(const shell::TaskContext& ctx)

@@ -16,6 +16,7 @@ namespace platform::skin {
 class SkinControl;
 }
 namespace shell {
+class CMainFrame;
 class TaskContext;
 }
 
@@ -38,6 +39,14 @@ std::optional<SendTypeLists> ReadSendTypes(const core::ApiReply& reply);
 // Task thread: asks for the send types and, on a good reply, puts both lists in place of the
 // send pages' (on the UI thread). A failed request keeps the lists of the last good reply.
 void FetchSendTypes(const shell::TaskContext& ctx);
+
+// UI thread: a send-type combobox that shows a type shows it with its balance of the lists now
+// held (after a send or a top-up the count changes, the type chosen stays).
+void ShowBalancesOfChosenTypes(SendPages& pages);
+
+// UI thread, after the user changed the account's balance (a top-up, a quota given away): the
+// header and the send types asked for at once, the chosen types shown with their new counts.
+void ShowNewBalances(shell::CMainFrame& frame);
 
 // UI thread: the send-type comboboxes show the first types; the site-link button follows the
 // first SMS type.

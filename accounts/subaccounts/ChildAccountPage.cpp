@@ -7,6 +7,7 @@
 #include "accounts/subaccounts/ChildAccountChange.h"
 #include "accounts/subaccounts/ChildAccountRequests.h"
 #include "core/net/ApiReply.h"
+#include "messaging/SendTypes.h"
 #include "platform/skin/SkinControl.h"
 #include "platform/skin/SkinWindow.h"
 #include "shell/controls/CRSListCtrl.h"
@@ -271,6 +272,9 @@ int ChildAccountPage::OpenQuotaAssignment()
     form.DoModal();
     if (form.m_bSaved)
         ShowMessage(form.m_strResultText);
+    // The quota comes from the company's own balance: the window shows what is left.
+    if (form.m_bSaved || form.m_bMayHaveChanged)
+        messaging::ShowNewBalances(m_frame);
     RefreshAfter(form.m_bSaved || form.m_bMayHaveChanged);
     return 0;
 }

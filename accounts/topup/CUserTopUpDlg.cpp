@@ -3,6 +3,7 @@
 #include "core/net/ApiReply.h"
 #include "core/net/ApiRequest.h"
 #include "core/net/ApiTypes.h"
+#include "messaging/SendTypes.h"
 #include "platform/ui/TypedTextLimit.h"
 #include "shell/dialogs/CShowMsgDlg.h"
 #include "shell/login/UserRequest.h"
@@ -64,16 +65,19 @@ int CUserTopUpDlg::TopUpByCard(SkinControl*, intptr_t, intptr_t)
         ShowMessage(QStringLiteral("充值请求失败，请重试！"));
     else if (!reply.Parsed())
         ShowMessage(kUnreadableReply);
-    else if (reply.Ok())
+    else if (reply.Ok()) {
         ShowMessage(QStringLiteral("充值成功"));
-    else
+        if (m_onToppedUp)
+            m_onToppedUp();
+    } else
         ShowMessage(QStringLiteral("充值失败，原因：%1").arg(reply.ErrorDesc().trimmed()), reply.IsForceQuit());
     return 0;
 }
 
-int OpenTopUpDialog()
+int OpenTopUpDialog(shell::CMainFrame& frame)
 {
     CUserTopUpDlg dialog;
+    dialog.m_onToppedUp = [&frame] { messaging::ShowNewBalances(frame); };
     dialog.DoModal();
     return 0;
 }

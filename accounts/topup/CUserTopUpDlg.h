@@ -4,6 +4,12 @@
 // texts after every answer. Enter sends like "充值"; Esc does nothing. UI thread.
 #include "platform/ui/SkinDialog.h"
 
+#include <functional>
+
+namespace shell {
+class CMainFrame;
+}
+
 namespace accounts {
 
 class CUserTopUpDlg : public platform::ui::SkinDialog {
@@ -17,12 +23,15 @@ public:
 
     int TopUpByCard(platform::skin::SkinControl* control, intptr_t first, intptr_t second);
 
+    // Run after each top-up the service took (the balances shown are asked for anew).
+    std::function<void()> m_onToppedUp;
+
 protected:
     int OnCreate() override;
     void OnOK() override { TopUpByCard(nullptr, 0, 0); }
 };
 
-// "addmenoy": runs the dialog once.
-int OpenTopUpDialog();
+// "addmenoy": runs the dialog once; each top-up it makes shows in the window's balances.
+int OpenTopUpDialog(shell::CMainFrame& frame);
 
 } // namespace accounts

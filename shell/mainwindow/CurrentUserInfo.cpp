@@ -44,6 +44,39 @@ void SetAndRedraw(SkinControl* control, const QString& text)
     control->Redraw();
 }
 
+// What a GetAccountInfo reply brings for the header.
+struct UserInfo {
+    QString loginedName, expireTime, balance;
+};
+
+UserInfo ReadUserInfo(const core::ApiReply& reply)
+{
+    return {reply.Field(u"LoginedName"), reply.Field(u"ExpireTime"), reply.Field(u"BalanceCount")};
+}
+
+void ShowUserInfoFailure(const QString& text, bool forceQuit)
+{
+    CShowMsgDlg box(text, true, nullptr, false, QString(), 0, forceQuit);
+    box.DoModal();
+}
+
+// UI thread.
+void ShowUserInfo(CMainFrame* frame, const UserInfo& info)
+{
+    const HeaderLinks links = FindHeaderLinks(frame);
+    if (!frame || !links.Complete())
+        return;
+    frame->m_strLoginedName = info.loginedName;
+    SetAndRedraw(links.userName, QStringLiteral("当前用户:%1[%2]").arg(g_strCpyNickname.Value(), info.loginedName));
+    SetAndRedraw(links.valid, QStringLiteral("余额有效期:%1").arg(info.expireTime));
+    SetAndRedraw(links.surplus, QStringLiteral("账户余额:%1").arg(info.balance));
+}
+
+core::ApiReply AskUserInfo()
+{
+    return core::CallApi(UserRequest(core::ApiType::GetAccountInfo).Text());
+}
+
 } // namespace
 
 void FetchCurrentUserInfo(const TaskContext& ctx)
@@ -52,33 +85,32 @@ void FetchCurrentUserInfo(const TaskContext& ctx)
     if (!ctx.RunOnUi([&ctx, &complete] { complete = FindHeaderLinks(ctx.Frame()).Complete(); }) || !complete)
         return;
 
-    const core::ApiReply reply = core::CallApi(UserRequest(core::ApiType::GetAccountInfo).Text());
+    const core::ApiReply reply = AskUserInfo();
     if (!reply.Sent() || !reply.Parsed())
         return;
 
     if (!reply.Ok()) {
         const QString text = reply.FailureText(u"获取当前用户信息");
         const bool forceQuit = reply.IsForceQuit();
-        ctx.RunOnUi([text, forceQuit] {
-            CShowMsgDlg box(text, true, nullptr, false, QString(), 0, forceQuit);
-            box.DoModal();
-        });
+        ctx.RunOnUi([text, forceQuit] { ShowUserInfoFailure(text, forceQuit); });
         return;
     }
+    const UserInfo info = ReadUserInfo(reply);
+    ctx.RunOnUi([&ctx, info] { ShowUserInfo(ctx.Frame(), info); });
+}
 
-    const QString loginedName = reply.Field(u"LoginedName");
-    const QString expireTime = reply.Field(u"ExpireTime");
-    const QString balance = reply.Field(u"BalanceCount");
-    ctx.RunOnUi([&ctx, loginedName, expireTime, balance] {
-        CMainFrame* frame = ctx.Frame();
-        const HeaderLinks links = FindHeaderLinks(frame);
-        if (!frame || !links.Complete())
-            return;
-        frame->m_strLoginedName = loginedName;
-        SetAndRedraw(links.userName, QStringLiteral("当前用户:%1[%2]").arg(g_strCpyNickname.Value(), loginedName));
-        SetAndRedraw(links.valid, QStringLiteral("余额有效期:%1").arg(expireTime));
-        SetAndRedraw(links.surplus, QStringLiteral("账户余额:%1").arg(balance));
-    });
+void RefreshCurrentUserInfo(CMainFrame& frame)
+{
+    if (!FindHeaderLinks(&frame).Complete())
+        return;
+    const core::ApiReply reply = AskUserInfo();
+    if (!reply.Sent() || !reply.Parsed())
+        return;
+    if (!reply.Ok()) {
+        ShowUserInfoFailure(reply.FailureText(u"获取当前用户信息"), reply.IsForceQuit());
+        return;
+    }
+    ShowUserInfo(&frame, ReadUserInfo(reply));
 }
 
 void RequestLogout()

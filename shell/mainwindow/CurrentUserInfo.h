@@ -4,6 +4,7 @@
 
 namespace shell {
 
+class CMainFrame;
 class TaskContext;
 
 // Task body part: asks the service for the logged-in user's name, balance and its validity and
@@ -11,6 +12,10 @@ class TaskContext;
 // thread; the window is touched only through the context's hand-over. A header without its three
 // links, or no reply, changes nothing; a failure Code shows the reason (force-quit for 50-53).
 void FetchCurrentUserInfo(const TaskContext& ctx);
+
+// UI thread: the same, asked at once, after a change the user has just made to the balance (a
+// top-up, a quota given to a sub-account).
+void RefreshCurrentUserInfo(CMainFrame& frame);
 
 // Sends Logout for the current session; the reply is not read.
 void RequestLogout();

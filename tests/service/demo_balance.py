@@ -3,7 +3,7 @@
 The demo account has three kinds of message (BalanceType 101, 810, 809): what is left is the send
 pages' balance of the kind (demo_sending), what was bought is kept here, with the balance records.
 A demo send lowers its kind there and calls record_charge() for its "发送扣费" record. One prepaid
-card works, once.
+card works, once: it raises 普通短信 and the account's balance (GetAccountInfo) by its value.
 """
 import datetime
 
@@ -91,6 +91,7 @@ def mobicarte(req):
             return reply("1", "该充值卡已使用")
         state["used_cards"].add(card[0])
         demo_sending.balances(req.account)["101"] += CARD_VALUE
+        req.account.balance += CARD_VALUE
         state["balances"]["101"]["bought"] += CARD_VALUE
         state["balance_records"].append({"type": "101", "when": stamp(datetime.datetime.now()),
                                          "op": "充值卡充值", "qty": str(CARD_VALUE)})
