@@ -18,7 +18,7 @@ struct SecretToolRun {
     QString out;
 };
 
-inline SecretToolRun RunSecretTool(const QStringList& args, const QString& input = {})
+inline SecretToolRun RunSecretTool(const QStringList& args)
 {
     SecretToolRun run;
     if (!OnPrivateSessionBus())
@@ -27,7 +27,6 @@ inline SecretToolRun RunSecretTool(const QStringList& args, const QString& input
     tool.start(QStringLiteral("secret-tool"), args);
     if (!tool.waitForStarted(10000))
         return run;
-    tool.write(input.toUtf8());
     tool.closeWriteChannel();
     if (!tool.waitForFinished(20000) || tool.exitStatus() != QProcess::NormalExit)
         return run;
@@ -55,16 +54,6 @@ inline int KeyringEntryCount()
     for (const QString& line : run.out.split(u'\n'))
         entries += line.startsWith(QLatin1String("[/")) ? 1 : 0;
     return entries;
-}
-
-// Stores an entry the way the program files them (for a secret kept by an earlier run).
-inline bool StoreKeyringSecret(const QString& key, const QString& secret)
-{
-    return RunSecretTool({QStringLiteral("store"), QStringLiteral("--label=Quillet"), QStringLiteral("server"),
-                          QStringLiteral("Quillet"), QStringLiteral("user"), key, QStringLiteral("type"),
-                          QStringLiteral("plaintext")},
-                         secret)
-               .exitCode == 0;
 }
 
 inline void ClearKeyring()
