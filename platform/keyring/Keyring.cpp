@@ -15,8 +15,10 @@
 namespace platform::keyring {
 namespace {
 
-// A keyring waiting on a prompt that nobody answers must not hold the program for ever.
+// A keyring waiting on a prompt that nobody answers must not hold the program for ever. One that
+// did not answer in time still holds the queue of jobs, so it is not asked again in this run.
 constexpr int kAnswerTimeoutMs = 60000;
+std::atomic_bool g_silent{false};
 
 struct JobAnswer {
     bool answered = false;
@@ -34,9 +36,11 @@ void LogUnavailableOnce(const QString& reason)
 }
 
 // Starts `job` and waits for its answer in a local event loop (the job's work is asynchronous
-// and is carried by this thread's events). The job deletes itself once it has answered.
+// and is carried by this thread's events). The job, made with new, is gone afterwards: deleted
+// at once when it answered (a read's secret goes with it), else once it answers.
 JobAnswer Await(QKeychain::Job* job)
 {
+    job->setAutoDelete(false);
     JobAnswer answer;
     QEventLoop loop;
     // The loop is the connection's context: a job answering after the timeout reaches nothing.
@@ -51,8 +55,13 @@ JobAnswer Await(QKeychain::Job* job)
     QTimer::singleShot(kAnswerTimeoutMs, &loop, &QEventLoop::quit);
     job->start();
     loop.exec();
-    if (!answer.answered)
+    if (answer.answered) {
+        delete job;
+    } else {
+        job->setAutoDelete(true); // still working: it deletes itself when it answers
+        g_silent = true;
         answer.errorText = QStringLiteral("no answer within %1 s").arg(kAnswerTimeoutMs / 1000);
+    }
     return answer;
 }
 
@@ -63,8 +72,8 @@ template <typename Result>
 Result OnAppThread(const std::function<Result()>& work, Result none)
 {
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app) {
-        LogUnavailableOnce(QStringLiteral("no application event loop"));
+    if (!app || g_silent) {
+        LogUnavailableOnce(app ? QStringLiteral("it did not answer") : QStringLiteral("no application event loop"));
         return none;
     }
     if (QThread::currentThread() == app->thread())

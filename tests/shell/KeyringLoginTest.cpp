@@ -8,6 +8,7 @@
 #include "platform/keyring/SecretKeys.h"
 #include "support/SecretTool.h"
 
+#include <QProcess>
 #include <QRegularExpression>
 
 using logintest::kDemoVersion;
@@ -227,33 +228,58 @@ TEST_F(KeyringLoginTest, AnOlderConfigurationsPasswordsMoveAtTheFirstSave)
     }
 }
 
-// ---- no Secret Service on the bus --------------------------------------------------------------
+// ---- no Secret Service on the bus, or one that refuses ---------------------------------------
 
-class KeyringFallbackTest : public KeyringFixture {};
+class KeyringFallbackTest : public KeyringFixture {
+protected:
+    // What the program did before it used a keyring: base64 in the file, and so refilled and
+    // forgotten; the log says once why, without a secret.
+    void ExpectPasswordsInTheFile()
+    {
+        ASSERT_EQ(Run(SaveProxyThenLogin(true)).loginOk, 1);
+        const shell::ConfigValues cfg = Config();
+        EXPECT_EQ(cfg.Stored(ConfigKey::UserPwd), QStringLiteral("ZGVtbw=="));
+        EXPECT_EQ(cfg.Text(ConfigKey::ProxyUserPwd), kProxyPassword);
+        const Refill shown = OpenAgain();
+        EXPECT_EQ(shown.password, QStringLiteral("demo"));
+        EXPECT_TRUE(shown.remembered);
+        EXPECT_EQ(shown.proxyPassword, kProxyPassword);
 
-TEST_F(KeyringFallbackTest, PasswordsStayInTheFileAndTheLogSaysSoOnce)
+        ASSERT_EQ(Run([](ModalContext& m) {
+                      m.Click(QStringLiteral("checkbox_loginwin_remeberpwd"));
+                      m.Click(QStringLiteral("btn_login"));
+                  }).loginOk,
+                  1);
+        EXPECT_TRUE(Config().Stored(ConfigKey::UserPwd).isEmpty());
+
+        const QString log = s_logs->ClientLogText();
+        EXPECT_EQ(log.count(QStringLiteral("The desktop keyring is unavailable")), 1) << qPrintable(log);
+        EXPECT_FALSE(log.contains(kProxyPassword));
+        EXPECT_FALSE(log.contains(QString::fromLatin1(kProxyPassword.toUtf8().toBase64())));
+    }
+};
+
+// Run on a private bus where nothing serves org.freedesktop.secrets.
+TEST_F(KeyringFallbackTest, NoSecretServiceKeepsThePasswordsInTheFile)
 {
-    ASSERT_EQ(Run(SaveProxyThenLogin(true)).loginOk, 1);
-    shell::ConfigValues cfg = Config();
-    EXPECT_EQ(cfg.Stored(ConfigKey::UserPwd), QStringLiteral("ZGVtbw=="));
-    EXPECT_EQ(cfg.Text(ConfigKey::ProxyUserPwd), kProxyPassword);
-    const Refill shown = OpenAgain();
-    EXPECT_EQ(shown.password, QStringLiteral("demo"));
-    EXPECT_TRUE(shown.remembered);
-    EXPECT_EQ(shown.proxyPassword, kProxyPassword);
+    ExpectPasswordsInTheFile();
+}
 
-    // Forgetting still empties the file.
-    ASSERT_EQ(Run([](ModalContext& m) {
-                  m.Click(QStringLiteral("checkbox_loginwin_remeberpwd"));
-                  m.Click(QStringLiteral("btn_login"));
-              }).loginOk,
-              1);
-    EXPECT_TRUE(Config().Stored(ConfigKey::UserPwd).isEmpty());
+// Run with a Secret Service whose login collection is locked: it refuses new entries (and no
+// prompt can unlock it here).
+class KeyringRefusedTest : public KeyringFallbackTest {};
 
-    const QString log = s_logs->ClientLogText();
-    EXPECT_EQ(log.count(QStringLiteral("The desktop keyring is unavailable")), 1) << qPrintable(log);
-    EXPECT_FALSE(log.contains(kProxyPassword));
-    EXPECT_FALSE(log.contains(QString::fromLatin1(kProxyPassword.toUtf8().toBase64())));
+TEST_F(KeyringRefusedTest, ALockedKeyringKeepsThePasswordsInTheFile)
+{
+    QProcess lock;
+    lock.start(QStringLiteral("dbus-send"),
+               {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.freedesktop.secrets"),
+                QStringLiteral("/org/freedesktop/secrets"), QStringLiteral("org.freedesktop.Secret.Service.Lock"),
+                QStringLiteral("array:objpath:/org/freedesktop/secrets/collection/login")});
+    ASSERT_TRUE(lock.waitForFinished(20000));
+    ASSERT_EQ(lock.exitCode(), 0) << lock.readAllStandardError().constData();
+    ExpectPasswordsInTheFile();
+    EXPECT_EQ(testsupport::KeyringEntryCount(), 0);
 }
 
 } // namespace
