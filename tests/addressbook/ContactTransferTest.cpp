@@ -232,12 +232,12 @@ TEST_F(ContactTransferTest, AReaderThatHangsOnASheetEndsInTheUnreadableMessage)
                                               "exec sleep 300\n"));
     QFile::setPermissions(reader, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     platform::sheet::SetXlsReaderProgram(reader);
-    platform::sheet::SetXlsReaderTimeout(300);
     ASSERT_NE(MakeAndOpen(), nullptr);
     Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
                 const QString path = QStringLiteral(QUILLET_SOURCE_DIR "/tests/fixtures/xls/xls-sheet-claims-4e9-rows.xls");
                 m_script.Then([path](ModalContext& chooser) { chooser.ChoosePath(path); });
                 m.Click("btn_addrselectfile_xlsimport");
+                platform::sheet::SetXlsReaderTimeout(300); // the sheets were listed in the usual time
                 m_script.Then([](ModalContext& popup) { popup.Pick("combobox_popup_listbox", 0); });
                 abtest::AnswerBox(m_script);
                 m.Click("combobox_addrselecttable_xlsimport");

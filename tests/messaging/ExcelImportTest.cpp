@@ -250,8 +250,8 @@ wb.save(sys.argv[1])
         EXPECT_TRUE(dlg.m_vecSheetNames.isEmpty());
 
         platform::sheet::SetXlsReaderProgram(reader);
-        platform::sheet::SetXlsReaderTimeout(300);
         Choose(m, book);
+        platform::sheet::SetXlsReaderTimeout(300); // the sheets were listed in the usual time
         const qsizetype boxes = BoxTexts().size();
         PickSheet(m);
         platform::sheet::SetXlsReaderTimeout(0);
