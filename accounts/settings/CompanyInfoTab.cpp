@@ -45,6 +45,34 @@ void OpenVerifyPage(const QString& pattern)
     shell::OpenLink(url);
 }
 
+// The description is a multi-line edit: Enter typed in it starts a new line. Only while Tab has
+// put the frame on a button or the combobox (the keyboard focus stays in the edit) does Enter go
+// to the dialog; a click into the edit takes that frame away.
+class DescriptionKeys : public QObject {
+public:
+    DescriptionKeys(QObject* parent, platform::skin::SkinWindow* window, std::function<bool(QKeyEvent*)> toDialog)
+        : QObject(parent), m_window(window), m_toDialog(std::move(toDialog))
+    {
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
+            if (SkinControl* framed = m_window->GetFocusControl())
+                framed->SetFocusState(false);
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        return enter && m_window->GetFocusControl() && m_toDialog(key);
+    }
+
+private:
+    platform::skin::SkinWindow* m_window;
+    std::function<bool(QKeyEvent*)> m_toDialog;
+};
+
 } // namespace
 
 void CSmsSystemSetDlg::CreateCpyInfoEdit()
@@ -58,7 +86,8 @@ void CSmsSystemSetDlg::CreateCpyInfoEdit()
     edit->setTabChangesFocus(true); // the Tab key walks the tab's chain, it types no tab
     if (m_pFont)
         edit->setFont(*m_pFont);
-    // Enter here starts a new line of the description; it applies the tab in the one-line fields.
+    edit->installEventFilter(
+        new DescriptionKeys(edit, GetSkinWindow(), [this](QKeyEvent* key) { return PreTranslateKey(key); }));
     holder->AttachChild(edit);
     edit->update();
     m_editCpyInfo = edit;

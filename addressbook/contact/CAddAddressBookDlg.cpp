@@ -39,17 +39,21 @@ const QString kFemale = QStringLiteral("女");
 
 // Sends Tab and Enter pressed in a native field to the form's key handling first, as every key
 // of the window passes it: the date edit would step through its sections, the note would take
-// the Tab as text. Enter in the multi-line note stays there and starts a new line.
+// the Tab as text. Enter typed in the multi-line note starts a new line there, unless Tab has put
+// the frame on a button (the keyboard focus stays in the note).
 class FormKeyFilter : public QObject {
 public:
-    FormKeyFilter(QObject* parent, std::function<bool(QKeyEvent*)> handler) : QObject(parent), m_handler(std::move(handler)) {}
+    FormKeyFilter(QObject* parent, platform::skin::SkinWindow* window, std::function<bool(QKeyEvent*)> handler)
+        : QObject(parent), m_window(window), m_handler(std::move(handler))
+    {
+    }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && qobject_cast<QPlainTextEdit*>(watched))
+        if (enter && qobject_cast<QPlainTextEdit*>(watched) && !(m_window && m_window->GetFocusControl()))
             return false;
         const bool ours = key->key() == Qt::Key_Tab || enter;
         if (!ours)
@@ -62,6 +66,7 @@ public:
     }
 
 private:
+    platform::skin::SkinWindow* m_window;
     std::function<bool(QKeyEvent*)> m_handler;
 };
 
@@ -185,7 +190,7 @@ int CAddAddressBookDlg::OnCreate()
     auto keys = [this](QKeyEvent* key) { return PreTranslateKey(key); };
     for (QWidget* native : {static_cast<QWidget*>(m_editNote.data()), static_cast<QWidget*>(m_dtBirthday.DateEdit())})
         if (native)
-            native->installEventFilter(new FormKeyFilter(native, keys));
+            native->installEventFilter(new FormKeyFilter(native, GetSkinWindow(), keys));
 
     if (m_bModify && !LoadContactForEdit(m_nContactId)) {
         // Saving a form that could not be filled would blank the stored contact.
