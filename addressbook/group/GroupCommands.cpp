@@ -24,8 +24,6 @@ namespace {
 using platform::db::Connection;
 using platform::db::Status;
 
-
-
 // The group a tree item's parent stands for: 0 (top level) for the root and for the root's own
 // missing parent.
 qint64 ParentGroupId(const QTreeWidgetItem* item)
