@@ -30,6 +30,16 @@ void ModalContext::Click(const QString& name) const
     uitest::Click(m_request.window, name);
 }
 
+void ModalContext::MouseClick(const QString& name) const
+{
+    uitest::MouseClick(m_request.window, name);
+}
+
+void ModalContext::MouseClickRow(const QString& name, int row) const
+{
+    uitest::MouseClickRow(m_request.window, name, row);
+}
+
 void ModalContext::Pick(const QString& name, int index) const
 {
     uitest::Pick(m_request.window, name, index);
