@@ -3,31 +3,72 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QTranslator>
+
+#include <optional>
+#include <vector>
 
 namespace platform::ui {
 
 namespace {
 
-constexpr const char* kCatalogue = "qtbase_zh_CN";
+// Qt's catalogue, and the program's own for what Qt's leaves untranslated.
+constexpr const char* kQtCatalogue = "qtbase_zh_CN";
+constexpr const char* kExtraCatalogue = "qt_extra_zh_CN";
+
+struct Installed {
+    std::vector<QPointer<QTranslator>> translators;
+    std::optional<QLocale> localeBefore;
+};
+
+Installed& TheInstalled()
+{
+    static Installed installed;
+    return installed;
+}
+
+bool Load(const QString& catalogue, const QStringList& folders)
+{
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    for (const QString& folder : folders) {
+        if (translator->load(catalogue, folder)) {
+            QCoreApplication::installTranslator(translator);
+            TheInstalled().translators.emplace_back(translator);
+            return true;
+        }
+    }
+    qWarning("The catalogue %s.qm was not found in %s", qUtf8Printable(catalogue), qUtf8Printable(folders.join(u", ")));
+    delete translator;
+    return false;
+}
 
 } // namespace
 
-QTranslator* InstallChineseQtTexts(const QString& folder)
+bool InstallChineseQtTexts(const QString& folder)
 {
-    const QLocale chinese(QLocale::Chinese, QLocale::China);
-    QLocale::setDefault(chinese);
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    const QString name = QString::fromLatin1(kCatalogue);
-    if (!translator->load(name, folder) &&
-        !translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        qWarning("Qt's Chinese texts (%s.qm) were found neither in %s nor in Qt's folder", kCatalogue,
-                 qUtf8Printable(folder));
-        delete translator;
-        return nullptr;
+    Installed& installed = TheInstalled();
+    if (!installed.localeBefore)
+        installed.localeBefore = QLocale();
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    const bool qt = Load(QString::fromLatin1(kQtCatalogue), {folder, QLibraryInfo::path(QLibraryInfo::TranslationsPath)});
+    const bool extra = Load(QString::fromLatin1(kExtraCatalogue), {folder});
+    return qt && extra;
+}
+
+void RemoveChineseQtTexts()
+{
+    Installed& installed = TheInstalled();
+    for (const QPointer<QTranslator>& translator : installed.translators) {
+        if (translator) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
     }
-    QCoreApplication::installTranslator(translator);
-    return translator;
+    installed.translators.clear();
+    if (installed.localeBefore)
+        QLocale::setDefault(*installed.localeBefore);
+    installed.localeBefore.reset();
 }
 
 } // namespace platform::ui

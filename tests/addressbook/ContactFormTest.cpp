@@ -299,7 +299,8 @@ TEST_F(ContactFormTest, TheMainRoadByMouse)
             m.MouseClick(edit);
             QWidget* focus = QApplication::focusWidget();
             ASSERT_EQ(focus, m.Control(edit)->GetEditHwnd()) << edit;
-            QTest::keyClicks(focus, text);
+            for (const QChar ch : text) // typed key by key, Chinese included
+                QTest::sendKeyEvent(QTest::Click, focus, Qt::Key_unknown, QString(ch), Qt::NoModifier);
         };
         typeInto("edit_addaddress_name", QStringLiteral("王五"));
         typeInto("edit_addaddress_phone", QStringLiteral("13900000005"));

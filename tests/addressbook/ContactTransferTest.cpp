@@ -195,8 +195,8 @@ TEST_F(ContactTransferTest, CsvIntoTheRootTwiceInAnyEncodingAndStaleMappingsCoun
     EXPECT_EQ(Query("SELECT M_Name || '|' || M_Else FROM Msg WHERE M_Handset = '13900000022'"), "b|");
 }
 
-// The whole road with the mouse, as a user takes it: a right click on the group, the menu's
-// import, then clicks at the dialog's controls and at the popups' rows; 1,000 contacts from a CSV.
+// The whole road with the mouse, as a user takes it: the group's menu, its import, then clicks at
+// the dialog's controls and at the popups' rows; 1,000 contacts from a CSV.
 TEST_F(ContactTransferTest, AThousandCsvContactsImportIntoAGroupByMouse)
 {
     QByteArray csv = QStringLiteral("姓名,手机号\r\n").toUtf8();
@@ -227,8 +227,7 @@ TEST_F(ContactTransferTest, AThousandCsvContactsImportIntoAGroupByMouse)
         EXPECT_EQ(m.Text("combobox_addrselectphone_xlsimport"), "B列");
         m.MouseClick("btn_true");
     });
-    QTreeWidget* tree = Page()->m_treeAddrGroup;
-    uitest::MouseClickOn(tree->viewport(), tree->visualItemRect(TreeItem("同事")).center(), Qt::RightButton);
+    RightClickTree(TreeItem("同事"));
     EXPECT_EQ(m_script.Pending(), 0);
     EXPECT_TRUE(m_script.AllAnswered());
 

@@ -5,6 +5,7 @@
 #include "uisupport/UiTestSupport.h"
 
 #include <QAbstractButton>
+#include <QAbstractFileIconProvider>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QFileDialog>
@@ -14,7 +15,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QToolButton>
-#include <QTranslator>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -53,23 +53,22 @@ protected:
     void SetUp() override
     {
         uitest::EnsureApp();
-        m_translator = platform::ui::InstallChineseQtTexts(StagedTextsFolder());
-        ASSERT_NE(m_translator, nullptr);
+        ASSERT_TRUE(platform::ui::InstallChineseQtTexts(StagedTextsFolder()));
     }
-    void TearDown() override
-    {
-        QCoreApplication::removeTranslator(m_translator);
-        delete m_translator;
-        QLocale::setDefault(m_before);
-    }
-    QLocale m_before;
-    QTranslator* m_translator = nullptr;
+    void TearDown() override { platform::ui::RemoveChineseQtTexts(); }
 };
 
-TEST_F(ChineseQtTexts, TheInstallationsCopyIsRead)
+TEST_F(ChineseQtTexts, BothCataloguesAreReadAndTakenOutAgain)
 {
-    EXPECT_EQ(m_translator->filePath(), StagedTextsFolder() + QStringLiteral("/qtbase_zh_CN.qm"));
     EXPECT_EQ(QLocale().language(), QLocale::Chinese);
+    // Ours: the type column's folder name, which Qt's catalogue leaves in English.
+    QAbstractFileIconProvider icons;
+    EXPECT_EQ(icons.type(QFileInfo(QDir::tempPath())), QString::fromUtf8("文件夹"));
+    platform::ui::RemoveChineseQtTexts();
+    EXPECT_EQ(icons.type(QFileInfo(QDir::tempPath())), QStringLiteral("Folder"));
+    EXPECT_EQ(QCoreApplication::translate("QLineEdit", "Select All"), QStringLiteral("Select All"));
+    ASSERT_TRUE(platform::ui::InstallChineseQtTexts(StagedTextsFolder()));
+    EXPECT_EQ(QCoreApplication::translate("QLineEdit", "Select All"), QString::fromUtf8("全选"));
 }
 
 TEST_F(ChineseQtTexts, FileChoosersSpeakChineseAndShowTheFilterOnce)

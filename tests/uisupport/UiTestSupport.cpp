@@ -123,7 +123,7 @@ void Click(QWidget* hwnd, const QString& name)
         c->Activate();
 }
 
-void MouseClickOn(QWidget* widget, QPoint pos, Qt::MouseButton button)
+void MouseClickOn(QWidget* widget, QPoint pos)
 {
     if (!widget) {
         ADD_FAILURE() << "no widget to click";
@@ -139,7 +139,7 @@ void MouseClickOn(QWidget* widget, QPoint pos, Qt::MouseButton button)
                       << "): " << (hit ? qUtf8Printable(hit->objectName()) : "nothing") << " lies there";
     }
     ASSERT_NE(top->windowHandle(), nullptr);
-    QTest::mouseClick(top->windowHandle(), button, {}, at);
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
     ProcessEvents();
 }
 

@@ -53,7 +53,7 @@ void OpenMenu(QWidget* hwnd, const QString& menuBarName, int index);
 // `widget`'s own coordinates, default its centre), delivered to the top-level window so that the
 // window's own hit test decides what receives it. Fails the test when something else lies there.
 void MouseClick(QWidget* hwnd, const QString& name);
-void MouseClickOn(QWidget* widget, QPoint pos = {}, Qt::MouseButton button = Qt::LeftButton);
+void MouseClickOn(QWidget* widget, QPoint pos = {});
 // A real mouse click on row `row` of the list box `name`.
 void MouseClickRow(QWidget* hwnd, const QString& name, int row);
 // Typed keys into the control's native edit (limits and validators apply as for a user).
