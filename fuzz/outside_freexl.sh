@@ -12,13 +12,12 @@ for input in "$@"; do
     case $(basename "$input") in
     timeout-* | slow-*) echo "$input: slow"; found=1; continue ;;
     esac
-    report=$("$target" "$input" 2>&1) && continue # it no longer fails
-    # The faulting frame: #0, or #1 when #0 is the sanitizer's interceptor of a libc call.
-    first=$(grep -m1 -E '^ +#0 ' <<<"$report")
-    second=$(grep -m1 -E '^ +#1 ' <<<"$report")
-    if grep -q 'libfreexl\.so' <<<"$first" || { grep -q '__interceptor_' <<<"$first" && grep -q 'libfreexl\.so' <<<"$second"; }; then
-        continue
-    fi
+    report=$("$target" -malloc_limit_mb=512 "$input" 2>&1) && continue # it no longer fails
+    # The faulting frame: the first one that is not the sanitizer's, libFuzzer's or an allocation
+    # or libc call the sanitizer intercepts (an oversized allocation is reported from malloc).
+    frame=$(grep -E '^ +#[0-9]+ ' <<<"$report" |
+        grep -v -E 'fuzzer::|__sanitizer|__asan|__lsan|__interceptor_| in (malloc|calloc|realloc) ' | head -1)
+    grep -q 'libfreexl\.so' <<<"$frame" && continue
     echo "$input: $(grep -m1 'ERROR:\|SUMMARY:' <<<"$report")"
     found=1
 done
