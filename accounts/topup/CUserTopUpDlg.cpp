@@ -5,6 +5,7 @@
 #include "core/net/ApiTypes.h"
 #include "messaging/SendTypes.h"
 #include "platform/ui/TypedTextLimit.h"
+#include "accounts/settings/SettingsSupport.h"
 #include "shell/dialogs/CShowMsgDlg.h"
 #include "shell/login/UserRequest.h"
 
@@ -23,12 +24,6 @@ namespace {
 
 // The card may have been spent although the reply cannot be read: the user is told to look.
 const QString kUnreadableReply = QStringLiteral("无法读取服务器的应答，请稍后查看余额确认是否充值成功！");
-
-void ShowMessage(const QString& text, bool forceQuit = false)
-{
-    shell::CShowMsgDlg box(text, true, nullptr, false, QString(), 0, forceQuit);
-    box.DoModal();
-}
 
 } // namespace
 
@@ -54,7 +49,7 @@ int CUserTopUpDlg::TopUpByCard(SkinControl*, intptr_t, intptr_t)
     // Held only for the request: never kept, logged or shown.
     const QString password = trimmedText("edit_usertopup_cardpwd");
     if (card.isEmpty() || password.isEmpty()) {
-        ShowMessage(QStringLiteral("充值卡信息不全，请调整！"));
+        ShowSettingsMessage(QStringLiteral("充值卡信息不全，请调整！"));
         return 0;
     }
     const core::ApiReply reply = core::CallApi(shell::UserRequest(core::ApiType::Mobicarte)
@@ -62,15 +57,15 @@ int CUserTopUpDlg::TopUpByCard(SkinControl*, intptr_t, intptr_t)
                                                    .Field(u"PrepaidCardPWD", password)
                                                    .Text(core::RequestEnding::OneBreak));
     if (!reply.Sent())
-        ShowMessage(QStringLiteral("充值请求失败，请重试！"));
+        ShowSettingsMessage(QStringLiteral("充值请求失败，请重试！"));
     else if (!reply.Parsed())
-        ShowMessage(kUnreadableReply);
+        ShowSettingsMessage(kUnreadableReply);
     else if (reply.Ok()) {
-        ShowMessage(QStringLiteral("充值成功"));
+        ShowSettingsMessage(QStringLiteral("充值成功"));
         if (m_onToppedUp)
             m_onToppedUp();
     } else
-        ShowMessage(QStringLiteral("充值失败，原因：%1").arg(reply.ErrorDesc().trimmed()), reply.IsForceQuit());
+        ShowSettingsMessage(QStringLiteral("充值失败，原因：%1").arg(reply.ErrorDesc().trimmed()), reply.IsForceQuit());
     return 0;
 }
 
