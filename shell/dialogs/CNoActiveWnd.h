@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QListWidget;
 
 namespace shell {
 
@@ -59,6 +60,7 @@ public:
 private:
     friend class NoActivatePopup;
     int OnCreate();
+    QListWidget* ListWidget() const; // the popup's list box, null before OnCreate
     void Finish();
     void DestroyPopup();
 

@@ -5,6 +5,7 @@
 #include "accounts/subaccounts/CAssignChildAccoutDlg.h"
 #include "shell/dialogs/PopupPlacement.h"
 #include "shell/login/LoginGlobals.h"
+#include "uisupport/PopupRows.h"
 
 #include <QLineEdit>
 
@@ -229,7 +230,8 @@ TEST_F(ChildAccountFormTest, FailedSavesKeepTheInput)
 
 // ---- quota ----------------------------------------------------------------------------------
 
-ScriptedReply QuotaReply()
+// The administrator has none of the first kind left unless `firstAdminLeft` says otherwise.
+ScriptedReply QuotaReply(const char* firstAdminLeft = "0")
 {
     ScriptedReply reply;
     const auto kind = [](const char* code, const char* name, const char* left, const char* admin) {
@@ -239,7 +241,7 @@ ScriptedReply QuotaReply()
                                     {QStringLiteral("LeftNum"), QString::fromUtf8(left)},
                                     {QStringLiteral("AdminLeftNum"), QString::fromUtf8(admin)}}};
     };
-    reply.items = {kind("101", "普通短信", "200", "0"), kind("810", "网址短信", "0", "300"), kind("809", "彩信", "5", "50")};
+    reply.items = {kind("101", "普通短信", "200", firstAdminLeft), kind("810", "网址短信", "0", "300"), kind("809", "彩信", "5", "50")};
     return reply;
 }
 
@@ -295,7 +297,7 @@ TEST_F(QuotaTest, PickerOffersTheDirectionsCountsAndTheSendCarriesTheKindAndSign
         EXPECT_EQ(form.Text(QStringLiteral("comboBox_SmsKindAndNum")), QStringLiteral("-请选择-"));
         int height = 0;
         EXPECT_EQ(Pick(form, -1, &height), (QStringList{"网址短信(300)", "彩信(50)"})); // adding: the administrator's
-        EXPECT_EQ(height, 38);
+        EXPECT_EQ(height, shell::PopupListHeight(2));
         Deduct(form, true);
         EXPECT_EQ(Pick(form, 0), (QStringList{"普通短信(200)", "彩信(5)"})); // deducting: the sub-account's
         EXPECT_EQ(form.Text(QStringLiteral("comboBox_SmsKindAndNum")), QStringLiteral("普通短信(200)"));
@@ -337,10 +339,37 @@ TEST_F(QuotaTest, PickerOffersTheDirectionsCountsAndTheSendCarriesTheKindAndSign
     EXPECT_EQ(deduct[0].Field(QStringLiteral("Remark")), QStringLiteral("月底回收"));
 }
 
+TEST_F(QuotaTest, ThreeKindsShowWholeUnderTheCombobox)
+{
+    s_double->Script(QStringLiteral("GetCpyUserSmsNum"), QuotaReply("120"));
+    uitest::PopupRows rows;
+    QStringList items;
+    bool under = false;
+    Assign([&](ModalContext& form) {
+        m_script.Then([&](ModalContext& popup) {
+            items = popup.Request().items;
+            rows = uitest::MeasurePopupRows(popup.Window());
+            under = uitest::OpensUnder(popup.Window(), form.Window(), QStringLiteral("comboBox_SmsKindAndNum"));
+            uitest::SaveScreenshot(popup.Window(), QStringLiteral("quota_kind_popup.png"));
+            popup.Pick(QStringLiteral("combobox_popup_listbox"), 2);
+        });
+        uitest::ClickComboArrow(form.Window(), QStringLiteral("comboBox_SmsKindAndNum"));
+        uitest::SaveScreenshot(form.Window(), QStringLiteral("quota_form.png"));
+        form.Click(QStringLiteral("btn_closewin"));
+    });
+    EXPECT_EQ(items, (QStringList{"普通短信(120)", "网址短信(300)", "彩信(50)"}));
+    EXPECT_EQ(rows.whole, 3);
+    EXPECT_EQ(rows.cut, 0);
+    EXPECT_FALSE(rows.scrollBar);
+    EXPECT_FALSE(rows.sideScrollBar);
+    EXPECT_EQ(rows.cramped, QStringList());
+    EXPECT_TRUE(under);
+}
+
 TEST_F(QuotaTest, NoKindOrALostSessionKeepsTheFormOpen)
 {
-    EXPECT_EQ(accounts::CAssignChildAccoutDlg::PickerHeight(3), 56);
-    EXPECT_EQ(accounts::CAssignChildAccoutDlg::PickerHeight(6), 92);
+    EXPECT_EQ(accounts::CAssignChildAccoutDlg::PickerHeight(3), shell::PopupListHeight(3));
+    EXPECT_EQ(accounts::CAssignChildAccoutDlg::PickerHeight(6), shell::PopupListHeight(5));
     s_double->Script(QStringLiteral("UpdateSubAccount"), Code(QStringLiteral("51"), QStringLiteral("会话失效")));
     bool openAfter = false;
     Assign([&](ModalContext& form) {

@@ -449,9 +449,9 @@ TEST_F(ContactHandOverTest, ThePersonalisedPageReadsTheContactsAgain)
 TEST(AdvancedSearchGroupList, HeightGrowsToSixRowsThenScrolls)
 {
     EXPECT_EQ(addressbook::CAdvSearchAddrBook::GroupListHeight(0), 2);
-    EXPECT_EQ(addressbook::CAdvSearchAddrBook::GroupListHeight(6), 110);
-    EXPECT_EQ(addressbook::CAdvSearchAddrBook::GroupListHeight(7), 110);
-    EXPECT_EQ(addressbook::CAdvSearchAddrBook::GroupListHeight(3), 56);
+    EXPECT_EQ(addressbook::CAdvSearchAddrBook::GroupListHeight(6), shell::PopupListHeight(6));
+    EXPECT_EQ(addressbook::CAdvSearchAddrBook::GroupListHeight(7), shell::PopupListHeight(6));
+    EXPECT_EQ(addressbook::CAdvSearchAddrBook::GroupListHeight(3), shell::PopupListHeight(3));
 }
 
 TEST_F(AddressBookPageTest, Screenshots)

@@ -7,6 +7,7 @@
 #include "addressbook/import/CAddrExcelImportDlg.h"
 #include "shell/dialogs/FileChoosers.h"
 #include "support/BuiltXlsReader.h"
+#include "uisupport/PopupRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -192,6 +193,33 @@ TEST_F(ContactTransferTest, CsvIntoTheRootTwiceInAnyEncodingAndStaleMappingsCoun
                 m.Click("btn_true");
             }});
     EXPECT_EQ(Query("SELECT M_Name || '|' || M_Else FROM Msg WHERE M_Handset = '13900000022'"), "b|");
+}
+
+TEST_F(ContactTransferTest, TheOnlySheetShowsWholeInItsChooser)
+{
+    const QString csv = m_dir.filePath("一张表的通讯录.csv");
+    testsupport::WriteAll(csv, QStringLiteral("王五,13900000011\r\n").toUtf8());
+    ASSERT_NE(MakeAndOpen(), nullptr);
+    uitest::PopupRows rows;
+    bool under = false;
+    Command("所有联系人", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
+                m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(csv); });
+                m.Click("btn_addrselectfile_xlsimport");
+                m_script.Then([&](ModalContext& popup) {
+                    rows = uitest::MeasurePopupRows(popup.Window());
+                    under = uitest::OpensUnder(popup.Window(), m.Window(), "combobox_addrselecttable_xlsimport");
+                    popup.Pick("combobox_popup_listbox", 0);
+                });
+                uitest::ClickComboArrow(m.Window(), "combobox_addrselecttable_xlsimport");
+                EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "一张表的通讯录");
+                m.Click("btn_closewin");
+            }});
+    EXPECT_EQ(rows.whole, 1);
+    EXPECT_EQ(rows.cut, 0);
+    EXPECT_FALSE(rows.scrollBar);
+    EXPECT_FALSE(rows.sideScrollBar);
+    EXPECT_EQ(rows.cramped, QStringList());
+    EXPECT_TRUE(under);
 }
 
 TEST_F(ContactTransferTest, AnXlsWorkbookImportsLikeAnXlsx)
