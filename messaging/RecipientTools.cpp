@@ -197,11 +197,13 @@ BlacklistFilterResult SendPages::FilterBlackList(RecipientPage page)
     NumberSet black;
     if (!LoadLocalBlacklist(black))
         return BlacklistFilterResult::Unreadable;
-    if (black.empty())
-        return BlacklistFilterResult::NothingToDo;
+    // The SMS twin records what this run removed, so a send's details never name the numbers an
+    // earlier run removed: emptied as soon as the blacklist is read, also when it is empty.
     const bool record = page == RecipientPage::Sms;
     if (record)
         m_vecBlackFilteredNumbers.clear();
+    if (black.empty())
+        return BlacklistFilterResult::NothingToDo;
     // Exact, case-sensitive matches, untrimmed. The kept rows close up in place, in order.
     auto kept = m_vecRecipients.begin();
     for (auto row = m_vecRecipients.begin(); row != m_vecRecipients.end(); ++row) {

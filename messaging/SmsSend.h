@@ -5,10 +5,12 @@
 // The task reads the page once on the UI thread (SmsSendPage), builds and sends on its worker,
 // and applies the outcome, message box included, on the UI thread.
 #include "messaging/RecipientRow.h"
+#include "messaging/SendPages.h"
 
 #include <QDate>
 #include <QString>
 
+#include <algorithm>
 #include <vector>
 
 namespace shell {
@@ -25,6 +27,22 @@ inline constexpr int kMaxReminderRows = 10000;
 inline constexpr int kMaxSmsRows = 200000;
 
 // ---- checks --------------------------------------------------------------------------------------
+
+// The length a send is charged by. Where the rows carry the texts sent (the reminder and the
+// personalised page) it is the longest row text as it goes out (a reminder's trimmed), else the
+// trimmed message. `textOf(row)` gives a row's text.
+template <typename Rows, typename TextOf>
+qsizetype ChargedLength(int mode, bool perSms, QStringView message, const Rows& rows, TextOf textOf)
+{
+    if (!perSms && mode != kModeReminderSms)
+        return message.trimmed().size();
+    qsizetype longest = 0;
+    for (const auto& row : rows) {
+        const QStringView text = textOf(row);
+        longest = std::max(longest, perSms ? text.size() : text.trimmed().size());
+    }
+    return longest;
+}
 
 // "HH:MM", two digits each, 00-23 and 00-59.
 bool IsValidSendTime(const QString& time);
@@ -64,7 +82,7 @@ SmsSendPage ReadSmsSendPage(SendPages& pages);
 
 // The request text; empty when the page has no batch form. `now` is "HH:MM" (an untimed reminder).
 QString BuildSendSmsText(const SmsSendPage& page, const QString& batchNo, const QString& now);
-// IsLongSMS: the length that is charged lies between 71 and 500.
+// IsLongSMS: the length that is charged (ChargedLength) lies between 71 and 500.
 bool IsLongSms(const SmsSendPage& page);
 
 // ---- the task ------------------------------------------------------------------------------------

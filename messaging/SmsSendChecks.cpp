@@ -21,18 +21,6 @@ namespace {
 // Part length of the send check when no type matches.
 constexpr int kCheckPartLength = 60;
 
-// The length that is charged: the longest row text when the rows bring their own texts, else
-// the trimmed message.
-int ChargedLength(const SendPages& pages, const QString& trimmed)
-{
-    if (!(pages.m_bPerSms && pages.m_nRecipientSource == 1))
-        return int(trimmed.size());
-    int longest = 0;
-    for (const RecipientRow& row : pages.m_vecRecipients)
-        longest = qMax(longest, int(row.Content().size()));
-    return longest;
-}
-
 // The refusal of the first check the page fails, or empty.
 QString FirstRefusal(SendPages& pages, const QString& trimmed)
 {
@@ -98,6 +86,12 @@ int OnSendSms(SendPages& pages)
         return 0;
     }
 
+    // Rows added since the last change of the text get theirs now: the reminder and personalised
+    // pages send the rows' texts, and those are what is charged.
+    if (pages.m_nSendPageMode != kModeOrdinarySms && !(pages.m_bPerSms && pages.m_nRecipientSource == 1))
+        ComposeRowTexts(pages.m_vecRecipients, trimmed, pages.m_bPerSms && pages.m_nRecipientSource == 2,
+                        pages.Frame().m_vecCustomFields);
+
     const bool timed = IsTimed(pages);
     int parts = 1;
     if (SkinControl* typeCombo = pages.FindControl(u"combobox_sendType")) {
@@ -105,7 +99,9 @@ int OnSendSms(SendPages& pages)
             pages.ShowMessage(QStringLiteral("请选择发送类型!"));
             return 0;
         }
-        parts = core::CountSmsParts(ChargedLength(pages, trimmed), ChosenPartLength(pages, kCheckPartLength));
+        const qsizetype charged = ChargedLength(pages.m_nSendPageMode, pages.m_bPerSms != 0, trimmed, pages.m_vecRecipients,
+                                                [](const RecipientRow& row) { return QStringView(row.Content()); });
+        parts = core::CountSmsParts(int(charged), ChosenPartLength(pages, kCheckPartLength));
     }
 
     if (timed) {
@@ -131,12 +127,6 @@ int OnSendSms(SendPages& pages)
         pages.ShowMessage(UnreadableBlacklistText());
         return 0;
     }
-    // Rows added since the last change of the text get theirs now (the reminder and personalised
-    // pages send the rows' texts).
-    if (pages.m_nSendPageMode != kModeOrdinarySms && !(pages.m_bPerSms && pages.m_nRecipientSource == 1))
-        ComposeRowTexts(pages.m_vecRecipients, trimmed, pages.m_bPerSms && pages.m_nRecipientSource == 2,
-                        pages.Frame().m_vecCustomFields);
-
     return StartSendTask(pages, shell::kTaskGetSendSmsToServer);
 }
 

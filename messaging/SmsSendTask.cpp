@@ -283,14 +283,8 @@ SmsSendPage ReadSmsSendPage(SendPages& pages)
 
 bool IsLongSms(const SmsSendPage& page)
 {
-    qsizetype length = page.text.size();
-    if (page.mode == kModeOrdinarySms && !page.perSms) {
-        length = page.text.trimmed().size();
-    } else if (page.perSms && page.source == 1) {
-        length = 0;
-        for (const SmsSendRow& row : page.rows)
-            length = qMax(length, row.content.size());
-    }
+    const qsizetype length =
+        ChargedLength(page.mode, page.perSms, page.text, page.rows, [](const SmsSendRow& row) { return QStringView(row.content); });
     return length >= 71 && length <= kMaxMessageLength;
 }
 

@@ -73,12 +73,15 @@ public:
 
     bool Run()
     {
-        // Left-overs of an interrupted run are not this run's business to keep.
-        core::RemoveFolderTree(m_staging);
-        core::RemoveFolderTree(m_backup);
-        const bool ok = Plan() && Stage() && Swap();
-        if (!ok)
-            Undo();
+        // What an interrupted run left goes back first; an installation that cannot be made whole
+        // again is not touched further.
+        if (!RestoreInterruptedSwap(m_root))
+            return false;
+        const bool ok = Plan() && Stage() && Record() && Swap();
+        // An undo that could not put everything back keeps its record for the next run.
+        if (!ok && !Undo())
+            return false;
+        EndSwapJournal(m_root);
         core::RemoveFolderTree(m_backup);
         core::RemoveFolderTree(m_staging);
         return ok;
@@ -173,6 +176,16 @@ private:
         return true;
     }
 
+    // What the swap will change, kept before its first rename.
+    bool Record()
+    {
+        SwapJournal journal;
+        for (const Item& item : m_items)
+            journal.targets.push_back({item.target, PathExists(Root(item.target))});
+        journal.createdLib = !PathExists(Root(QString::fromLatin1(kLibFolder)));
+        return WriteSwapJournal(m_root, journal);
+    }
+
     bool Swap()
     {
         const QString lib = Root(QString::fromLatin1(kLibFolder));
@@ -195,17 +208,20 @@ private:
         return true;
     }
 
-    void Undo()
+    // False when an old file could not be put back.
+    bool Undo()
     {
+        bool undone = true;
         for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
             const QString target = Root(it->target);
             if (it->placed && !RenamePath(target, Staged(it->target)) && !core::RemoveFolderTree(target))
                 QFile::remove(target);
             if (it->movedAway)
-                RenamePath(Backup(it->target), target);
+                undone = RenamePath(Backup(it->target), target) && undone;
         }
         if (m_createdLib)
             QDir().rmdir(Root(QString::fromLatin1(kLibFolder)));
+        return undone;
     }
 
     const QString m_root;

@@ -4,7 +4,8 @@
 // The new files are first copied into a staging folder in <root>; then each target is swapped
 // by renames: the old one into a backup folder in <root>, the staged one into its place. A
 // failure anywhere undoes the renames done so far and removes both folders, so the installation
-// is exactly as before; the backup goes only once every rename succeeded.
+// is exactly as before; the backup goes only once every rename succeeded. A swap cut short by a
+// crash is undone by the next run from the record it keeps in the backup (SwapJournal.h).
 //
 // Update mode: lib/Quillet, lib/Mendrel, lib/XlsReader when the package has one (else the
 // installed one stays); the package's configuration as lib/SmsLocalConfig_new.xml for the patch
@@ -13,14 +14,13 @@
 // Full mode: every entry of the package's lib (an existing sms.dll and old files the package
 // lacks stay), skin/ whole, and the package's top-level "sms". Program files get mode 0755: a
 // package made on Windows carries no mode.
+#include "updater/SwapJournal.h"
+
 #include <QString>
 
 #include <functional>
 
 namespace updater {
-
-inline constexpr const char* kStagingFolder = ".UpDate-staging";
-inline constexpr const char* kBackupFolder = ".UpDate-backup";
 
 struct ReplaceOptions {
     // Moves one path to another (same file system); tests make chosen moves fail.

@@ -5,6 +5,8 @@
 #include "core/net/ConnectionGlobals.h"
 #include "core/net/ServiceSettings.h"
 #include "core/util/FileOps.h"
+#include "platform/keyring/Keyring.h"
+#include "platform/keyring/SecretKeys.h"
 #include "updater/InstallLayout.h"
 #include "updater/LocalConfigReading.h"
 #include "updater/UpdaterGlobals.h"
@@ -78,8 +80,15 @@ bool ReadConnectionSettings(bool missing, const ShowMessage& message)
         core::g_strProxy = proxyIp + QLatin1Char(':') + proxyPort;
         core::g_strProxyUser = v.value(QStringLiteral("ProxyUserName"));
         const QString stored = v.value(QStringLiteral("ProxyUserPwd"));
-        if (!stored.isEmpty())
+        if (!stored.isEmpty()) {
             core::g_strProxyPwd = DecodePassword(stored);
+        } else {
+            // The client keeps a remembered proxy password in the desktop's keyring.
+            const platform::keyring::SecretRead remembered = platform::keyring::ReadSecret(
+                platform::keyring::ProxySecretKey(v.value(QStringLiteral("ProxyUserName"))));
+            if (remembered.status == platform::keyring::KeyringStatus::Ok && !remembered.secret.isEmpty())
+                core::g_strProxyPwd = remembered.secret;
+        }
     }
     return true;
 }

@@ -54,8 +54,19 @@ DetailPage FetchDetailPage(const QString& apiType, const QString& sendId, const 
 
 void ShowDetailFetchFailure(const DetailPage& page)
 {
-    const QString text = page.outcome == DetailPage::Outcome::Refused ? page.failureText
-                                                                       : QStringLiteral("获取失败，原因：网络故障");
+    QString text;
+    switch (page.outcome) {
+    case DetailPage::Outcome::Refused:
+        text = page.failureText;
+        break;
+    case DetailPage::Outcome::Unreadable:
+        text = QStringLiteral("获取失败，原因：无法读取服务器的应答");
+        break;
+    case DetailPage::Outcome::NoReply:
+    case DetailPage::Outcome::Ok:
+        text = QStringLiteral("获取失败，原因：网络故障");
+        break;
+    }
     shell::CShowMsgDlg box(text, true, nullptr, false, QString(), 0, page.forceQuit);
     box.DoModal();
 }

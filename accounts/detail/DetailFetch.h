@@ -33,7 +33,8 @@ DetailPage FetchDetailPage(const QString& apiType, const QString& sendId, const 
                            const QString& pageSize, const QStringList& itemFields);
 
 // What the user is told when a page could not be fetched: "获取失败，原因：网络故障" without a
-// readable reply, "获取失败，原因：<errorDesc>" when the service refused (force-quit for 50-53).
+// reply, "获取失败，原因：无法读取服务器的应答" for a reply that does not parse,
+// "获取失败，原因：<errorDesc>" when the service refused (force-quit for 50-53).
 void ShowDetailFetchFailure(const DetailPage& page);
 
 } // namespace accounts

@@ -1,6 +1,7 @@
 #include "accounts/records/ReceivedSmsPage.h"
 
 #include "accounts/records/RecordFetch.h"
+#include "accounts/subaccounts/ChildAccountChange.h"
 #include "accounts/records/RecordLists.h"
 #include "accounts/records/RecordTask.h"
 #include "addressbook/blacklist/BlacklistEntry.h"
@@ -162,6 +163,12 @@ void DeleteReceivedSms(CMainFrame& frame)
         ShowRecordMessage(QStringLiteral("删除请求失败，请重试！"));
         return;
     }
+    if (reply.outcome == RecordReply::Outcome::Unreadable) {
+        // The service may have deleted it: the list shows what it now holds.
+        frame.OnBtnReceiveSmsClick(nullptr, 0, 0);
+        ShowRecordMessage(UnreadableChangeText());
+        return;
+    }
     if (!reply.Ok()) {
         ShowRecordMessage(reply.FailureText(QStringLiteral("删除")), reply.forceQuit);
         return;
@@ -218,6 +225,11 @@ int ClearReceivedSms(CMainFrame& frame)
     const RecordReply reply = FetchRecords(DeleteReceivedRequest(QString(), true), QString(), {});
     if (reply.outcome == RecordReply::Outcome::NoReply) {
         ShowRecordMessage(QStringLiteral("清空记录请求失败，请重试！"));
+        return 0;
+    }
+    if (reply.outcome == RecordReply::Outcome::Unreadable) {
+        frame.OnBtnReceiveSmsClick(nullptr, 0, 0);
+        ShowRecordMessage(UnreadableChangeText());
         return 0;
     }
     if (!reply.Ok()) {

@@ -1,6 +1,7 @@
 #include "accounts/records/RecordLists.h"
 
 #include "accounts/records/RecordFetch.h"
+#include "accounts/subaccounts/ChildAccountChange.h"
 #include "platform/skin/SkinControl.h"
 #include "platform/skin/SkinWindow.h"
 #include "platform/ui/ModalRunner.h"
@@ -106,6 +107,10 @@ void DeleteSelectedBatch(shell::CRSListCtrl* list, const QString& apiType,
         ShowRecordMessage(QStringLiteral("删除成功"));
         return;
     case RecordReply::Outcome::Unreadable:
+        // The service may have deleted it: the list shows what it now holds.
+        refresh();
+        ShowRecordMessage(UnreadableChangeText());
+        return;
     case RecordReply::Outcome::Refused:
         ShowRecordMessage(reply.FailureText(QStringLiteral("删除")), reply.forceQuit);
         return;

@@ -16,8 +16,11 @@
 #include "shell/mainwindow/OemBranding.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+
+#include <initializer_list>
 
 namespace accounts {
 
@@ -53,29 +56,67 @@ void SetTextOf(QLineEdit* edit, const QString& text)
 // A chosen picture brought into the skin's Image folder.
 struct PictureCopy {
     bool ok = true;
+    bool made = false; // a new file was made in the Image folder
     QString name;   // the bare name stored in the configuration; empty when no picture is chosen
     QString target; // where the picture now is
 };
 
+bool SameBytes(const QString& first, const QString& second)
+{
+    QFile a(first);
+    QFile b(second);
+    return a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.size() == b.size() &&
+           a.readAll() == b.readAll();
+}
+
+// "logo.png", then "logo(1).png", "logo(2).png" … : the first name in the folder that is free or
+// already holds these very bytes.
+QString PictureNameIn(const QString& imageFolder, const QString& source)
+{
+    const QFileInfo info(source);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    QString name = info.fileName();
+    for (int n = 1;; ++n) {
+        const QString target = imageFolder + name;
+        if (!QFileInfo::exists(target) || SameBytes(source, target))
+            return name;
+        name = QStringLiteral("%1(%2)%3").arg(info.completeBaseName()).arg(n).arg(suffix);
+    }
+}
+
 // Copies the picture at `path` (nothing chosen, or no such file: nothing to do) into
-// `imageFolder`, which is made when missing. A picture already there is left as it is.
+// `imageFolder`, which is made when missing. A different picture of the same name already there
+// is never replaced (the configuration or the other picture may name it): the copy takes a free name.
 PictureCopy CopyPictureInto(const QString& path, const QString& imageFolder)
 {
     PictureCopy copy;
     const QFileInfo source(path);
     if (path.isEmpty() || !source.isFile())
         return copy;
-    copy.name = source.fileName();
-    copy.target = imageFolder + copy.name;
     if (!QDir().mkpath(imageFolder)) {
         copy.ok = false;
         return copy;
     }
-    const QFileInfo target(copy.target);
-    if (target.exists() && target.canonicalFilePath() == source.canonicalFilePath())
+    if (QFileInfo(imageFolder + source.fileName()).canonicalFilePath() == source.canonicalFilePath()) {
+        copy.name = source.fileName(); // chosen from the Image folder itself
+        copy.target = imageFolder + copy.name;
         return copy;
+    }
+    copy.name = PictureNameIn(imageFolder, path);
+    copy.target = imageFolder + copy.name;
+    if (QFileInfo::exists(copy.target))
+        return copy; // these bytes are there already
     copy.ok = core::CopyFileOver(path, copy.target);
+    copy.made = copy.ok;
     return copy;
+}
+
+// Takes back the copies an apply made when it cannot be completed.
+void RemoveMadeCopies(std::initializer_list<const PictureCopy*> copies)
+{
+    for (const PictureCopy* copy : copies)
+        if (copy->made)
+            QFile::remove(copy->target);
 }
 
 } // namespace
@@ -164,6 +205,7 @@ void CSmsSystemSetDlg::ApplyOem()
     const PictureCopy loginPicture = busiPicture.ok ? CopyPictureInto(TrimmedText(m_editLoginPicPath), imageFolder)
                                                     : PictureCopy{};
     if (!busiPicture.ok || !loginPicture.ok) {
+        RemoveMadeCopies({&busiPicture, &loginPicture});
         ShowSettingsMessage(failed);
         return;
     }
@@ -179,6 +221,7 @@ void CSmsSystemSetDlg::ApplyOem()
         .Set(ConfigKey::BusiPicFilePath, busiPicture.name)
         .Set(ConfigKey::LoginPicFilePath, loginPicture.name);
     if (shell::WriteLocalConfig(shell::g_strLocalConfFile, changes) != shell::ConfigWriteResult::Saved) {
+        RemoveMadeCopies({&busiPicture, &loginPicture});
         ShowSettingsMessage(failed);
         return;
     }

@@ -7,7 +7,41 @@
 #include "shell/config/LocalConfigFile.h"
 #include "shell/login/LoginGlobals.h"
 
+#include <QFile>
+#include <QSaveFile>
+
 namespace accounts {
+
+namespace {
+
+// The autostart entry as it was before an apply, so that an apply whose save fails changes nothing.
+struct AutoStartEntry {
+    bool existed = false;
+    QByteArray bytes;
+
+    static AutoStartEntry Current()
+    {
+        AutoStartEntry entry;
+        QFile file(core::AutoStartEntryPath());
+        entry.existed = file.open(QIODevice::ReadOnly);
+        if (entry.existed)
+            entry.bytes = file.readAll();
+        return entry;
+    }
+    void PutBack() const
+    {
+        const QString path = core::AutoStartEntryPath();
+        if (!existed) {
+            QFile::remove(path);
+            return;
+        }
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+            file.commit();
+    }
+};
+
+} // namespace
 
 void CSmsSystemSetDlg::LoadStartSet()
 {
@@ -32,12 +66,15 @@ void CSmsSystemSetDlg::ApplyStartSet()
     const bool autoStart = m_pAutoStart->IsChecked();
     const bool minOnTray = m_pMinOnTray->IsChecked();
     // The stored flag follows the desktop's autostart entry only when that entry could be changed.
+    const AutoStartEntry before = AutoStartEntry::Current();
     const bool entryChanged = core::SetAutoStart(autoStart);
     shell::ConfigChanges changes;
     if (entryChanged)
         changes.SetFlag(shell::ConfigKey::SmsAutoStart, autoStart);
     changes.SetFlag(shell::ConfigKey::WinMinOnTray, minOnTray);
     if (shell::WriteLocalConfig(shell::g_strLocalConfFile, changes) != shell::ConfigWriteResult::Saved) {
+        if (entryChanged)
+            before.PutBack();
         ShowSettingsMessage(failed);
         return;
     }

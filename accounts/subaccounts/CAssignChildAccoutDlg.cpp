@@ -122,13 +122,43 @@ int CAssignChildAccoutDlg::ShowQuotaKindPicker(SkinControl* control, intptr_t, i
 {
     if (!control)
         return 0;
+    const QStringList& entries = Adding() ? m_vecAddKinds : m_vecDeductKinds;
     shell::CNoActiveWnd popup;
-    popup.m_listItems = PickableKinds(Adding() ? m_vecAddKinds : m_vecDeductKinds);
+    popup.m_listItems = PickableKinds(entries);
     const QRect place = shell::PopupRectUnder(control, PickerHeight(static_cast<int>(popup.m_listItems.size())));
     if (place.isNull())
         return 0;
     popup.ShowPopupList(GetHwnd(), place.x(), place.y(), place.width(), place.height(), control);
+    if (popup.m_nPicked >= 0) {
+        // Two kinds may share a name and even a count: the row is what tells them apart.
+        int row = -1;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (PickableKinds({entries.at(i)}).isEmpty())
+                continue;
+            if (++row == popup.m_nPicked) {
+                m_nPickedKind = int(i);
+                m_strPickedText = popup.m_listItems.at(popup.m_nPicked);
+                break;
+            }
+        }
+    }
     return 0;
+}
+
+qsizetype CAssignChildAccoutDlg::KindPosition(const QString& kindText) const
+{
+    // The kind the user picked, while the combobox still shows that pick.
+    if (m_nPickedKind >= 0 && m_nPickedKind < m_vecKindCodes.size() && kindText == m_strPickedText)
+        return m_nPickedKind;
+    // Otherwise the first whole entry of the current direction, and only then the name: a pick
+    // made before the direction changed shows the other direction's count.
+    const qsizetype entry = (Adding() ? m_vecAddKinds : m_vecDeductKinds).indexOf(kindText);
+    if (entry >= 0)
+        return entry;
+    const QString name = KindNameOf(kindText);
+    if (m_nPickedKind >= 0 && m_nPickedKind < m_vecKindNames.size() && m_vecKindNames.at(m_nPickedKind) == name)
+        return m_nPickedKind;
+    return m_vecKindNames.indexOf(name);
 }
 
 int CAssignChildAccoutDlg::AssignSubAccountQuota(SkinControl*, intptr_t, intptr_t)
@@ -136,8 +166,7 @@ int CAssignChildAccoutDlg::AssignSubAccountQuota(SkinControl*, intptr_t, intptr_
     if (!GetSkinWindow())
         return 0;
     const QString kindText = m_pKind ? m_pKind->GetText().trimmed() : QString();
-    // The kind is found by its name, so a pick made before the direction changed keeps its code.
-    const qsizetype kind = m_vecKindNames.indexOf(KindNameOf(kindText));
+    const qsizetype kind = KindPosition(kindText);
     if (kindText.isEmpty() || kindText == kNoKind || kind < 0) {
         ShowSettingsMessage(QStringLiteral("请选择信息类型！"));
         return 0;

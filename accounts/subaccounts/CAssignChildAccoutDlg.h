@@ -39,6 +39,11 @@ protected:
 private:
     void FetchSubAccountQuota(const QString& loginName);
     bool Adding() const;
+    // The position in the lists of the kind the combobox text stands for, -1 for none.
+    qsizetype KindPosition(const QString& kindText) const;
+
+    int m_nPickedKind = -1;   // the list position of the last pick from the popup
+    QString m_strPickedText;  // and the text that pick wrote into the combobox
 
     platform::skin::SkinControl* m_pLoginName = nullptr;
     platform::skin::SkinControl* m_pHandNum = nullptr;

@@ -16,7 +16,7 @@ enum class ChangeOutcome {
     Unreadable, // a reply that does not parse (logged): the change may have been made; told
 };
 
-// The text for a reply that may or may not have made the change.
+// The text for a reply that may or may not have made the change (sub-accounts, record deletes).
 QString UnreadableChangeText();
 
 // Shows the outcome of `answer` for `action` ("禁用子账号"): "<action>成功" unless `quietDone`,

@@ -161,7 +161,8 @@ int ChildAccountPage::RefreshChildAccounts()
 
 void ChildAccountPage::RefreshAfter(bool changed)
 {
-    if (changed)
+    // A lost session's 强制退出 inside a form closed the main window: nothing more to show.
+    if (changed && !m_frame.IsClosing())
         RefreshChildAccounts();
 }
 
@@ -269,6 +270,8 @@ int ChildAccountPage::OpenQuotaAssignment()
     }
     CAssignChildAccoutDlg form(row->LoginName);
     form.DoModal();
+    if (m_frame.IsClosing())
+        return 0;
     if (form.m_bSaved)
         ShowMessage(form.m_strResultText);
     RefreshAfter(form.m_bSaved || form.m_bMayHaveChanged);

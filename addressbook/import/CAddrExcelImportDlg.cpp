@@ -248,8 +248,10 @@ void CAddrExcelImportDlg::ShowRows(const platform::sheet::SheetRows& rows, const
 bool CAddrExcelImportDlg::ReadXlsx(const QString& path, const QString& sheetName)
 {
     platform::sheet::SheetRows rows;
-    // A failed read keeps the rows read before it (the reader logs the failure).
-    platform::sheet::ReadSheetRows(path, sheetName, rows);
+    // A failed read keeps the rows read before it (the reader logs the failure); the user is told
+    // the workbook could not be read whole.
+    if (!platform::sheet::ReadSheetRows(path, sheetName, rows))
+        ShowMessage(platform::sheet::UnreadableWorkbookMessage());
     if (rows.Empty())
         return false;
     ShowRows(rows, QStringLiteral(" "));

@@ -302,9 +302,12 @@ void CSmsExcelImportDlg::ReadXlsx(const QString& path, const QString& sheet, boo
 {
     Q_UNUSED(header); // the sheet's first row is always data here
     platform::sheet::SheetRows rows;
-    // A failed read is logged by the reader and keeps the rows read before it.
-    platform::sheet::ReadSheetRows(path, sheet, rows);
+    // A failed read is logged by the reader and keeps the rows read before it; the user is told
+    // the workbook could not be read whole.
+    const bool read = platform::sheet::ReadSheetRows(path, sheet, rows);
     ShowPreview(std::move(rows));
+    if (!read)
+        ShowOneButtonMessage(GetHwnd(), platform::sheet::UnreadableWorkbookMessage());
 }
 
 bool CSmsExcelImportDlg::PreviewCsvFile(const QString& path)

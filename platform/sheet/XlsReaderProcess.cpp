@@ -23,6 +23,13 @@ enum class Answer : quint8 { Failed = 0, Sheets = 1, Rows = 2 };
 
 std::mutex g_programMutex;
 QString g_program; // guarded by g_programMutex; empty: the one in the program folder
+int g_timeoutMs = 0; // guarded by g_programMutex; 0: kXlsReaderTimeoutMs
+
+int ReaderTimeoutMs()
+{
+    std::lock_guard lock(g_programMutex);
+    return g_timeoutMs > 0 ? g_timeoutMs : kXlsReaderTimeoutMs;
+}
 
 QString ReaderProgram()
 {
@@ -52,7 +59,14 @@ bool RunReader(const QStringList& args, Answer expected, QByteArray* body, QStri
                      .arg(program, process.errorString());
         return false;
     }
-    process.waitForFinished(-1);
+    const int timeoutMs = ReaderTimeoutMs();
+    if (!process.waitForFinished(timeoutMs) && process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(-1);
+        *error = QStringLiteral("cannot read the file: the reader gave no answer within %1 ms and was ended")
+                     .arg(timeoutMs);
+        return false;
+    }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         *error = QStringLiteral("cannot read the file: the reader stopped on it (%1 %2)")
                      .arg(process.exitStatus() == QProcess::NormalExit ? QStringLiteral("exit code")
@@ -196,6 +210,12 @@ void SetXlsReaderProgram(const QString& path)
 {
     std::lock_guard lock(g_programMutex);
     g_program = path;
+}
+
+void SetXlsReaderTimeout(int milliseconds)
+{
+    std::lock_guard lock(g_programMutex);
+    g_timeoutMs = milliseconds;
 }
 
 bool ListXlsSheets(const QString& path, QStringList& names, QString* error)

@@ -17,6 +17,10 @@ namespace platform::sheet {
 // The reader program's file name in the client's program folder.
 inline constexpr const char* kXlsReaderProgram = "XlsReader";
 
+// A reader that has not answered within this time is ended and the file counts as unreadable
+// (a hostile workbook can keep FreeXL busy for as long as it likes).
+inline constexpr int kXlsReaderTimeoutMs = 60 * 1000;
+
 // The worksheets of an .xls workbook in the workbook's order (hidden ones too), read by the
 // reader program. False with `error` set for a file that cannot be read.
 bool ListXlsSheets(const QString& path, QStringList& names, QString* error);
@@ -34,6 +38,8 @@ bool DecodeSheetRows(QByteArrayView bytes, SheetRows& rows);
 // Runs another reader program in place of <program folder>/XlsReader (tests, whose binaries do
 // not live in the client's folder). An empty path restores the default.
 void SetXlsReaderProgram(const QString& path);
+// Gives the reader another time limit (tests); 0 restores kXlsReaderTimeoutMs.
+void SetXlsReaderTimeout(int milliseconds);
 
 // The reader program's side: `args` are its arguments after the program name, either
 // "<path>" (list the sheets) or "<path> <sheet index>" (read one sheet). Writes the answer to

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <freexl.h>
 
+#include <algorithm>
+
 namespace platform::sheet {
 
 namespace {
@@ -87,9 +89,10 @@ bool XlsWorkbook::ReadRows(unsigned sheetIndex, SheetRows& out, QString* error)
         return false;
     }
     const unsigned short columns = std::min<unsigned short>(columnCount, kMaxSheetColumns);
+    const unsigned int rows = std::min(rowCount, kMaxXlsRows);
     unsigned int firstRow = 0;
     bool seen = false;
-    for (unsigned int row = 0; row < rowCount; ++row) {
+    for (unsigned int row = 0; row < rows; ++row) {
         QStringList cells;
         for (unsigned short column = 0; column < columns; ++column) {
             FreeXL_CellValue cell;

@@ -9,6 +9,10 @@
 
 namespace platform::sheet {
 
+// The rows a BIFF8 worksheet can hold: a sheet that claims more (a damaged or hostile file) is
+// read up to there.
+inline constexpr unsigned kMaxXlsRows = 65536;
+
 class XlsWorkbook {
 public:
     ~XlsWorkbook();

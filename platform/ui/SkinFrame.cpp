@@ -39,6 +39,26 @@ SkinFrame::~SkinFrame()
     }
 }
 
+SkinFrame::CallScope::CallScope(SkinFrame* frame) : m_frame(frame)
+{
+    if (m_frame)
+        ++m_frame->m_calls;
+}
+
+SkinFrame::CallScope::~CallScope()
+{
+    if (m_frame && --m_frame->m_calls == 0 && m_frame->m_deleteWhenIdle)
+        delete m_frame;
+}
+
+void SkinFrame::DeleteWhenIdle()
+{
+    if (m_calls == 0)
+        delete this;
+    else
+        m_deleteWhenIdle = true;
+}
+
 SkinStyle* SkinFrame::Skin() const
 {
     return m_style ? m_style : CurrentSkin();
@@ -122,6 +142,7 @@ void SkinFrame::DestroyWindow()
     RunOnUi([&] {
         if (!m_window)
             return;
+        m_closing = true;
         OnDestroy();
         SkinFrameWindow* window = m_window;
         m_window = nullptr;
@@ -167,13 +188,18 @@ void SkinFrameWindow::showEvent(QShowEvent* event)
 
 int SkinFrameWindow::OnSkinEvent(SkinControl* control, const SkinEventRecord& record)
 {
-    return m_frame ? m_frame->OnSkinEvent(control, record) : 0;
+    if (!m_frame)
+        return 0;
+    SkinFrame::CallScope call(m_frame);
+    return m_frame->OnSkinEvent(control, record);
 }
 
 void SkinFrameWindow::OnSkinCommand(int id)
 {
-    if (m_frame)
-        m_frame->OnSkinCommand(id);
+    if (!m_frame)
+        return;
+    SkinFrame::CallScope call(m_frame);
+    m_frame->OnSkinCommand(id);
 }
 
 bool SkinFrameWindow::OnSkinSystemCommand(quint32 command)
@@ -182,7 +208,11 @@ bool SkinFrameWindow::OnSkinSystemCommand(quint32 command)
         return false;
     const bool outer = !m_inSystemCommand;
     m_inSystemCommand = true;
-    bool handled = m_frame->OnSkinSystemCommand(command);
+    bool handled = false;
+    {
+        SkinFrame::CallScope call(m_frame);
+        handled = m_frame->OnSkinSystemCommand(command);
+    }
     if (!handled && command == platform::skin::SC_MINIMIZE) {
         // The library's own minimise, done here so its state change is not routed back.
         showMinimized();
@@ -213,8 +243,10 @@ void SkinFrameWindow::changeEvent(QEvent* event)
 void SkinFrameWindow::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    if (m_frame)
-        m_frame->OnClose();
+    if (!m_frame)
+        return;
+    SkinFrame::CallScope call(m_frame);
+    m_frame->OnClose();
 }
 
 } // namespace platform::ui

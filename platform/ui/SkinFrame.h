@@ -45,6 +45,23 @@ public:
     // Takes the window down now: OnDestroy, then the window goes, then OnWindowDestroyed.
     void DestroyWindow();
 
+    // Held for every call into the frame from outside it (its events, commands, notifications):
+    // the handlers run modal loops and menus, inside which the window may be closed. A frame that
+    // asked to be deleted (DeleteWhenIdle) goes only when the last of these calls has returned.
+    class CallScope {
+    public:
+        explicit CallScope(SkinFrame* frame);
+        ~CallScope();
+        CallScope(const CallScope&) = delete;
+        CallScope& operator=(const CallScope&) = delete;
+
+    private:
+        SkinFrame* m_frame;
+    };
+    // The window is being taken down or is gone: code that resumes after a modal loop or a menu
+    // leaves the frame alone.
+    bool IsClosing() const { return m_closing; }
+
     virtual QString RuntimeClassName() const { return QStringLiteral("SkinFrame"); }
     int OnSkinEvent(platform::skin::SkinControl*, const platform::skin::SkinEventRecord&) override { return 0; }
 
@@ -62,11 +79,16 @@ protected:
     // After the window is gone (the main window may end the program here).
     virtual void OnWindowDestroyed() {}
     bool AttachSkin(const QString& layout);
+    // Deletes the frame now, or when the last call into it returns.
+    void DeleteWhenIdle();
 
 private:
     friend class SkinFrameWindow;
     platform::skin::SkinStyle* m_style = nullptr;
     QPointer<SkinFrameWindow> m_window;
+    int m_calls = 0;
+    bool m_closing = false;
+    bool m_deleteWhenIdle = false;
 };
 
 class SkinFrameWindow : public QWidget, public platform::skin::SkinEventSink {

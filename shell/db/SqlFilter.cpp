@@ -1,6 +1,23 @@
 #include "shell/db/SqlFilter.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace shell {
+
+namespace {
+
+// "WHERE column IN (…)" over a list of any length. The list is one bound JSON array that SQLite's
+// json_each reads back: a term or a "?" a value would meet SQLite's limits on expression depth
+// (1000) and on bound values in one statement, and a list split over several statements would
+// lose the order the caller's ORDER BY gives.
+SqlFilter InListFilter(QStringView column, const QJsonArray& values)
+{
+    return {QStringLiteral("WHERE %1 IN (SELECT value FROM json_each(?))").arg(column),
+            {QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact))}};
+}
+
+} // namespace
 
 QString ToStoredText(const QString& text)
 {
@@ -69,14 +86,12 @@ SqlFilter GroupListFilter(const QStringList& groupIds)
     if (groupIds.isEmpty()) {
         return {};
     }
-    SqlFilter filter;
-    QStringList terms;
+    // GID is a text column: the IDs go as texts, as a single bound GID would.
+    QJsonArray values;
     for (const QString& id : groupIds) {
-        terms << QStringLiteral("GID = ?");
-        filter.params << QString::number(id.trimmed().toInt());
+        values.append(QString::number(id.trimmed().toInt()));
     }
-    filter.clause = QStringLiteral("WHERE (") + terms.join(QStringLiteral(" or ")) + QStringLiteral(")");
-    return filter;
+    return InListFilter(u"GID", values);
 }
 
 SqlFilter ContactIdFilter(const QList<qint64>& ids)
@@ -84,14 +99,11 @@ SqlFilter ContactIdFilter(const QList<qint64>& ids)
     if (ids.isEmpty()) {
         return {};
     }
-    SqlFilter filter;
-    QStringList terms;
+    QJsonArray values;
     for (qint64 id : ids) {
-        terms << QStringLiteral("ID = ?");
-        filter.params << id;
+        values.append(id);
     }
-    filter.clause = QStringLiteral("WHERE ") + terms.join(QStringLiteral(" or "));
-    return filter;
+    return InListFilter(u"ID", values);
 }
 
 } // namespace shell

@@ -47,12 +47,12 @@ struct AdvancedSearchFields {
 };
 SqlFilter AdvancedSearchFilter(const AdvancedSearchFields& fields);
 
-// The group pickers' selection: "WHERE (GID = ? or GID = ? ...)", each ID read as a decimal
-// number. An empty list gives an empty filter.
+// The group pickers' selection: the contacts whose GID is in the list, each ID read as a
+// decimal number. Any number of IDs; an empty list gives an empty filter.
 SqlFilter GroupListFilter(const QStringList& groupIds);
 
-// The contacts handed to the personalised send page: "WHERE ID = ? or ID = ? ...". An empty
-// list gives an empty filter.
+// The contacts handed to the personalised send page: those whose ID is in the list. Any number
+// of IDs; an empty list gives an empty filter.
 SqlFilter ContactIdFilter(const QList<qint64>& ids);
 
 } // namespace shell

@@ -162,6 +162,7 @@ int CNoActiveWnd::ShowPopupList(QWidget* owner, int x, int y, int cx, int cy, Sk
         m_rect = QRect(x, y, cx, cy);
         m_pCombo = combo;
         m_bDone = false;
+        m_nPicked = -1;
         m_window = new NoActivatePopup(this, owner->window());
         if (OnCreate() == -1) {
             DestroyPopup();
@@ -216,6 +217,7 @@ int CNoActiveWnd::OnPopupListSelect(SkinControl* control, intptr_t, intptr_t sec
     const int index = int(second);
     const bool picked = control && index >= 0 && index < control->GetItemCount() && m_pCombo;
     if (picked) {
+        m_nPicked = index;
         m_pCombo->SetText(control->GetItemText(index));
         m_pCombo->Redraw();
     }

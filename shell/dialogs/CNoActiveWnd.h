@@ -50,6 +50,7 @@ public:
 
     QStringList m_listItems;
     bool m_bDone = false;
+    int m_nPicked = -1; // the row of m_listItems picked, -1 when the popup closed without a pick
     QPointer<QWidget> m_hOwner;
     QRect m_rect;
     platform::skin::SkinControl* m_pCombo = nullptr;

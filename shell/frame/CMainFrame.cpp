@@ -163,9 +163,11 @@ void CMainFrame::OnDestroy()
 
 void CMainFrame::OnWindowDestroyed()
 {
-    delete this;
     // The client ends with its main window (not with its last window: dialogs come and go).
     QCoreApplication::quit();
+    // Closed from inside a dialog, a menu or a handler of its own (a lost session's 强制退出),
+    // the object stays until they have returned.
+    DeleteWhenIdle();
 }
 
 void CMainFrame::CreateContentFont()
@@ -246,12 +248,14 @@ bool CMainFrame::OnSkinSystemCommand(quint32 command)
 
 void CMainFrame::OnNotify(int controlId, FrameNotify code)
 {
+    CallScope call(this);
     if (const FrameNotifyFn* fn = FindFrameNotify(controlId, code))
         (*fn)(*this, controlId);
 }
 
 void CMainFrame::OnPopupListPick(SkinControl* combo)
 {
+    CallScope call(this);
     CallHook(FrameHook::PopupListPick, reinterpret_cast<intptr_t>(combo));
 }
 

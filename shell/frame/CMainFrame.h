@@ -3,7 +3,8 @@
 // "mainframe". Every page (send pages, address book, records, accounts, reports) is a group of
 // skin layouts in it, switched by the navigation pane and the menus. The application constructs
 // the object before the login and makes its window (Create) only after a completed login; when
-// the window is destroyed the object deletes itself and the program's event loop ends.
+// the window is destroyed the program's event loop ends and the object deletes itself, once the
+// dialogs, menus and handlers it started have returned (SkinFrame::CallScope).
 //
 // Page subsystems fill the window without editing this class: see FrameExtensions.h (creators,
 // forwarded operations, menu commands, native notifications, hooks) and AddPart/Part below (a

@@ -83,6 +83,7 @@ void CMainFrame::OnDrawItem(int controlId, const MenuDrawItem& item)
 
 void CMainFrame::OnCommand(int id)
 {
+    CallScope call(this);
     switch (id) {
     case ID_SEND_SMS:
     case ID_SEND_MARKET_SMS:

@@ -193,6 +193,8 @@ void CMainFrame::OpenSystemSettings(int firstTab)
 {
     if (!CallHook(FrameHook::RunSystemSettings, firstTab))
         QLOG_INFO("%s is not available in this build.", FrameHookName(FrameHook::RunSystemSettings));
+    if (IsClosing())
+        return; // the dialog ended the session
     CallHook(FrameHook::UpdateTrayTip);
     LoadCustomFields(m_vecCustomFields);
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/TypedTextLimit.h"
 #include "shell/config/LocalConfig.h"
 #include "shell/config/LocalConfigFile.h"
+#include "shell/config/RememberedPasswords.h"
 #include "shell/dialogs/CShowMsgDlg.h"
 
 #include <QApplication>
@@ -61,8 +62,8 @@ int CNetSetLogin::OnCreate()
     fill(m_pIp, cfg.Text(ConfigKey::ProxyIp));
     fill(m_pPort, cfg.Text(ConfigKey::ProxyPort));
     fill(m_pUser, cfg.Text(ConfigKey::ProxyUserName));
-    if (!cfg.Stored(ConfigKey::ProxyUserPwd).isEmpty()) {
-        fill(m_pPwd, cfg.Text(ConfigKey::ProxyUserPwd));
+    if (const QString password = RememberedProxyPassword(cfg); !password.isEmpty()) {
+        fill(m_pPwd, password);
         if (m_pRememberPwd)
             m_pRememberPwd->SetChecked(true);
     }
@@ -87,8 +88,9 @@ int CNetSetLogin::SaveProxySettings(SkinControl*, intptr_t, intptr_t)
     if (!ReadLocalConfig(g_strLocalConfFile, cfg))
         return -1;
     ConfigChanges changes;
-    changes.Set(ConfigKey::ProxyUserPwd, m_pRememberPwd && m_pRememberPwd->IsChecked() ? password : QString())
-        .Set(ConfigKey::ProxyIp, ip)
+    RememberProxyPassword(cfg, user, m_pRememberPwd && m_pRememberPwd->IsChecked() ? password : QString(), changes);
+    MoveStoredLoginPassword(cfg, changes);
+    changes.Set(ConfigKey::ProxyIp, ip)
         .Set(ConfigKey::ProxyPort, port)
         .Set(ConfigKey::ProxyUserName, user)
         .SetFlag(ConfigKey::NeedProxyCert, m_pNeedAuth && m_pNeedAuth->IsChecked());

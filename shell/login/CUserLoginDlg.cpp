@@ -10,6 +10,7 @@
 #include "platform/ui/Shell.h"
 #include "platform/ui/TypedTextLimit.h"
 #include "shell/config/LocalConfig.h"
+#include "shell/config/RememberedPasswords.h"
 #include "shell/dialogs/CNoActiveWnd.h"
 #include "shell/dialogs/PopupPlacement.h"
 #include "shell/dialogs/CShowMsgDlg.h"
@@ -161,16 +162,17 @@ int CUserLoginDlg::OnCreate()
     };
     fill(m_pCpyName, company);
     fill(m_pUserName, cfg.Text(ConfigKey::UserName));
-    if (!cfg.Stored(ConfigKey::UserPwd).isEmpty()) {
-        fill(m_pPwd, cfg.Text(ConfigKey::UserPwd));
+    // A remembered password (from the keyring, or from the file without one) ticks its box.
+    if (const QString password = RememberedLoginPassword(cfg); !password.isEmpty()) {
+        fill(m_pPwd, password);
         if (m_pRememberPwd)
             m_pRememberPwd->SetChecked(true);
     }
     fill(m_pProxyIp, cfg.Text(ConfigKey::ProxyIp));
     fill(m_pProxyPort, cfg.Text(ConfigKey::ProxyPort));
     fill(m_pProxyUser, cfg.Text(ConfigKey::ProxyUserName));
-    if (!cfg.Stored(ConfigKey::ProxyUserPwd).isEmpty()) {
-        fill(m_pProxyPwd, cfg.Text(ConfigKey::ProxyUserPwd));
+    if (const QString password = RememberedProxyPassword(cfg); !password.isEmpty()) {
+        fill(m_pProxyPwd, password);
         if (m_pProxyRememberPwd)
             m_pProxyRememberPwd->SetChecked(true);
     }
@@ -243,7 +245,7 @@ int CUserLoginDlg::OnBtnLogin(SkinControl*, intptr_t, intptr_t)
         core::g_strProxyUser = cfg.Text(ConfigKey::ProxyUserName).trimmed();
         // The remembered password, else the one typed in the proxy panel; never one left over
         // from an earlier attempt.
-        const QString remembered = cfg.Text(ConfigKey::ProxyUserPwd);
+        const QString remembered = RememberedProxyPassword(cfg);
         core::g_strProxyPwd = !remembered.trimmed().isEmpty() ? remembered : Text(m_pProxyPwd).trimmed();
     } else {
         core::g_strProxy = QString();
@@ -327,10 +329,10 @@ int CUserLoginDlg::OnBtnLogin(SkinControl*, intptr_t, intptr_t)
     // 19: remember the login and end the dialog.
     const bool rememberPwd = m_pRememberPwd && m_pRememberPwd->IsChecked();
     ConfigChanges remembered;
-    remembered.Set(ConfigKey::CompanyName, company)
-        .Set(ConfigKey::UserName, user)
-        .Set(ConfigKey::UserPwd, rememberPwd ? password : QString())
-        .Set(ConfigKey::SelComuCompany, carrier.key);
+    remembered.Set(ConfigKey::CompanyName, company).Set(ConfigKey::UserName, user);
+    RememberLoginPassword(now, company, user, rememberPwd ? password : QString(), remembered);
+    MoveStoredProxyPassword(now, remembered);
+    remembered.Set(ConfigKey::SelComuCompany, carrier.key);
     if (WriteLocalConfig(g_strLocalConfFile, remembered) != ConfigWriteResult::Saved)
         QLOG_ERROR("Failed to save the remembered login in %s", qUtf8Printable(g_strLocalConfFile));
     CloseSkinWindow();
@@ -401,8 +403,9 @@ int CUserLoginDlg::SaveLoginProxyPanel(SkinControl*, intptr_t, intptr_t)
         return 0;
     const bool rememberPwd = m_pProxyRememberPwd && m_pProxyRememberPwd->IsChecked();
     ConfigChanges changes;
-    changes.Set(ConfigKey::ProxyUserPwd, rememberPwd ? password : QString())
-        .Set(ConfigKey::ProxyIp, ip)
+    RememberProxyPassword(cfg, user, rememberPwd ? password : QString(), changes);
+    MoveStoredLoginPassword(cfg, changes);
+    changes.Set(ConfigKey::ProxyIp, ip)
         .Set(ConfigKey::ProxyPort, port)
         .Set(ConfigKey::ProxyUserName, user)
         .SetFlag(ConfigKey::NeedProxyCert, m_pProxyNeedAuth && m_pProxyNeedAuth->IsChecked());

@@ -230,18 +230,21 @@ TEST_F(ChildAccountFormTest, FailedSavesKeepTheInput)
 
 // ---- quota ----------------------------------------------------------------------------------
 
+ScriptedReply::Item QuotaKind(const char* code, const char* name, const char* left, const char* admin)
+{
+    return ScriptedReply::Item{QStringLiteral("SmsNumInfo"),
+                               {{QStringLiteral("SmsKind"), QString::fromUtf8(code)},
+                                {QStringLiteral("SmsKindName"), QString::fromUtf8(name)},
+                                {QStringLiteral("LeftNum"), QString::fromUtf8(left)},
+                                {QStringLiteral("AdminLeftNum"), QString::fromUtf8(admin)}}};
+}
+
 // The administrator has none of the first kind left unless `firstAdminLeft` says otherwise.
 ScriptedReply QuotaReply(const char* firstAdminLeft = "0")
 {
     ScriptedReply reply;
-    const auto kind = [](const char* code, const char* name, const char* left, const char* admin) {
-        return ScriptedReply::Item{QStringLiteral("SmsNumInfo"),
-                                   {{QStringLiteral("SmsKind"), QString::fromUtf8(code)},
-                                    {QStringLiteral("SmsKindName"), QString::fromUtf8(name)},
-                                    {QStringLiteral("LeftNum"), QString::fromUtf8(left)},
-                                    {QStringLiteral("AdminLeftNum"), QString::fromUtf8(admin)}}};
-    };
-    reply.items = {kind("101", "普通短信", "200", firstAdminLeft), kind("810", "网址短信", "0", "300"), kind("809", "彩信", "5", "50")};
+    reply.items = {QuotaKind("101", "普通短信", "200", firstAdminLeft), QuotaKind("810", "网址短信", "0", "300"),
+                   QuotaKind("809", "彩信", "5", "50")};
     return reply;
 }
 
@@ -388,6 +391,53 @@ TEST_F(QuotaTest, NoKindOrALostSessionKeepsTheFormOpen)
     EXPECT_EQ(BoxTexts().last(), QStringLiteral("分配条数失败，原因：会话失效"));
     EXPECT_EQ(m_boxButtons.last(), QStringLiteral("强制退出"));
     EXPECT_EQ(Fetches(), 0);
+}
+
+TEST_F(QuotaTest, TwoKindsOfOneNameSendThePickedKind)
+{
+    ScriptedReply kinds;
+    kinds.items = {QuotaKind("101", "行业短信", "300", "10"), QuotaKind("202", "行业短信", "500", "20"),
+                   QuotaKind("303", "行业短信", "300", "10")};
+    s_double->Script(QStringLiteral("GetCpyUserSmsNum"), kinds);
+    s_double->Script(QStringLiteral("UpdateSubAccount"), Code(QStringLiteral("0")));
+    struct Case {
+        const char* name;
+        bool deduct;        // the direction of the pick
+        int row;            // the popup row picked
+        bool switchAfter;   // the direction changed after the pick
+        const char* sent;   // SmsKind
+    };
+    const Case cases[] = {
+        {"second of two names while adding", false, 1, false, "202"},
+        {"second of two names while deducting", true, 1, false, "202"},
+        {"a pick kept across a change of direction", true, 1, true, "202"},
+        {"same name and count: the row tells", false, 2, false, "303"},
+        {"the first stays the first", false, 0, true, "101"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Assign([&](ModalContext& form) {
+            Deduct(form, c.deduct);
+            Pick(form, c.row);
+            if (c.switchAfter)
+                Deduct(form, !c.deduct);
+            form.SetText(QStringLiteral("edit_AssignHandNum"), QStringLiteral("5"));
+            form.Click(QStringLiteral("btn_true"));
+        });
+        const auto sent = RequestsOf(QStringLiteral("UpdateSubAccount"));
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent[0].Field(QStringLiteral("SmsKind")), QString::fromUtf8(c.sent));
+    }
+
+    // A kind typed rather than picked is found by its whole entry, then by its name.
+    Assign([&](ModalContext& form) {
+        form.SetText(QStringLiteral("comboBox_SmsKindAndNum"), QStringLiteral("行业短信(20)"));
+        form.SetText(QStringLiteral("edit_AssignHandNum"), QStringLiteral("5"));
+        form.Click(QStringLiteral("btn_true"));
+    });
+    const auto typed = RequestsOf(QStringLiteral("UpdateSubAccount"));
+    ASSERT_EQ(typed.size(), 1);
+    EXPECT_EQ(typed[0].Field(QStringLiteral("SmsKind")), QStringLiteral("202"));
 }
 
 } // namespace

@@ -208,7 +208,7 @@ TEST_F(DetailPagingTest, AFailedFetchKeepsThePageOnShowAndSaysWhy)
              ScriptedReply r;
              r.raw = QStringLiteral("<Response><Code>0</Code><CurPage>3</Curpage></Response>");
              s_double->Script(kSms, r);
-         }, QStringLiteral("获取失败，原因：网络故障"), false, true},
+         }, QStringLiteral("获取失败，原因：无法读取服务器的应答"), false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 #include "shell/config/LocalConfig.h"
 #include "shell/config/LocalConfigFile.h"
 #include "shell/frame/FrameExtensions.h"
+#include "support/FileSizeLimit.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -184,6 +185,52 @@ TEST_F(OemTabTest, AFailedCopyOrUnreadableConfigurationChangesNothing)
     EXPECT_EQ(Messages(), QStringList(2, QStringLiteral("OEM设置失败，请重试！")));
     EXPECT_EQ(testsupport::ReadAll(m_config), before);
     EXPECT_EQ(m_frame->GetHwnd()->windowTitle(), titleBefore);
+}
+
+TEST_F(OemTabTest, PicturesOfOneNameNeverReplaceEachOther)
+{
+    ASSERT_TRUE(QDir().mkpath(m_tmp.filePath(QStringLiteral("a"))) && QDir().mkpath(m_tmp.filePath(QStringLiteral("b"))));
+    const QString busi = m_tmp.filePath(QStringLiteral("a/logo.png"));
+    const QString login = m_tmp.filePath(QStringLiteral("b/logo.png"));
+    const QByteArray red = OneColourPng(QColor(220, 0, 0));
+    const QByteArray green = OneColourPng(QColor(0, 200, 0));
+    ASSERT_TRUE(testsupport::WriteAll(busi, red));
+    ASSERT_TRUE(testsupport::WriteAll(login, green));
+    const auto choose = [&](ModalContext& m, const char* box, const char* button, const QString& path) {
+        m.Click(QString::fromLatin1(box));
+        m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(path); });
+        m.Click(QString::fromLatin1(button));
+    };
+    Open(accounts::CSmsSystemSetDlg::kTabBaseInfo, [&](ModalContext& m) {
+        m.Click(QStringLiteral("tab_Oem"));
+        choose(m, "checkbox_Oem_BusiPic", "btn_selectfile_Oem", busi);
+        choose(m, "checkbox_Oem_LoginPic", "btn_selectfile_Oem_Login", login);
+        m.Click(QStringLiteral("btn_true"));
+    });
+    EXPECT_EQ(Messages().last(), QStringLiteral("OEM设置成功！"));
+    const QString busiName = Stored(ConfigKey::BusiPicFilePath);
+    const QString loginName = Stored(ConfigKey::LoginPicFilePath);
+    EXPECT_NE(busiName, loginName);
+    EXPECT_EQ(testsupport::ReadAll(m_image + busiName), red);
+    EXPECT_EQ(testsupport::ReadAll(m_image + loginName), green);
+
+    // Another logo.png whose save fails: the stored pictures stay as they were, and no copy is left.
+    const QStringList imagesBefore = QDir(m_image).entryList(QDir::Files);
+    const QString other = m_tmp.filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(testsupport::WriteAll(other, OneColourPng(Qt::blue)));
+    Open(accounts::CSmsSystemSetDlg::kTabBaseInfo, [&](ModalContext& m) {
+        m.Click(QStringLiteral("tab_Oem"));
+        choose(m, "checkbox_Oem_BusiPic", "btn_selectfile_Oem", other);
+        // Big enough for the picture, too small for the configuration file.
+        testsupport::ScopedFileSizeLimit limit(2048);
+        ASSERT_TRUE(limit.Ok());
+        m.Click(QStringLiteral("btn_true"));
+    });
+    EXPECT_EQ(Messages().last(), QStringLiteral("OEM设置失败，请重试！"));
+    EXPECT_EQ(Stored(ConfigKey::BusiPicFilePath), busiName);
+    EXPECT_EQ(testsupport::ReadAll(m_image + busiName), red);
+    EXPECT_EQ(testsupport::ReadAll(m_image + loginName), green);
+    EXPECT_EQ(QDir(m_image).entryList(QDir::Files), imagesBefore);
 }
 
 } // namespace

@@ -166,8 +166,6 @@ TEST_F(ReceivedSmsTest, DeleteRemovesTheConfirmedRowOnly)
         {[] { s_double->Fault(u"refuse"_s); }, u"删除请求失败，请重试！", false},
         {[] { s_double->Script(u"DeleteSmsMo"_s, ScriptedReply::Failure(u"1"_s, u"记录不存在"_s)); }, u"删除失败，原因：记录不存在", false},
         {[] { s_double->Script(u"DeleteSmsMo"_s, ScriptedReply::Failure(u"52"_s, u"已在别处登录"_s)); }, u"删除失败，原因：已在别处登录", true},
-        {[] { s_double->Script(u"DeleteSmsMo"_s, ScriptedReply::Raw(u"<Response><Code>0</Cod></Response>"_s)); },
-         u"删除失败，原因：返回数据无法解析", false},
     };
     for (const auto& c : failures) {
         s_double->ClearFaults();
@@ -180,6 +178,17 @@ TEST_F(ReceivedSmsTest, DeleteRemovesTheConfirmedRowOnly)
         EXPECT_EQ(m_boxNoTexts[1] == u"强制退出"_s, c.forceQuit);
         EXPECT_EQ(List()->GetItemCount(), 2);
     }
+
+    // An unreadable reply: the message may have been deleted, so the list shows the service's rows again.
+    s_double->ClearFaults();
+    s_double->ClearRequests();
+    s_double->Script(u"ReceiveSmsMo"_s, Records({{u"3"_s, u"15000000001"_s, u"c"_s}}));
+    s_double->Script(u"DeleteSmsMo"_s, ScriptedReply::Raw(u"<Response><Code>0</Cod></Response>"_s));
+    Select(0);
+    m_frame->OnCommand(accounts::ID_RECEIVED_DELETE);
+    EXPECT_EQ(BoxTexts().last(), u"无法读取服务器的应答，请刷新后查看是否已生效！"_s);
+    EXPECT_EQ(RequestsOf(u"ReceiveSmsMo"_s).size(), 1);
+    EXPECT_EQ(Column(0), QStringList{u"3"_s});
 }
 
 TEST_F(ReceivedSmsTest, BlacklistTakesElevenDigitNumbersOnce)
@@ -241,13 +250,22 @@ TEST_F(ReceivedSmsTest, ClearAllAsksThenClearsAndRefetches)
     uitest::Click(Hwnd(), u"btn_receiveSmsInfo_clearRs"_s);
     EXPECT_EQ(BoxTexts().last(), u"清空记录失败，原因：无权操作"_s);
     EXPECT_NE(m_boxNoTexts.last(), u"强制退出"_s);
-    s_double->Script(u"DeleteSmsMo"_s, ScriptedReply::Raw(u"<Response><Code>0</Cod></Response>"_s));
-    uitest::Click(Hwnd(), u"btn_receiveSmsInfo_clearRs"_s);
-    EXPECT_EQ(BoxTexts().last(), u"清空记录失败，原因：返回数据无法解析"_s);
-    EXPECT_EQ(RequestsOf(u"ReceiveSmsMo"_s).size(), 1); // no refetch after a failure
+    EXPECT_EQ(RequestsOf(u"ReceiveSmsMo"_s).size(), 1); // no refetch after a refusal
     s_double->Fault(u"refuse"_s);
     uitest::Click(Hwnd(), u"btn_receiveSmsInfo_clearRs"_s);
     EXPECT_EQ(BoxTexts().last(), u"清空记录请求失败，请重试！"_s);
+    EXPECT_EQ(RequestsOf(u"ReceiveSmsMo"_s).size(), 1);
+
+    // An unreadable reply: the inbox may have been emptied, so the list is fetched again.
+    s_double->ClearFaults();
+    Open({{u"1"_s, u"13800138000"_s, u"a"_s}});
+    s_double->ClearRequests();
+    s_double->Script(u"ReceiveSmsMo"_s, Records({}));
+    s_double->Script(u"DeleteSmsMo"_s, ScriptedReply::Raw(u"<Response><Code>0</Cod></Response>"_s));
+    uitest::Click(Hwnd(), u"btn_receiveSmsInfo_clearRs"_s);
+    EXPECT_EQ(BoxTexts().last(), u"无法读取服务器的应答，请刷新后查看是否已生效！"_s);
+    EXPECT_EQ(RequestsOf(u"ReceiveSmsMo"_s).size(), 1);
+    EXPECT_EQ(List()->GetItemCount(), 0);
 }
 
 TEST_F(ReceivedSmsTest, ExportWritesTheListToMyCommBook)

@@ -301,8 +301,6 @@ TEST_F(SentRecordsTest, DetailAndDeleteActOnTheSelectedRow)
          u"删除失败，原因：记录不存在", false},
         {[] { s_double->Script(u"DeleteSendReport"_s, ScriptedReply::Failure(u"52"_s, u"已在别处登录"_s)); },
          u"删除失败，原因：已在别处登录", true},
-        {[] { s_double->Script(u"DeleteSendReport"_s, ScriptedReply::Raw(u"<Response><Code>0</Cod></Response>"_s)); },
-         u"删除失败，原因：返回数据无法解析", false},
     };
     for (const auto& c : failures) {
         s_double->ClearFaults();
@@ -316,6 +314,17 @@ TEST_F(SentRecordsTest, DetailAndDeleteActOnTheSelectedRow)
         EXPECT_EQ(m_boxNoTexts[1] == u"强制退出"_s, c.forceQuit);
         EXPECT_TRUE(RequestsOf(u"GetSendReports"_s).isEmpty()); // no re-query
     }
+
+    // An unreadable reply: the batch may be gone, so the page is queried again.
+    s_double->ClearFaults();
+    s_double->ClearRequests();
+    s_double->Script(u"GetSendReports"_s, SendRecords({SentFields(u"41"_s)}));
+    s_double->Script(u"DeleteSendReport"_s, ScriptedReply::Raw(u"<Response><Code>0</Cod></Response>"_s));
+    Select(0);
+    m_frame->OnCommand(accounts::ID_SENT_RECORD_DELETE);
+    EXPECT_EQ(BoxTexts().last(), u"无法读取服务器的应答，请刷新后查看是否已生效！"_s);
+    EXPECT_EQ(RequestsOf(u"GetSendReports"_s).size(), 1);
+    EXPECT_EQ(List()->GetItemCount(), 1);
 }
 
 } // namespace

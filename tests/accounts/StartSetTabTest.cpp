@@ -126,4 +126,38 @@ TEST_F(StartSetTabTest, AFailedSaveOrUnreadableFileLeavesEverythingAndSaysSo)
     EXPECT_EQ(Messages(), (QStringList{QStringLiteral("启动设置失败，请重试！"), QStringLiteral("启动设置失败，请重试！")}));
 }
 
+TEST_F(StartSetTabTest, AFailedSaveLeavesTheAutostartEntryAsItWas)
+{
+    const auto entryBytes = [] {
+        QFile file(core::AutoStartEntryPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    struct Case {
+        const char* name;
+        bool entryBefore; // stored "true" with its entry in place
+    };
+    for (const Case c : {Case{"turning it on", false}, Case{"turning it off", true}}) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(core::AutoStartEntryPath());
+        if (c.entryBefore) {
+            ASSERT_TRUE(core::SetAutoStart(true, QStringLiteral("/opt/quillet/Quillet")));
+        }
+        Store(c.entryBefore ? QStringLiteral("true") : QStringLiteral("false"), QStringLiteral("false"));
+        const QByteArray config = ConfigBytes();
+        const QByteArray entry = entryBytes();
+        Open(accounts::CSmsSystemSetDlg::kTabBaseInfo, [&](ModalContext& m) {
+            m.Click(QStringLiteral("tab_startSet"));
+            m.Control(QStringLiteral("checkbox_startSet_AutoStart"))->SetChecked(!c.entryBefore);
+            // Big enough for the entry, too small for the configuration file.
+            testsupport::ScopedFileSizeLimit limit(1024);
+            ASSERT_TRUE(limit.Ok());
+            m.Click(QStringLiteral("btn_true"));
+        });
+        EXPECT_EQ(ConfigBytes(), config);
+        EXPECT_EQ(QFile::exists(core::AutoStartEntryPath()), c.entryBefore);
+        EXPECT_EQ(entryBytes(), entry);
+        EXPECT_EQ(Messages().last(), QStringLiteral("启动设置失败，请重试！"));
+    }
+}
+
 } // namespace

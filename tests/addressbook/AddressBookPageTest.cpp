@@ -368,7 +368,6 @@ TEST_F(AddressBookPageTest, HandOverRowsReadNameAndNumberWhereverTheFieldsStand)
         ASSERT_EQ(selected.size(), 1u);
         EXPECT_EQ(selected[0].name, "甲");
         EXPECT_EQ(selected[0].mobile, "13900000001");
-        EXPECT_EQ(shell::ContactIdFilter({5, 7}).clause, "WHERE ID = ? or ID = ?");
     }
 }
 
@@ -444,6 +443,43 @@ TEST_F(ContactHandOverTest, ThePersonalisedPageReadsTheContactsAgain)
     m_script.Then([](ModalContext& m) { m.PickCommand(addressbook::ID_SEND_SELECTED_PER_SMS); });
     RightClickRow(2);
     EXPECT_EQ(Rows(), QStringList({"c 13900000001 5"}));
+}
+
+// A full page of contacts goes over whole, by the button and by the menu with every row
+// selected; the page's load takes any number of contacts (here five pages' worth).
+TEST_F(ContactHandOverTest, ThousandsOfContactsReachThePersonalisedPage)
+{
+    Sql("DELETE FROM Msg");
+    Sql("WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s WHERE x < 5000) "
+        "INSERT INTO Msg(ID, GID, M_Name, M_Handset) SELECT x, '0', printf('n%04d', x), printf('139%08d', x) FROM s");
+    Open();
+    ASSERT_EQ(List()->GetItemCount(), 1000);
+    const auto firstAndLast = [this] {
+        return Pages().m_vecRecipients.empty()
+                   ? QString()
+                   : Pages().m_vecRecipients.front().strName + " " + Pages().m_vecRecipients.back().strName;
+    };
+
+    Click("btn_SendPerSms_Addr");
+    EXPECT_EQ(Pages().m_vecRecipients.size(), 1000u);
+    EXPECT_EQ(firstAndLast(), "n0001 n1000");
+
+    Open();
+    for (int row = 0; row < List()->GetItemCount(); ++row)
+        List()->SetItemState(row, shell::LVIS_SELECTED, shell::LVIS_SELECTED);
+    m_script.Then([](ModalContext& m) { m.PickCommand(addressbook::ID_SEND_SELECTED_PER_SMS); });
+    RightClickRow(0);
+    EXPECT_EQ(Pages().m_vecRecipients.size(), 1000u);
+    EXPECT_EQ(Pages().m_listSmsRecipients->GetItemCount(), 1000);
+
+    QList<qint64> ids;
+    for (qint64 id = 5000; id >= 1; --id)
+        ids << id;
+    SetAdding(false);
+    ASSERT_TRUE(Pages().LoadContactsIntoRecipients(*Pages().m_listSmsRecipients, shell::ContactIdFilter(ids)));
+    EXPECT_EQ(Pages().m_vecRecipients.size(), 5000u);
+    EXPECT_EQ(firstAndLast(), "n0001 n5000"); // in name order, whatever the order of the IDs
+    EXPECT_TRUE(BoxTexts().isEmpty()) << qPrintable(BoxTexts().join('|'));
 }
 
 TEST(AdvancedSearchGroupList, HeightGrowsToSixRowsThenScrolls)

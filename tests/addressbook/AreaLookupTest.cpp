@@ -137,6 +137,11 @@ TEST_F(StagedSegmentsTest, MobileNumbersShowTheirAreaCodeProvinceAndCity)
             {"13912345678", "0519|江苏省|常州市"},
             {"13500000000", "020|广东省|广州市"},
             {"13800138000", "010|北京市|北京市"},
+            // Places the fixed-line data name differently or only beside a neighbour.
+            {"13007330000", "0731|湖南省|株洲市"},
+            {"13024020000", "0558|安徽省|亳州市"},
+            {"13014810000", "0775|广西|贵港市"},
+            {"18120370000", "0719|湖北省|神农架林区"},
         };
         for (const auto& [number, shown] : cases) {
             Enter(m, number);

@@ -5,6 +5,7 @@
 #include "AddressBookTestSupport.h"
 
 #include "addressbook/import/CAddrExcelImportDlg.h"
+#include "platform/sheet/SheetReader.h"
 #include "shell/dialogs/FileChoosers.h"
 #include "support/BuiltXlsReader.h"
 #include "uisupport/PopupRows.h"
@@ -248,6 +249,31 @@ wb.save(sys.argv[1])
                 EXPECT_EQ(m.Text("combobox_addrselectphone_xlsimport"), "B列");
             })});
     EXPECT_EQ(Rows("M_Name, M_Handset"), "甲|13900000041\n乙|13900000042");
+}
+
+// A reader that lists the sheets but gives no rows in time is ended: the user is told the
+// workbook cannot be read, and nothing is imported.
+TEST_F(ContactTransferTest, AReaderThatHangsOnASheetEndsInTheUnreadableMessage)
+{
+    const QString reader = m_dir.filePath("reader.sh");
+    ASSERT_TRUE(testsupport::WriteAll(reader, "#!/bin/sh\n[ $# -eq 1 ] && exec '" QUILLET_XLS_READER "' \"$@\"\n"
+                                              "exec sleep 300\n"));
+    QFile::setPermissions(reader, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    platform::sheet::SetXlsReaderProgram(reader);
+    ASSERT_NE(MakeAndOpen(), nullptr);
+    Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
+                const QString path = QStringLiteral(QUILLET_SOURCE_DIR "/tests/fixtures/xls/xls-sheet-claims-4e9-rows.xls");
+                m_script.Then([path](ModalContext& chooser) { chooser.ChoosePath(path); });
+                m.Click("btn_addrselectfile_xlsimport");
+                platform::sheet::SetXlsReaderTimeout(300); // the sheets were listed in the usual time
+                m_script.Then([](ModalContext& popup) { popup.Pick("combobox_popup_listbox", 0); });
+                abtest::AnswerBox(m_script);
+                m.Click("combobox_addrselecttable_xlsimport");
+                m.Click("btn_true");
+            }});
+    platform::sheet::SetXlsReaderTimeout(0);
+    EXPECT_EQ(BoxTexts(), QStringList({platform::sheet::UnreadableWorkbookMessage()}));
+    EXPECT_EQ(Query("SELECT count(*) FROM Msg"), "0");
 }
 
 TEST_F(ContactTransferTest, NothingIsImportedWithoutAMobileColumnAnEmptyPreviewOrAClose)

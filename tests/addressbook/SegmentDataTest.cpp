@@ -3,6 +3,7 @@
 #include "AddressBookTestSupport.h"
 
 #include "AreaDescription.h"
+#include "SegmentSource.h"
 
 using segments::AreaParts;
 using segments::SplitAreaDescription;
@@ -44,6 +45,7 @@ TEST_F(SegmentToolTest, MakeSegmentsGivesTheSameRowsOnASecondRun)
     const auto run = testsupport::RunProcess(QStringLiteral(QUILLET_MAKE_SEGMENTS),
                                              QStringList{m_path, "1350000", "1359999"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, QByteArray()) << "nothing to report: every neighbour still has its shared code";
     const QString fresh = dbtest::Shell(m_path, "SELECT * FROM mobileSegment ORDER BY rowid");
     const QString staged = dbtest::Shell(QStringLiteral(QUILLET_STAGED_DATABASE),
                                          "SELECT * FROM mobileSegment WHERE segment BETWEEN '1350000' AND '1359999' "
@@ -52,6 +54,14 @@ TEST_F(SegmentToolTest, MakeSegmentsGivesTheSameRowsOnASecondRun)
     EXPECT_EQ(fresh, staged);
     EXPECT_GT(dbtest::Shell(QStringLiteral(QUILLET_STAGED_DATABASE),
                             "SELECT COUNT(DISTINCT segment) FROM mobileSegment").toInt(), 300000);
+    // Every segment of a known city has its area code; the tool reports any that has none.
+    EXPECT_EQ(dbtest::Shell(QStringLiteral(QUILLET_STAGED_DATABASE),
+                            "SELECT province || city || ' ' || COUNT(*) FROM mobileSegment WHERE areacode = '' "
+                            "GROUP BY province, city"),
+              QString());
+    const std::vector<segments::SegmentRow> rows = {
+        {"1300733", "", "湖南省", "株洲市"}, {"1300734", "0731", "湖南省", "株洲市"}, {"1300735", "", "湖南省", "株洲市"}};
+    EXPECT_EQ(segments::SegmentsWithoutAreaCode(rows), QStringList{"湖南省株洲市: 2 segments without an area code"});
 }
 
 TEST_F(SegmentToolTest, MakeSegmentsRefusesAMissingFileAndAWrongRange)

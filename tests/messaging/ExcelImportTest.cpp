@@ -254,6 +254,39 @@ wb.save(sys.argv[1])
     });
 }
 
+// A workbook that crashes the reader program, and a reader that lists the sheets but then gives
+// no answer in time: both end in the unreadable-workbook message, with nothing to preview.
+TEST_F(ExcelImport, AReaderThatCrashesOrHangsEndsInTheUnreadableMessage)
+{
+    const QString segfaults = QStringLiteral(QUILLET_SOURCE_DIR "/tests/fixtures/xls/xls-reader-segfaults.xls");
+    const QString book = Make("old.xls", R"(
+import sys, xlwt
+wb = xlwt.Workbook(); wb.add_sheet("Sheet1").write(0, 0, "13812345678")
+wb.save(sys.argv[1])
+)");
+    const QString reader = m_files.filePath("reader.sh");
+    ASSERT_TRUE(testsupport::WriteAll(reader, "#!/bin/sh\n[ $# -eq 1 ] && exec '" QUILLET_XLS_READER "' \"$@\"\n"
+                                              "exec sleep 300\n"));
+    QFile::setPermissions(reader, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    CSmsExcelImportDlg dlg(0, 0);
+    Run(dlg, [&](ModalContext& m) {
+        Choose(m, segfaults);
+        EXPECT_EQ(BoxTexts().last(), platform::sheet::UnreadableWorkbookMessage());
+        EXPECT_TRUE(dlg.m_vecSheetNames.isEmpty());
+
+        platform::sheet::SetXlsReaderProgram(reader);
+        Choose(m, book);
+        platform::sheet::SetXlsReaderTimeout(300); // the sheets were listed in the usual time
+        const qsizetype boxes = BoxTexts().size();
+        PickSheet(m);
+        platform::sheet::SetXlsReaderTimeout(0);
+        ASSERT_EQ(BoxTexts().size(), boxes + 1);
+        EXPECT_EQ(BoxTexts().last(), platform::sheet::UnreadableWorkbookMessage());
+        EXPECT_EQ(dlg.m_listPreview->GetItemCount(), 0);
+        EXPECT_EQ(m.Text("combobox_selectphoneend_xlsimport"), "0");
+    });
+}
+
 TEST_F(ExcelImport, RefusedPathsAndAFileGoneBeforeItsSheetIsPicked)
 {
     const QString path = Csv("gone.csv", {"13800000001,张三"});

@@ -124,12 +124,15 @@ TEST_F(RecipientTools, AnUnreadableBlacklistIsReportedAndChangesNothing)
     }
 }
 
-TEST_F(RecipientTools, AnEmptyBlacklistChangesNothing)
+// An empty blacklist keeps every row, and the numbers an earlier run removed are no longer
+// reported as removed by this one.
+TEST_F(RecipientTools, AnEmptyBlacklistKeepsTheRowsAndForgetsEarlierRemovals)
 {
     SetNumbers({"13900000001"});
-    Pages().m_vecBlackFilteredNumbers = {"kept"};
+    Pages().m_vecBlackFilteredNumbers = {"13900000002"};
     EXPECT_EQ(Pages().FilterBlackList(messaging::RecipientPage::Sms), messaging::BlacklistFilterResult::NothingToDo);
-    EXPECT_EQ(Pages().m_vecBlackFilteredNumbers, std::vector<QString>({"kept"}));
+    EXPECT_EQ(Numbers(), QStringList({"13900000001"}));
+    EXPECT_TRUE(Pages().m_vecBlackFilteredNumbers.empty());
     EXPECT_TRUE(BoxTexts().isEmpty());
 }
 

@@ -149,6 +149,40 @@ TEST_F(SmsSend, RowsAddedAfterTypingCarryTheText)
     EXPECT_TRUE(SendSmsText().contains(QStringLiteral("<![CDATA[您好n0]]>")));
 }
 
+// Where the rows carry the texts sent, a short template filled with long values is charged by
+// the longest filled row: the charge question counts its parts and it goes out as a long message.
+TEST_F(SmsSend, ComposedRowsAreChargedByTheLongestRow)
+{
+    struct Case {
+        const char* tab;
+        int source;
+        const char* text;
+        messaging::RecipientField field;
+    };
+    const Case cases[] = {
+        {"SendMarketSms_btn", 0, "<姓名>", messaging::RecipientField::Name},
+        {"SendPerSms_btn", 0, "<姓名>", messaging::RecipientField::Name},
+        {"SendPerSms_btn", 2, "<B列>", messaging::RecipientField(int(messaging::RecipientField::ColA) + 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tab) + " " + c.text);
+        s_double->ClearRequests();
+        Tab(c.tab);
+        Pages().m_nRecipientSource = c.source;
+        Rows({"13900000001", "13900000002"});
+        Pages().m_vecRecipients[1].SetField(c.field, QString(150, QLatin1Char('x')));
+        Type(QString::fromUtf8(c.text));
+        AnswerYes();
+        Mark();
+        Send();
+        EXPECT_EQ(NewBoxes().value(0), QStringLiteral("短信内容超出单条短信字数，将按3条计费！"));
+        const auto requests = Requests(QStringLiteral("SendSms"));
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests[0].Field(QStringLiteral("IsLongSMS")), QStringLiteral("1"));
+        EXPECT_TRUE(requests[0].text.contains(QStringLiteral("<![CDATA[") + QString(150, QLatin1Char('x')) + "]]>"));
+    }
+}
+
 TEST_F(SmsSend, TimedLongAndOddValues)
 {
     struct Case {

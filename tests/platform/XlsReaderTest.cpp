@@ -148,9 +148,45 @@ TEST_F(XlsReaderTest, LockedDamagedAndFakeFilesAreRefused)
 // reader's abort is what the client sees.
 TEST_F(XlsReaderTest, HostileWorkbookEndsOnlyTheReaderProgram)
 {
-    const QString hostile = QStringLiteral(QUILLET_SOURCE_DIR "/fuzz/known/freexl-open-stack-underflow.xls");
-    ASSERT_TRUE(QFile::exists(hostile));
-    ExpectUnreadable(hostile);
+    for (const char* hostile : {QUILLET_SOURCE_DIR "/fuzz/known/freexl-open-stack-underflow.xls",
+                                QUILLET_SOURCE_DIR "/tests/fixtures/xls/xls-reader-segfaults.xls"}) {
+        SCOPED_TRACE(hostile);
+        ASSERT_TRUE(QFile::exists(QString::fromUtf8(hostile)));
+        ExpectUnreadable(QString::fromUtf8(hostile));
+    }
+}
+
+// A damaged second sheet that claims 4,160,749,618 rows (found by fuzzing) is read up to the rows
+// a BIFF8 sheet can hold, as an empty sheet; the first sheet reads as it stands.
+TEST_F(XlsReaderTest, ASheetClaimingBillionsOfRowsReadsAsEmpty)
+{
+    const QString path = QStringLiteral(QUILLET_SOURCE_DIR "/tests/fixtures/xls/xls-sheet-claims-4e9-rows.xls");
+    QStringList sheets, columns;
+    ASSERT_TRUE(SetXlsxVectorListInfo(sheets, columns, path).ok);
+    EXPECT_EQ(sheets, QStringList({"MyCommBook$", "第二页$"}));
+    SheetRows rows;
+    ASSERT_TRUE(ReadSheetRows(path, "第二页$", rows));
+    EXPECT_TRUE(rows.Empty());
+    ASSERT_TRUE(ReadSheetRows(path, "MyCommBook$", rows));
+    EXPECT_EQ(Table(rows).at(0).mid(0, 2), QStringList({"姓名", "手机"}));
+}
+
+// A reader that does not answer in time is ended, and the file counts as unreadable.
+TEST_F(XlsReaderTest, ReaderThatDoesNotAnswerInTimeIsEnded)
+{
+    const QString reader = Path("reader.sh");
+    const QString pidFile = Path("reader.pid");
+    ASSERT_TRUE(testsupport::WriteAll(reader, ("#!/bin/sh\necho $$ > '" + pidFile + "'\nexec sleep 300\n").toUtf8()));
+    QFile::setPermissions(reader, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    platform::sheet::SetXlsReaderProgram(reader);
+    platform::sheet::SetXlsReaderTimeout(300);
+    ExpectUnreadable(QStringLiteral(QUILLET_SOURCE_DIR "/tests/fixtures/xls/xls-sheet-claims-4e9-rows.xls"));
+    platform::sheet::SetXlsReaderTimeout(0);
+    EXPECT_TRUE(ClientLog().contains("no answer within 300 ms")) << qPrintable(ClientLog());
+    // The reader is gone, not left behind.
+    const QByteArray pid = testsupport::ReadAll(pidFile).trimmed();
+    ASSERT_FALSE(pid.isEmpty());
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1").arg(QString::fromLatin1(pid))));
 }
 
 // Whatever way the reader ends without a whole answer, the read fails cleanly and says why.

@@ -233,8 +233,35 @@ TEST_F(DbStatementsTest, AdvancedSearchJoinsConditionsInOrder)
     EXPECT_TRUE(AdvancedSearchFilter({}).isEmpty());
     // A group name that was not found gives an empty ID, which matches no contact.
     EXPECT_EQ(Names(SelectContacts(db, AdvancedSearchFilter(Search(QString())))), QString());
-    EXPECT_EQ(GroupListFilter({QStringLiteral("-1"), QStringLiteral("0")}).clause,
-              QStringLiteral("WHERE (GID = ? or GID = ?)"));
+}
+
+// ID and group lists of any length select exactly their contacts, past SQLite's limits on
+// expression depth (1000) and on bound values (32766).
+TEST_F(DbStatementsTest, LongIdAndGroupListsSelectTheirContacts)
+{
+    ASSERT_TRUE(db.Execute(QStringLiteral(
+        "WITH RECURSIVE s(x) AS (SELECT 100 UNION ALL SELECT x + 1 FROM s WHERE x < 40099) "
+        "INSERT INTO Msg(ID, GID, M_Name, M_Handset) SELECT x, x % 2000, printf('m%05d', x), '139' FROM s")));
+    const auto count = [this](const SqlFilter& filter) {
+        const QueryResult r = SelectRecipientContacts(db, filter);
+        EXPECT_TRUE(r.status) << qPrintable(r.status.message);
+        qsizetype rows = 0;
+        for (int i = 0; i < r.rows.size(); ++i)
+            rows += r.rows.text(i, u"M_Name").startsWith(QLatin1Char('m'));
+        return rows;
+    };
+    for (const qsizetype n : {1000, 40000}) {
+        SCOPED_TRACE(n);
+        QList<qint64> ids;
+        for (qint64 id = 100; id < 100 + n; ++id)
+            ids << id;
+        ids << 999999; // no such contact
+        EXPECT_EQ(count(ContactIdFilter(ids)), n);
+    }
+    QStringList groups;
+    for (int gid = 0; gid < 1500; ++gid)
+        groups << QStringLiteral(" %1").arg(gid); // read as decimal numbers
+    EXPECT_EQ(count(GroupListFilter(groups)), 40000 * 1500 / 2000);
 }
 
 TEST_F(DbStatementsTest, InjectionTextIsStoredOrLookedUpLiterally)

@@ -13,6 +13,7 @@
 #include "support/FileSizeLimit.h"
 
 using logintest::kDemoVersion;
+using logintest::LoginRun;
 using shell::ConfigKey;
 using testsupport::ScriptedReply;
 using uitest::ModalContext;
@@ -21,59 +22,8 @@ namespace {
 
 const QString kCompany = QStringLiteral("演示企业");
 
-// What one run of the login window showed and left.
-struct LoginRun {
-    int loginOk = -1;
-    QStringList boxes;       // texts of the message boxes, in order
-    QStringList boxButtons;  // the text of each box's button (its mode)
-    QStringList shownClasses;
-    QList<bool> downloadLinks; // whether each box offered the client download
-};
-
-class LoginDlgTest : public logintest::LoginFixture {
+class LoginDlgTest : public logintest::LoginWindowFixture {
 protected:
-    // Runs the login window; `act` is what the user does in it. Message boxes are read and
-    // closed with their button.
-    LoginRun Run(const std::function<void(ModalContext&)>& act)
-    {
-        LoginRun run;
-        {
-            shell::CUserLoginDlg dialog;
-            uitest::ModalScript script;
-            script.Then([&](ModalContext& m) { act(m); });
-            script.Always([&](ModalContext& m) {
-                // The busy dialog of the update install: the user waits until the task closes it.
-                if (m.Request().className == QLatin1String("CProgressGifDlg")) {
-                    QWidget* busy = m.Window();
-                    EXPECT_TRUE(uitest::WaitUntil([busy] { return !busy->isVisible(); }, 15000));
-                }
-                if (m.Request().className == QLatin1String("CShowMsgDlg")) {
-                    run.boxes << m.Text(QStringLiteral("msgtext"));
-                    run.boxButtons << m.Text(QStringLiteral("btn_no"));
-                    run.downloadLinks << uitest::IsVisible(m.Window(), QStringLiteral("btn_Client_Download"));
-                    m.Click(QStringLiteral("btn_no"));
-                }
-            });
-            dialog.DoModal();
-            run.loginOk = dialog.m_bLoginOk;
-            for (const auto& shown : script.Shown())
-                run.shownClasses << shown.className;
-        }
-        return run;
-    }
-    static std::function<void(ModalContext&)> Login(const QString& company, const QString& user,
-                                                     const QString& password, bool remember = false)
-    {
-        return [=](ModalContext& m) {
-            // Chinese cannot be typed as key clicks: set as an input method would.
-            m.SetText(QStringLiteral("edit_loginwin_cpyname"), company);
-            m.Type(QStringLiteral("edit_loginwin_username"), user);
-            m.Type(QStringLiteral("edit_loginwin_pwd"), password);
-            if (remember)
-                m.Click(QStringLiteral("checkbox_loginwin_remeberpwd"));
-            m.Click(QStringLiteral("btn_login"));
-        };
-    }
     static ScriptedReply LoginReply(const QString& version, bool withSignName = true)
     {
         ScriptedReply reply;
@@ -432,22 +382,9 @@ TEST_F(LoginDlgTest, LooksRightWithALongCompanyAndAOneColourBanner)
 
 // ---- the proxy settings dialog ---------------------------------------------------------------
 
-class NetSetTest : public logintest::LoginFixture {
+class NetSetTest : public logintest::LoginWindowFixture {
 protected:
-    // Runs the dialog with `act`; message boxes are closed.
-    QStringList Run(const std::function<void(ModalContext&, shell::CNetSetLogin&)>& act)
-    {
-        QStringList boxes;
-        shell::CNetSetLogin dialog;
-        uitest::ModalScript script;
-        script.Then([&](ModalContext& m) { act(m, dialog); });
-        script.Always([&](ModalContext& m) {
-            boxes << m.Request().text;
-            m.Click(QStringLiteral("btn_no"));
-        });
-        dialog.DoModal();
-        return boxes;
-    }
+    QStringList Run(const std::function<void(ModalContext&, shell::CNetSetLogin&)>& act) { return RunProxyDialog(act); }
 };
 
 TEST_F(NetSetTest, ShowsAndSavesTheProxyKeys)

@@ -7,6 +7,8 @@
 #include "platform/ui/Shell.h"
 #include "service/ServiceDouble.h"
 #include "shell/config/InstallConfig.h"
+#include "shell/login/CNetSetLogin.h"
+#include "shell/login/CUserLoginDlg.h"
 #include "shell/login/LoginGlobals.h"
 #include "shell/login/VersionCheckThread.h"
 #include "support/LogFolder.h"
@@ -18,6 +20,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace logintest {
 
@@ -109,6 +113,78 @@ protected:
     RecordingShell m_shell;
     static inline testsupport::ServiceDouble* s_demo = nullptr;
     static inline testsupport::ScopedLogFolder* s_logs = nullptr;
+};
+
+// What one run of the login window showed and left.
+struct LoginRun {
+    int loginOk = -1;
+    QStringList boxes;       // texts of the message boxes, in order
+    QStringList boxButtons;  // the text of each box's button (its mode)
+    QStringList shownClasses;
+    QList<bool> downloadLinks; // whether each box offered the client download
+};
+
+// The login window and the proxy settings dialog, driven as a user drives them.
+class LoginWindowFixture : public LoginFixture {
+protected:
+    using ModalContext = uitest::ModalContext;
+
+    // Runs the login window; `act` is what the user does in it. Message boxes are read and
+    // closed with their button.
+    LoginRun Run(const std::function<void(ModalContext&)>& act)
+    {
+        LoginRun run;
+        {
+            shell::CUserLoginDlg dialog;
+            uitest::ModalScript script;
+            script.Then([&](ModalContext& m) { act(m); });
+            script.Always([&](ModalContext& m) {
+                // The busy dialog of the update install: the user waits until the task closes it.
+                if (m.Request().className == QLatin1String("CProgressGifDlg")) {
+                    QWidget* busy = m.Window();
+                    EXPECT_TRUE(uitest::WaitUntil([busy] { return !busy->isVisible(); }, 15000));
+                }
+                if (m.Request().className == QLatin1String("CShowMsgDlg")) {
+                    run.boxes << m.Text(QStringLiteral("msgtext"));
+                    run.boxButtons << m.Text(QStringLiteral("btn_no"));
+                    run.downloadLinks << uitest::IsVisible(m.Window(), QStringLiteral("btn_Client_Download"));
+                    m.Click(QStringLiteral("btn_no"));
+                }
+            });
+            dialog.DoModal();
+            run.loginOk = dialog.m_bLoginOk;
+            for (const auto& shown : script.Shown())
+                run.shownClasses << shown.className;
+        }
+        return run;
+    }
+    static std::function<void(ModalContext&)> Login(const QString& company, const QString& user,
+                                                     const QString& password, bool remember = false)
+    {
+        return [=](ModalContext& m) {
+            // Chinese cannot be typed as key clicks: set as an input method would.
+            m.SetText(QStringLiteral("edit_loginwin_cpyname"), company);
+            m.Type(QStringLiteral("edit_loginwin_username"), user);
+            m.Type(QStringLiteral("edit_loginwin_pwd"), password);
+            if (remember)
+                m.Click(QStringLiteral("checkbox_loginwin_remeberpwd"));
+            m.Click(QStringLiteral("btn_login"));
+        };
+    }
+    // Runs the proxy settings dialog with `act`; message boxes are closed. The texts of the boxes.
+    QStringList RunProxyDialog(const std::function<void(ModalContext&, shell::CNetSetLogin&)>& act)
+    {
+        QStringList boxes;
+        shell::CNetSetLogin dialog;
+        uitest::ModalScript script;
+        script.Then([&](ModalContext& m) { act(m, dialog); });
+        script.Always([&](ModalContext& m) {
+            boxes << m.Request().text;
+            m.Click(QStringLiteral("btn_no"));
+        });
+        dialog.DoModal();
+        return boxes;
+    }
 };
 
 } // namespace logintest

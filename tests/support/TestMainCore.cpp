@@ -2,8 +2,11 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include "PrivateSessionBus.h"
+
 int main(int argc, char** argv)
 {
+    testsupport::KeepOffTheUsersSessionBus();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -2,8 +2,11 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "PrivateSessionBus.h"
+
 int main(int argc, char** argv)
 {
+    testsupport::KeepOffTheUsersSessionBus();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

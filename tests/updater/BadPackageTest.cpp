@@ -6,6 +6,7 @@
 #include "core/download/UpdatePackageDownload.h"
 #include "core/util/FolderOps.h"
 #include "updater/ClientFilesReplacement.h"
+#include "updater/UpdaterApp.h"
 #include "updater/UpdaterTexts.h"
 
 #include <QDir>
@@ -187,6 +188,51 @@ TEST_F(BadPackageTest, AFailedRenameAtAnyPointRollsBack)
             EXPECT_FALSE(ReplaceClientFiles(Root(), package, full, failing)) << failAt;
             EXPECT_TRUE(Snapshot(Root()) == before) << (full ? "full, rename " : "update, rename ") << failAt;
         }
+    }
+}
+
+TEST_F(BadPackageTest, ASwapCutShortIsUndoneWhenTheUpdaterStartsAgain)
+{
+    // A crash right after a rename: nothing of the run after it happens.
+    struct Crash {};
+    const QString package = UnpackedPackage(GoodPackage());
+    for (const bool full : {false, true}) {
+        if (full)
+            QFile::remove(ConfigPath());
+        const QMap<QString, QByteArray> before = Snapshot(Root());
+        for (int crashAfter = 1;; ++crashAfter) {
+            int renames = 0;
+            ReplaceOptions crashing;
+            crashing.rename = [&](const QString& from, const QString& to) {
+                const bool moved =
+                    std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+                if (++renames == crashAfter)
+                    throw Crash{};
+                return moved;
+            };
+            bool crashed = false;
+            try {
+                ReplaceClientFiles(Root(), package, full, crashing);
+            } catch (const Crash&) {
+                crashed = true;
+            }
+            if (!crashed) {
+                ASSERT_GT(crashAfter, 6); // every rename had its turn; this run updated the install
+                break;
+            }
+            SCOPED_TRACE((full ? "full, crash after rename " : "update, crash after rename ") +
+                         std::to_string(crashAfter));
+            ASSERT_FALSE(Snapshot(Root()) == before);
+
+            // The next start of the updater, closed by the user without updating.
+            ResetScript();
+            m_script->Then([](uitest::ModalContext& m) { m.SystemClose(); });
+            EXPECT_EQ(UpdaterApp().InitInstance(m_options), 0);
+            ASSERT_TRUE(Snapshot(Root()) == before);
+        }
+        // The last run went through: back to the installation the next case starts from.
+        QDir(Root()).removeRecursively();
+        MakeInstall();
     }
 }
 

@@ -48,6 +48,10 @@ TEST_F(MendrelTest, MergesNewVersionAndMissingKeys)
          {{"ProxyIp", ""}, {"ClientVersion", "1"}},
          {{"ProxyIp", "10.0.0.1"}, {"ClientVersion", "2"}},
          {{"ProxyIp", ""}, {"ClientVersion", "2"}}},
+        {"passwords kept in the keyring are not brought back",
+         {{"UserPwd", ""}, {"ProxyUserPwd", ""}, {"ClientVersion", "1"}},
+         {{"UserPwd", "cGFzcw=="}, {"ProxyUserPwd", "cHA="}, {"ClientVersion", "2"}},
+         {{"UserPwd", ""}, {"ProxyUserPwd", ""}, {"ClientVersion", "2"}}},
     };
     for (const Case& c : cases) {
         WriteConfig(Lib("SmsLocalConfig.xml"), c.user);

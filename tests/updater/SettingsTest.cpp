@@ -3,11 +3,18 @@
 
 #include "core/net/ConnectionGlobals.h"
 #include "core/net/ServiceSettings.h"
+#include "platform/keyring/Keyring.h"
+#include "platform/keyring/SecretKeys.h"
+#include "support/SecretTool.h"
+#include "uisupport/UiTestSupport.h"
 #include "updater/ConnectionSettings.h"
 #include "updater/UpdaterGlobals.h"
 #include "updater/UpdaterTexts.h"
 
 #include <QFile>
+
+#include <atomic>
+#include <thread>
 
 namespace updatertest {
 namespace {
@@ -112,6 +119,53 @@ TEST_F(SettingsTest, VanishedOrBrokenFileShowsTwoBoxesAndFailsStepOne)
     EXPECT_EQ(Statuses(*dialog), (QStringList{kStatusFailed, "", ""}));
     EXPECT_TRUE(ButtonsEnabled(*dialog));
     EXPECT_EQ(m_double.RequestCount(), 0);
+}
+
+// The client keeps a remembered proxy password in the desktop's keyring (a Secret Service of the
+// test's own, see scripts/private-session-bus); the updater takes it from there.
+class KeyringSettingsTest : public SettingsTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(testsupport::OnPrivateSessionBus())
+            << "this suite needs a session bus of its own: run it through scripts/private-session-bus, as ctest does";
+        SettingsTest::SetUp();
+        testsupport::ClearKeyring();
+    }
+    void TearDown() override
+    {
+        testsupport::ClearKeyring();
+        SettingsTest::TearDown();
+    }
+};
+
+TEST_F(KeyringSettingsTest, ProxyPasswordComesFromTheKeyringWhenTheFileHasNone)
+{
+    ASSERT_EQ(platform::keyring::WriteSecret(platform::keyring::ProxySecretKey(QStringLiteral("proxy-user")),
+                                             QStringLiteral("密码2")),
+              platform::keyring::KeyringStatus::Ok);
+    Keys keys = Carriers("Mobile");
+    keys << QPair<QString, QString>{"ProxyIp", "10.0.0.9"} << QPair<QString, QString>{"ProxyPort", "3128"}
+         << QPair<QString, QString>{"ProxyUserName", " proxy-user "} << QPair<QString, QString>{"ProxyUserPwd", ""};
+    WriteConfig(ConfigPath(), keys);
+    CheckLocalConfigMissing(Root());
+
+    // The update runs on a worker thread while the window's loop goes on.
+    std::atomic_bool read{false};
+    std::thread worker([&] {
+        EXPECT_TRUE(ReadConnectionSettings(false, Recorder()));
+        read = true;
+    });
+    EXPECT_TRUE(uitest::WaitUntil([&] { return read.load(); }, 30000));
+    worker.join();
+    EXPECT_EQ(core::g_strProxyUser.Value(), "proxy-user");
+    EXPECT_EQ(core::g_strProxyPwd.Value(), "密码2");
+
+    // A password still in the file is the latest one.
+    keys.last().second = "5a+G56CBMQ=="; // base64 of UTF-8 "密码1"
+    WriteConfig(ConfigPath(), keys);
+    ASSERT_TRUE(ReadConnectionSettings(false, Recorder()));
+    EXPECT_EQ(core::g_strProxyPwd.Value(), "密码1");
 }
 
 } // namespace

@@ -50,6 +50,38 @@ QString DescribeSegmentWith(const PhoneNumberOfflineGeocoder& geocoder, int segm
     return {};
 }
 
+// Places whose area code the fixed-line data give only under a neighbour that shares it, or under
+// another spelling: the data write 株洲 "株州" (with 长沙 and 湘潭) and file 0558 under 阜阳 alone.
+// The neighbour is checked against the data on every build.
+struct SharedAreaCode {
+    const char16_t* province;
+    const char16_t* city;
+    const char16_t* code;
+    const char16_t* neighbour; // a city of the same province the data give this code
+};
+constexpr SharedAreaCode kSharedAreaCodes[] = {
+    {u"湖南省", u"株洲市", u"0731", u"长沙市"},     {u"安徽省", u"亳州市", u"0558", u"阜阳市"},
+    {u"广西", u"贵港市", u"0775", u"玉林市"},       {u"甘肃省", u"金昌市", u"0935", u"武威市"},
+    {u"广西", u"来宾市", u"0772", u"柳州市"},       {u"广西", u"贺州市", u"0774", u"梧州市"},
+    {u"广西", u"崇左市", u"0771", u"南宁市"},       {u"甘肃省", u"嘉峪关市", u"0937", u"酒泉市"},
+    {u"湖北省", u"神农架林区", u"0719", u"十堰市"}, {u"湖北省", u"潜江市", u"0728", u"仙桃市"},
+};
+
+// Adds the shared codes the data do not give by the place's own name; `notes` gets a line for
+// each whose neighbour the data give another code (or none).
+void AddSharedAreaCodes(std::map<std::pair<QString, QString>, QString>& byPlace, QStringList* notes)
+{
+    for (const SharedAreaCode& shared : kSharedAreaCodes) {
+        const QString province = QString::fromUtf16(shared.province);
+        const QString code = QString::fromUtf16(shared.code);
+        const auto neighbour = byPlace.find({province, QString::fromUtf16(shared.neighbour)});
+        if (notes && (neighbour == byPlace.end() || neighbour->second != code))
+            *notes << QStringLiteral("%1%2: the data no longer give %3 to %4")
+                          .arg(province, QString::fromUtf16(shared.city), code, QString::fromUtf16(shared.neighbour));
+        byPlace.emplace(std::make_pair(province, QString::fromUtf16(shared.city)), code);
+    }
+}
+
 } // namespace
 
 QString DescribeSegment(int segment)
@@ -58,7 +90,7 @@ QString DescribeSegment(int segment)
     return DescribeSegmentWith(geocoder, segment);
 }
 
-std::map<std::pair<QString, QString>, QString> AreaCodesByPlace()
+std::map<std::pair<QString, QString>, QString> AreaCodesByPlace(QStringList* notes)
 {
     std::vector<int> codes{10};
     for (int code = 20; code <= 29; ++code)
@@ -78,10 +110,23 @@ std::map<std::pair<QString, QString>, QString> AreaCodesByPlace()
             break;
         }
     }
+    AddSharedAreaCodes(byPlace, notes);
     return byPlace;
 }
 
-std::vector<SegmentRow> BuildSegmentRows(int threads, int first, int last)
+QStringList SegmentsWithoutAreaCode(const std::vector<SegmentRow>& rows)
+{
+    std::map<std::pair<QString, QString>, int> counts;
+    for (const SegmentRow& row : rows)
+        if (row.areacode.isEmpty())
+            ++counts[{row.province, row.city}];
+    QStringList lines;
+    for (const auto& [place, count] : counts)
+        lines << QStringLiteral("%1%2: %3 segments without an area code").arg(place.first, place.second).arg(count);
+    return lines;
+}
+
+std::vector<SegmentRow> BuildSegmentRows(int threads, int first, int last, QStringList* notes)
 {
     threads = std::max(1, threads);
     const int count = std::max(0, last - first + 1);
@@ -98,7 +143,7 @@ std::vector<SegmentRow> BuildSegmentRows(int threads, int first, int last)
     for (std::thread& worker : workers)
         worker.join();
 
-    const auto areaCodes = AreaCodesByPlace();
+    const auto areaCodes = AreaCodesByPlace(notes);
     std::vector<SegmentRow> rows;
     for (int i = 0; i < count; ++i) {
         const QString& text = descriptions[size_t(i)];
@@ -109,6 +154,8 @@ std::vector<SegmentRow> BuildSegmentRows(int threads, int first, int last)
         rows.push_back({QString::number(first + i), code == areaCodes.end() ? QString() : code->second,
                         place.province, place.city});
     }
+    if (notes)
+        *notes << SegmentsWithoutAreaCode(rows);
     return rows;
 }
 

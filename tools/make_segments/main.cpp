@@ -34,7 +34,10 @@ int main(int argc, char** argv)
     platform::db::Status st = db.Open(path);
     if (st) {
         const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1U, 4U));
-        const std::vector<segments::SegmentRow> rows = segments::BuildSegmentRows(threads, first, last);
+        QStringList notes;
+        const std::vector<segments::SegmentRow> rows = segments::BuildSegmentRows(threads, first, last, &notes);
+        for (const QString& note : notes)
+            std::fprintf(stderr, "make_segments: %s\n", qUtf8Printable(note));
         st = segments::WriteSegmentRows(db, rows);
         db.Close();
         if (st)

@@ -1,0 +1,33 @@
+#pragma once
+// Secrets in the desktop's keyring (the Secret Service on the session bus), under the service
+// name "Quillet". Each call waits for the keyring's answer; on the UI thread the events go on
+// meanwhile, from another thread the call runs on the UI thread.
+//
+// A keyring that cannot be reached or refuses counts as unavailable: the caller keeps the secret
+// its own way. The first time that happens in a process it is logged once (the reason only,
+// never a secret).
+//
+//     if (platform::keyring::WriteSecret(key, password) != platform::keyring::KeyringStatus::Ok) { ... }
+#include <QString>
+
+namespace platform::keyring {
+
+inline constexpr char16_t kServiceName[] = u"Quillet";
+
+enum class KeyringStatus {
+    Ok,          // done; for a read: the secret was there
+    NotFound,    // a read found no entry of that key
+    Unavailable, // no keyring answered, or it refused
+};
+
+struct SecretRead {
+    KeyringStatus status = KeyringStatus::Unavailable;
+    QString secret;
+};
+
+SecretRead ReadSecret(const QString& key);
+KeyringStatus WriteSecret(const QString& key, const QString& secret);
+// Deleting an entry that is not there is Ok.
+KeyringStatus DeleteSecret(const QString& key);
+
+} // namespace platform::keyring

@@ -1,0 +1,169 @@
+// A lost session (Code 50-53) met inside a dialog the main window opened: the box's 强制退出
+// closes the main window while that dialog and the window's handler are still on the stack. The
+// window object must outlive them and, once they return, be gone with nothing more sent or shown.
+#include "SettingsTestSupport.h"
+#include "SubAccountTestSupport.h"
+
+#include "accounts/records/RecordLists.h"
+#include "accounts/records/SentRecordsPage.h"
+#include "accounts/records/TimedSmsPage.h"
+#include "shell/dialogs/MsgDlgEnvironment.h"
+#include "shell/login/LoginGlobals.h"
+
+using namespace subaccounttest;
+
+namespace {
+
+class ForceQuitTest : public SubAccountTest {
+protected:
+    // What a user does to meet the lost session, from the main window.
+    struct Case {
+        const char* name;
+        QString api;                                   // the request answered with the lost session
+        std::function<void()> prepare;                 // the page the dialog is opened from
+        std::function<void()> open;                    // opens the dialog
+        std::function<void(ModalContext&)> inside;     // sends the request (empty: sent at opening)
+    };
+
+    void ExpectClosedAfterUnwinding(const Case& c)
+    {
+        SCOPED_TRACE(c.name);
+        m_frame = nullptr;
+        OpenPage({{QStringLiteral("demo"), QStringLiteral("管理员")},
+                  {QStringLiteral("zhangsan"), QStringLiteral("张三")}});
+        if (c.prepare)
+            c.prepare();
+        shell::CMainFrame* frame = m_frame;
+        shell::SetMainWindow(frame->GetHwnd()); // as the application does after the login
+        s_double->Script(c.api, Code(QStringLiteral("52"), QStringLiteral("账号已在别处登录")));
+        m_boxAnswer = QStringLiteral("btn_no"); // 强制退出
+        m_boxButtons.clear();
+        const qsizetype boxesBefore = BoxTexts().size();
+        bool aliveInside = false;
+        bool closingInside = false;
+        // The box was answered: the window is closed, its object still there.
+        const auto checkInside = [&] {
+            aliveInside = shell::MainFrameObject() == frame;
+            closingInside = aliveInside && frame->IsClosing() && !frame->GetHwnd();
+        };
+        m_script.Then([&](ModalContext& m) {
+            if (m.Request().className == QLatin1String("CShowMsgDlg")) {
+                // Sent while the dialog was being made: its box comes first.
+                m_boxButtons << m.Text(QStringLiteral("btn_no"));
+                m.Click(m_boxAnswer);
+                checkInside();
+                return;
+            }
+            if (c.inside)
+                c.inside(m);
+            checkInside();
+            m.SystemClose();
+        });
+        s_double->ClearRequests();
+        c.open();
+        EXPECT_TRUE(aliveInside);
+        EXPECT_TRUE(closingInside);
+        // Once the dialog and the window's handler returned, the object went.
+        EXPECT_EQ(shell::MainFrameObject(), nullptr);
+        m_frame = nullptr;
+        ASSERT_EQ(m_boxButtons, QStringList{QStringLiteral("强制退出")});
+        EXPECT_EQ(BoxTexts().size(), boxesBefore + 1);
+        // Nothing but the request that met the lost session.
+        const QList<RecordedRequest> sent = s_double->Requests();
+        ASSERT_FALSE(sent.isEmpty());
+        EXPECT_EQ(sent.last().apiType, c.api);
+        EXPECT_EQ(RequestsOf(c.api).size(), 1);
+        EXPECT_EQ(Fetches(), 0);
+        shell::SetMainWindow(nullptr);
+        uitest::ProcessEvents();
+        m_boxAnswer = QStringLiteral("btn_yes");
+    }
+
+    void ShowRecords(const char* api, const ScriptedReply& rows, const std::function<void()>& show,
+                     shell::CRSListCtrl* (*list)(shell::CMainFrame&))
+    {
+        s_double->Script(QString::fromLatin1(api), rows);
+        show();
+        ASSERT_TRUE(TaskEnded());
+        uitest::ProcessEvents();
+        shell::CRSListCtrl* records = list(*m_frame);
+        ASSERT_TRUE(records && records->GetItemCount() > 0);
+        records->SetItemState(0, shell::LVIS_SELECTED, shell::LVIS_SELECTED);
+    }
+    static shell::CRSListCtrl* SentList(shell::CMainFrame& f) { return accounts::RecordListsOf(f).sent; }
+    static shell::CRSListCtrl* TimedList(shell::CMainFrame& f) { return accounts::RecordListsOf(f).timed; }
+};
+
+TEST_F(ForceQuitTest, TheMainWindowOutlivesEveryDialogThatMetALostSession)
+{
+    ScriptedReply quota;
+    quota.items = {{QStringLiteral("SmsNumInfo"),
+                    {{QStringLiteral("SmsKind"), QStringLiteral("101")},
+                     {QStringLiteral("SmsKindName"), QStringLiteral("普通短信")},
+                     {QStringLiteral("LeftNum"), QStringLiteral("20")},
+                     {QStringLiteral("AdminLeftNum"), QStringLiteral("300")}}}};
+    s_double->Script(QStringLiteral("GetCpyUserSmsNum"), quota);
+    ScriptedReply timed;
+    timed.items = {{QStringLiteral("SendRecord"),
+                    {{QStringLiteral("SendId"), QStringLiteral("7")}, {QStringLiteral("IsTiming"), QStringLiteral("1")},
+                     {QStringLiteral("SendNum"), QStringLiteral("10")}}}};
+    const auto click = [this](const char* name) {
+        return [this, name] { Control(QString::fromLatin1(name))->RaiseEvent(platform::skin::SKIN_EVENT_CLICK); };
+    };
+    const QList<Case> cases = {
+        {"settings from navigation item 9, password change", QStringLiteral("ChangePassword"), {},
+         [this] { uitest::Click(Hwnd(), QStringLiteral("impane_item_template_user_name_9")); },
+         [](ModalContext& m) {
+             m.SetText(QStringLiteral("edit_changePwd_old"), QStringLiteral("oldpass1"));
+             m.SetText(QStringLiteral("edit_changePwd_new"), QStringLiteral("newpass2"));
+             m.SetText(QStringLiteral("edit_changePwd_newtrue"), QStringLiteral("newpass2"));
+             m.Click(QStringLiteral("btn_true"));
+         }},
+        {"settings from the tools menu, company details", QStringLiteral("ChangeCpyInfo"),
+         [] { s_double->Script(QStringLiteral("GetCpyInfo"), settingstest::CompanyReply()); },
+         [this] { m_frame->OnCommand(32798); }, [](ModalContext& m) { m.Click(QStringLiteral("btn_true")); }},
+        {"top-up", QStringLiteral("Mobicarte"), {}, click("addmenoy"),
+         [](ModalContext& m) {
+             m.SetText(QStringLiteral("edit_usertopup_cardid"), QStringLiteral("8888000011112222"));
+             m.SetText(QStringLiteral("edit_usertopup_cardpwd"), QStringLiteral("123456"));
+             m.Click(QStringLiteral("btn_true"));
+         }},
+        {"new sub-account", QStringLiteral("CreateCpyUser"), {}, click("btn_ChildAccoutMgr_New"),
+         [](ModalContext& m) {
+             m.SetText(QStringLiteral("edit_addchildaccout_name"), QStringLiteral("王五"));
+             m.SetText(QStringLiteral("edit_addchildaccout_loginname"), QStringLiteral("wangwu"));
+             m.SetText(QStringLiteral("edit_addchildaccout_userpwd"), QStringLiteral("Pass12"));
+             m.SetText(QStringLiteral("edit_addchildaccout_twopwd"), QStringLiteral("Pass12"));
+             m.Click(QStringLiteral("btn_true"));
+         }},
+        {"quota", QStringLiteral("UpdateSubAccount"), [this] { Select(QStringLiteral("zhangsan")); },
+         click("btn_ChildAccoutMgr_Assign"),
+         [](ModalContext& m) {
+             m.SetText(QStringLiteral("comboBox_SmsKindAndNum"), QStringLiteral("普通短信(300)"));
+             m.SetText(QStringLiteral("edit_AssignHandNum"), QStringLiteral("5"));
+             m.Click(QStringLiteral("btn_true"));
+         }},
+        {"sent SMS detail", QStringLiteral("GetSendDetails"),
+         [this] {
+             ShowRecords("GetSendReports", SendRecords({SentFields(QStringLiteral("41"))}),
+                         [this] { m_frame->ShowSentSmsPage(nullptr, 0, 0); }, &SentList);
+         },
+         [this] { m_frame->OnCommand(accounts::ID_SENT_RECORD_DETAIL); }, {}},
+        {"colour message detail", QStringLiteral("GetSendMmsDetails"),
+         [this] {
+             ShowRecords("GetSendMmsReports", SendRecords({SentFields(QStringLiteral("42"))}),
+                         [this] { m_frame->ShowSentColorSmsPage(nullptr, 0, 0); }, &SentList);
+         },
+         [this] { m_frame->OnCommand(accounts::ID_SENT_RECORD_DETAIL); }, {}},
+        {"timed batch detail", QStringLiteral("GetWaitSendDetail"),
+         [&] {
+             ShowRecords("GetWaitSendReports", timed, [this] { m_frame->ShowTimingSmsPage(nullptr, 0, 0); },
+                         &TimedList);
+         },
+         [this] { m_frame->OnCommand(accounts::ID_TIMED_RECORD_DETAIL); }, {}},
+    };
+    for (const Case& c : cases)
+        ExpectClosedAfterUnwinding(c);
+}
+
+} // namespace
