@@ -4,6 +4,7 @@
 
 #include "addressbook/contact/CAddAddressBookDlg.h"
 #include "addressbook/group/CAddAddrGetGroupDlg.h"
+#include "shell/dialogs/PopupPlacement.h"
 #include "shell/login/LoginGlobals.h"
 
 #include <QApplication>
@@ -256,7 +257,7 @@ TEST_F(ContactFormTest, EnterOnCloseClosesAndYesToContinueKeepsGroupSexAndBirthd
     Run(form, [&](ModalContext& m) {
         // The sex picker offers 男 and 女.
         script.Then([](ModalContext& popup) {
-            EXPECT_EQ(popup.Window()->height(), 38);
+            EXPECT_EQ(popup.Window()->height(), shell::PopupListHeight(2));
             popup.Pick("combobox_popup_listbox", 1);
         });
         m.Click("combobox_addaddress_sex");
