@@ -3,6 +3,7 @@
 #include "core/log/Logger.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 namespace core {
 namespace {
@@ -18,6 +19,15 @@ FileDialogSpec BaseSpec(bool save, const QString& filter, const QString& fallbac
     spec.startFolder = QDir::currentPath();
     spec.fileMustExist = !save;
     return spec;
+}
+
+// "*.txt; *.csv;" -> {"*.txt", "*.csv"}.
+QStringList PatternList(const QString& text)
+{
+    QStringList patterns = text.split(QRegularExpression(QStringLiteral("[; ]")), Qt::SkipEmptyParts);
+    for (QString& p : patterns)
+        p = p.trimmed();
+    return patterns;
 }
 
 } // namespace
@@ -41,10 +51,15 @@ QStringList NameFiltersFromPipeFilter(const QString& filter)
         const QString& label = fields[n];
         if (label.isEmpty())
             break; // "||" ends the list
-        QStringList patterns = fields[n + 1].split(u';', Qt::SkipEmptyParts);
-        for (QString& p : patterns)
-            p = p.trimmed();
-        result += label + QStringLiteral(" (") + patterns.join(u' ') + u')';
+        const QStringList patterns = PatternList(fields[n + 1]);
+        // The dialog reads the patterns from the last parentheses, separated by spaces. A label
+        // that already ends in its own pattern list gets that list in the dialog's form rather
+        // than a second copy after it.
+        static const QRegularExpression ownList(QStringLiteral("\\(([^()]*)\\)\\s*$"));
+        const QRegularExpressionMatch match = ownList.match(label);
+        const bool labelNamesThePatterns = match.hasMatch() && PatternList(match.captured(1)) == patterns;
+        const QString head = labelNamesThePatterns ? label.left(match.capturedStart()) : label + u' ';
+        result += head + u'(' + patterns.join(u' ') + u')';
     }
     return result;
 }

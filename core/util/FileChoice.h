@@ -20,7 +20,7 @@ inline constexpr const char16_t* kChooseFileTitle = u"岚雀讯达提示";
 struct FileDialogSpec {
     bool save = true;             // save dialog, otherwise open dialog
     QString filter;               // "label|patterns|...||" as the callers write it
-    QStringList nameFilters;      // the same as "label (patterns)" entries
+    QStringList nameFilters;      // the same as the dialog's "label(patterns)" entries
     QString defaultSuffix;        // without the dot
     QString startFolder;          // the current directory
     bool overwritePrompt = true;
@@ -36,7 +36,8 @@ FileDialogSpec SavePathDialogSpec(const QString& filter);
 // default suffix "mdb".
 FileDialogSpec DatabaseFileDialogSpec(bool open, const QString& filter);
 
-// "文本文档(*.txt;)|*.txt;||" -> {"文本文档(*.txt;) (*.txt)"}; patterns split at ';'.
+// The dialog's name filters: "文本文档(*.txt;)|*.txt;||" -> {"文本文档(*.txt)"} (a label ending in
+// its own pattern list shows it once), "Text|*.txt;*.csv||" -> {"Text (*.txt *.csv)"}.
 QStringList NameFiltersFromPipeFilter(const QString& filter);
 
 // "文件［<path>］的路径长度超出有效路径长度200，请重新选择！"

@@ -4,6 +4,7 @@
 #include "platform/ui/Marshal.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -53,6 +54,27 @@ private:
     QEventLoop* m_loop;
 };
 
+// Gives the activation back to the window a modal was opened from once the modal is over. A
+// window manager does that on its own; without one the keyboard would stay with nothing until
+// the user clicked. The owner is the modal's parent window, else the window active before it.
+class OwnerActivation {
+public:
+    explicit OwnerActivation(QWidget* owner)
+        : m_owner(owner ? owner->window() : QApplication::activeWindow())
+    {
+    }
+    ~OwnerActivation()
+    {
+        if (m_owner && m_owner->isVisible() && !m_owner->isMinimized())
+            m_owner->activateWindow();
+    }
+    OwnerActivation(const OwnerActivation&) = delete;
+    OwnerActivation& operator=(const OwnerActivation&) = delete;
+
+private:
+    QPointer<QWidget> m_owner;
+};
+
 QStringList MenuItems(QMenu* menu)
 {
     QStringList items;
@@ -86,6 +108,7 @@ int RunModalDialog(QDialog* dialog, ModalRequest request)
     request.window = dialog;
     if (request.caption.isEmpty() && dialog)
         request.caption = dialog->windowTitle();
+    OwnerActivation activation(dialog ? dialog->parentWidget() : nullptr);
     return CurrentModalRunner().RunDialog(dialog, request);
 }
 
@@ -121,7 +144,10 @@ QString ChooseFile(const FileChooserSpec& spec)
     request.askingThread = std::this_thread::get_id();
     request.fromWorker = !IsUiThread();
     QString path;
-    RunOnUi([&] { path = CurrentModalRunner().RunFileChooser(request); });
+    RunOnUi([&] {
+        OwnerActivation activation(spec.owner);
+        path = CurrentModalRunner().RunFileChooser(request);
+    });
     return path;
 }
 
@@ -136,7 +162,10 @@ int ShowMessageBox(const MessageBoxSpec& spec)
     request.askingThread = std::this_thread::get_id();
     request.fromWorker = !IsUiThread();
     int result = IDCANCEL;
-    RunOnUi([&] { result = CurrentModalRunner().RunMessageBox(request); });
+    RunOnUi([&] {
+        OwnerActivation activation(spec.owner);
+        result = CurrentModalRunner().RunMessageBox(request);
+    });
     return result;
 }
 

@@ -356,7 +356,7 @@ TEST_F(QuotaTest, ThreeKindsShowWholeUnderTheCombobox)
             uitest::SaveScreenshot(popup.Window(), QStringLiteral("quota_kind_popup.png"));
             popup.Pick(QStringLiteral("combobox_popup_listbox"), 2);
         });
-        uitest::ClickComboArrow(form.Window(), QStringLiteral("comboBox_SmsKindAndNum"));
+        uitest::MouseClick(form.Window(), QStringLiteral("comboBox_SmsKindAndNum"));
         uitest::SaveScreenshot(form.Window(), QStringLiteral("quota_form.png"));
         form.Click(QStringLiteral("btn_closewin"));
     });

@@ -112,7 +112,7 @@ TEST_F(OemTabTest, LoadShowsStoredTextsAndOnlyPicturesInTheImageFolder)
         m_script.Then([](ModalContext& chooser) { chooser.ChoosePath(QStringLiteral("/elsewhere/login.jpg")); });
         m.Click(QStringLiteral("btn_selectfile_Oem_Login"));
         ASSERT_EQ(m_script.Shown().size(), shownBefore + 1); // the unticked box's button opened nothing
-        EXPECT_TRUE(m_script.Shown().back().file.filter.startsWith(QStringLiteral("图片文件(*.jpg;*.jpeg;*.png)")));
+        EXPECT_TRUE(m_script.Shown().back().file.filter.startsWith(QStringLiteral("图片文件(*.jpg *.jpeg *.png)")));
         EXPECT_FALSE(m_script.Shown().back().file.save);
         EXPECT_EQ(Edit(m, 1602)->text(), QStringLiteral("/elsewhere/login.jpg"));
         m.Click(QStringLiteral("checkbox_Oem_LoginPic"));

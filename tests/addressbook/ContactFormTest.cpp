@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <functional>
@@ -269,7 +270,7 @@ TEST_F(ContactFormTest, GroupChooserTitleStaysClearOfItsCloseBox)
             uitest::SaveScreenshot(picker.Window(), "group_chooser_under_form.png");
             picker.Click("btn_winclose");
         });
-        uitest::ClickComboArrow(m.Window(), "combobox_addaddress_group");
+        uitest::MouseClick(m.Window(), "combobox_addaddress_group");
         m.Click("btn_closewin");
     });
     EXPECT_EQ(window.width(), 176);
@@ -314,6 +315,36 @@ TEST_F(ContactFormTest, EnterOnCloseClosesAndYesToContinueKeepsGroupSexAndBirthd
         EXPECT_FALSE(m.Window()->isVisible());
     });
     EXPECT_EQ(Row("GID, M_Name, M_Sex, M_Birthday, M_IncN"), "5|a|女|1990-01-02|公司");
+}
+
+// The main road with the mouse: clicks at the edits (then typing), the sex picker and its row,
+// the second tab and its field, and the save button, each found by the window's own hit test.
+TEST_F(ContactFormTest, TheMainRoadByMouse)
+{
+    Sql("INSERT INTO T_Group(ID, GroupName, GroupUID, G_UPID, G_Code) VALUES (5, '同事', 'u', 0, '100200300')");
+    CAddAddressBookDlg form(QStringLiteral("同事"), 5, nullptr);
+    Run(form, [&](ModalContext& m) {
+        const auto typeInto = [&](const char* edit, const QString& text) {
+            m.MouseClick(edit);
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_EQ(focus, m.Control(edit)->GetEditHwnd()) << edit;
+            for (const QChar ch : text) // typed key by key, Chinese included
+                QTest::sendKeyEvent(QTest::Click, focus, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        };
+        typeInto("edit_addaddress_name", QStringLiteral("王五"));
+        typeInto("edit_addaddress_phone", QStringLiteral("13900000005"));
+        script.Then([](ModalContext& popup) { popup.MouseClickRow("combobox_popup_listbox", 0); });
+        m.MouseClick("combobox_addaddress_sex");
+        EXPECT_EQ(m.Text("combobox_addaddress_sex"), "男");
+        m.MouseClick("tab_addr_custominfo");
+        EXPECT_TRUE(m.Control("layout_addr_custominfo")->IsVisible());
+        typeInto("edit_addaddress_customfield1", QStringLiteral("老客户"));
+        script.Then([](ModalContext& box) { box.MouseClick("btn_no"); }); // no further contact
+        m.MouseClick("btn_addtrue");
+        EXPECT_FALSE(m.Window()->isVisible());
+    });
+    EXPECT_EQ(Row("GID, M_Name, M_Handset, M_Sex, M_custom1"), "5|王五|13900000005|男|老客户");
+    EXPECT_EQ(abtest::BoxTexts(script), QStringList{kContinue});
 }
 
 TEST_F(ContactFormTest, TabWalksTheRingOnceAround)

@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringEncoder>
+#include <QTreeView>
 
 using abtest::AddressBookPageTest;
 using uitest::ModalContext;
@@ -211,7 +212,7 @@ TEST_F(ContactTransferTest, TheOnlySheetShowsWholeInItsChooser)
                     under = uitest::OpensUnder(popup.Window(), m.Window(), "combobox_addrselecttable_xlsimport");
                     popup.Pick("combobox_popup_listbox", 0);
                 });
-                uitest::ClickComboArrow(m.Window(), "combobox_addrselecttable_xlsimport");
+                uitest::MouseClick(m.Window(), "combobox_addrselecttable_xlsimport");
                 EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "一张表的通讯录");
                 m.Click("btn_closewin");
             }});
@@ -221,6 +222,52 @@ TEST_F(ContactTransferTest, TheOnlySheetShowsWholeInItsChooser)
     EXPECT_FALSE(rows.sideScrollBar);
     EXPECT_EQ(rows.cramped, QStringList());
     EXPECT_TRUE(under);
+}
+
+// The whole road with the mouse, as a user takes it: the group's menu, its import, then clicks at
+// the dialog's controls and at the popups' rows; 1,000 contacts from a CSV.
+TEST_F(ContactTransferTest, AThousandCsvContactsImportIntoAGroupByMouse)
+{
+    QByteArray csv = QStringLiteral("姓名,手机号\r\n").toUtf8();
+    for (int i = 1; i <= 1000; ++i)
+        csv += QStringLiteral("联系人%1,139%2\r\n").arg(i, 4, 10, QChar(u'0')).arg(i, 8, 10, QChar(u'0')).toUtf8();
+    const QString path = m_dir.filePath("thousand.csv");
+    testsupport::WriteAll(path, csv);
+    ASSERT_NE(MakeAndOpen(), nullptr);
+
+    int previewRows = -1;
+    m_script.Then([](ModalContext& menu) { menu.PickCommand(addressbook::ID_IMPORT_CONTACTS); });
+    m_script.Then([&](ModalContext& m) {
+        m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(path); });
+        m.MouseClick("btn_addrselectfile_xlsimport");
+        EXPECT_EQ(m.Text("edit_filepath_xlsimport"), path);
+        m_script.Then([](ModalContext& popup) { popup.MouseClickRow("combobox_popup_listbox", 0); });
+        m.MouseClick("combobox_addrselecttable_xlsimport");
+        EXPECT_FALSE(m.Text("combobox_addrselecttable_xlsimport").isEmpty());
+        auto* preview = m.Window()->findChild<QTreeView*>();
+        previewRows = preview && preview->model() ? preview->model()->rowCount() : -1;
+        const QList<QPair<const char*, int>> mapping = {{"combobox_addrselectname_xlsimport", 0},
+                                                        {"combobox_addrselectphone_xlsimport", 1}};
+        for (const auto& [combo, row] : mapping) {
+            m_script.Then([row](ModalContext& popup) { popup.MouseClickRow("combobox_popup_listbox", row); });
+            m.MouseClick(combo);
+        }
+        EXPECT_EQ(m.Text("combobox_addrselectname_xlsimport"), "A列");
+        EXPECT_EQ(m.Text("combobox_addrselectphone_xlsimport"), "B列");
+        m.MouseClick("btn_true");
+    });
+    RightClickTree(TreeItem("同事"));
+    EXPECT_EQ(m_script.Pending(), 0);
+    EXPECT_TRUE(m_script.AllAnswered());
+
+    EXPECT_GT(previewRows, 0);
+    EXPECT_EQ(Query("SELECT count(*), count(DISTINCT M_Handset), min(M_Name), max(M_Name) FROM Msg WHERE GID = 1"),
+              "1000|1000|联系人0001|联系人1000");
+    EXPECT_EQ(Query("SELECT M_Handset FROM Msg WHERE M_Name = '联系人0500'"), "13900000500");
+    EXPECT_EQ(Query("SELECT count(*) FROM Msg WHERE GID <> 1"), "0");
+    EXPECT_EQ(Page()->m_strAddrFilter, shell::GroupFilter(1));
+    EXPECT_GT(List()->GetItemCount(), 0);
+    EXPECT_TRUE(BoxTexts().isEmpty());
 }
 
 TEST_F(ContactTransferTest, AnXlsWorkbookImportsLikeAnXlsx)

@@ -54,28 +54,38 @@ TEST_F(UtilFileChoice, DialogSpecs)
     const auto save = core::SavePathDialogSpec(QString());
     EXPECT_TRUE(save.save);
     EXPECT_EQ(save.filter, QString::fromUtf8("文本文档(*.txt;)|*.txt;||"));
-    EXPECT_EQ(save.nameFilters, QStringList{QString::fromUtf8("文本文档(*.txt;) (*.txt)")});
+    EXPECT_EQ(save.nameFilters, QStringList{QString::fromUtf8("文本文档(*.txt)")});
     EXPECT_EQ(save.defaultSuffix, QString("xls"));
     EXPECT_EQ(save.startFolder, QDir::currentPath());
     EXPECT_TRUE(save.overwritePrompt);
     EXPECT_FALSE(save.fileMustExist);
 
     const auto xls = core::SavePathDialogSpec(QString::fromUtf8("Excel文件(*.xls)|*.xls|所有文件(*.*)|*.*||"));
-    EXPECT_EQ(xls.nameFilters, QStringList({QString::fromUtf8("Excel文件(*.xls) (*.xls)"),
-                                            QString::fromUtf8("所有文件(*.*) (*.*)")}));
+    EXPECT_EQ(xls.nameFilters, QStringList({QString::fromUtf8("Excel文件(*.xls)"), QString::fromUtf8("所有文件(*.*)")}));
     EXPECT_EQ(xls.defaultSuffix, QString("xls"));
 
     const auto open = core::DatabaseFileDialogSpec(true, QString());
     EXPECT_FALSE(open.save);
     EXPECT_TRUE(open.fileMustExist);
     EXPECT_EQ(open.defaultSuffix, QString("mdb"));
-    EXPECT_EQ(open.nameFilters, QStringList{QString::fromUtf8("数据文件(*.mdb;) (*.mdb)")});
+    EXPECT_EQ(open.nameFilters, QStringList{QString::fromUtf8("数据文件(*.mdb)")});
     const auto saveDb = core::DatabaseFileDialogSpec(false, QString());
     EXPECT_TRUE(saveDb.save);
     EXPECT_FALSE(saveDb.fileMustExist);
 
-    EXPECT_EQ(core::NameFiltersFromPipeFilter("Text|*.txt;*.csv||"),
-              QStringList{"Text (*.txt *.csv)"});
+    // Each filter shows its patterns once, space-separated as the dialog reads them; a label whose
+    // parentheses say something else keeps them and gets the patterns after it.
+    const struct {
+        const char* filter;
+        QStringList shown;
+    } filters[] = {
+        {"Text|*.txt;*.csv||", {"Text (*.txt *.csv)"}},
+        {"Excel文件(*.xls;*.xlsx;*.csv)|*.xls;*.xlsx;*.csv||", {QString::fromUtf8("Excel文件(*.xls *.xlsx *.csv)")}},
+        {"图片(JPG)|*.jpg||", {QString::fromUtf8("图片(JPG) (*.jpg)")}},
+        {"A(*.a;)|*.a;|B(*.b)|*.b;*.c||", {"A(*.a)", "B(*.b) (*.b *.c)"}},
+    };
+    for (const auto& f : filters)
+        EXPECT_EQ(core::NameFiltersFromPipeFilter(QString::fromUtf8(f.filter)), f.shown) << f.filter;
 }
 
 } // namespace

@@ -115,7 +115,7 @@ TEST_F(Composing, CountersAndPreviewPages)
         uitest::SaveScreenshot(m.Window(), QStringLiteral("page_number_popup.png"));
         m.Dismiss();
     });
-    uitest::ClickComboArrow(Hwnd(), QStringLiteral("combobox_sendLongSmsSel"));
+    uitest::MouseClick(Hwnd(), QStringLiteral("combobox_sendLongSmsSel"));
     EXPECT_EQ(items, QStringList({"不添加页码", "添加不含括号的页码", "添加含单括号的页码"}));
     EXPECT_EQ(height, shell::PopupListHeight(3));
     EXPECT_EQ(rows.whole, 3);

@@ -178,7 +178,7 @@ TEST_F(ExcelImport, CsvIsOneSheetNamedAfterTheFileWithRowsNumberedFromOne)
     EXPECT_EQ(std::string(std::setlocale(LC_ALL, nullptr)), localeBefore);
     EXPECT_NE(Log().indexOf("strFilePath = " + path), -1);
     const platform::ui::FileChooserSpec& chooser = m_script.Shown().at(1).file;
-    EXPECT_EQ(chooser.filter, "Excel文件(*.xls;*.xlsx;*.csv) (*.xls *.xlsx *.csv)");
+    EXPECT_EQ(chooser.filter, "Excel文件(*.xls *.xlsx *.csv)");
     EXPECT_EQ(chooser.folder, QDir::currentPath());
 }
 
@@ -195,7 +195,7 @@ TEST_F(ExcelImport, TheOnlySheetShowsWholeInItsChooser)
             under = uitest::OpensUnder(popup.Window(), m.Window(), "combobox_selecttable_xlsimport");
             popup.Pick("combobox_popup_listbox", 0);
         });
-        uitest::ClickComboArrow(m.Window(), "combobox_selecttable_xlsimport");
+        uitest::MouseClick(m.Window(), "combobox_selecttable_xlsimport");
         EXPECT_EQ(m.Text("combobox_selecttable_xlsimport"), "客户名单");
     });
     EXPECT_EQ(rows.whole, 1);
@@ -470,6 +470,39 @@ TEST_F(ExcelImport, RowsReplaceOrJoinTheListFromPageOne)
     // A cancelled import changes nothing.
     Import(messaging::ID_IMPORT_EXCEL, [&](ModalContext& m) { Prepare(m, path); });
     EXPECT_EQ(Pages().m_vecRecipients.size(), 5000u);
+}
+
+// The main road with the mouse: clicks at the dialog's controls and at the popups' rows, each
+// found by the window's own hit test as on screen.
+TEST_F(ExcelImport, TheMainRoadByMouse)
+{
+    QStringList lines;
+    for (int i = 0; i < 30; ++i)
+        lines << Number(i + 1) + ",客户" + QString::number(i + 1);
+    const QString path = Csv("mouse.csv", lines);
+    Import(messaging::ID_IMPORT_EXCEL, [&](ModalContext& m) {
+        m_script.Then([path](ModalContext& c) { c.ChoosePath(path); });
+        m.MouseClick("btn_selectfile_xlsimport");
+        EXPECT_EQ(m.Text("edit_filepath_xlsimport"), path);
+        const QList<QPair<const char*, int>> picks = {{"combobox_selecttable_xlsimport", 0},
+                                                      {"combobox_selectphone_xlsimport", 0},
+                                                      {"combobox_selectname_xlsimport", 1},
+                                                      {"combobox_selectphonebegin_xlsimport", 4},
+                                                      {"combobox_selectphoneend_xlsimport", 9}};
+        for (const auto& [combo, row] : picks) {
+            m_script.Then([row](ModalContext& c) { c.MouseClickRow("combobox_popup_listbox", row); });
+            m.MouseClick(combo);
+        }
+        EXPECT_EQ(m.Text("combobox_selectphone_xlsimport"), "A列");
+        EXPECT_EQ(m.Text("combobox_selectname_xlsimport"), "B列");
+        EXPECT_EQ(m.Text("combobox_selectphonebegin_xlsimport"), "5");
+        EXPECT_EQ(m.Text("combobox_selectphoneend_xlsimport"), "10");
+        m.MouseClick("btn_true");
+    });
+    ASSERT_EQ(Pages().m_vecRecipients.size(), 6u);
+    EXPECT_EQ(SmsList().GetItemText(0, 1), "客户5");
+    EXPECT_EQ(SmsList().GetItemText(0, 2), Number(5));
+    EXPECT_EQ(Text("SendListDealNote"), "当前6个发送对象");
 }
 
 TEST_F(ExcelImport, PersonalisedImportsSetTheSourceAndTheEdit)

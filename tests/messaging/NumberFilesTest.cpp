@@ -43,7 +43,7 @@ TEST_F(NumberFiles, SavedListsAreUtf16WithAMarkAndImportAgain)
     EXPECT_TRUE(chooser.save);
     EXPECT_EQ(chooser.defaultSuffix, "txt");
     EXPECT_EQ(chooser.folder, QDir::currentPath());
-    EXPECT_EQ(chooser.filter, "文本文档(*.txt;) (*.txt)");
+    EXPECT_EQ(chooser.filter, "文本文档(*.txt)");
     EXPECT_NE(Log().indexOf("strFilePath = " + path), -1);
 
     // The colour page writes the same file.
@@ -153,7 +153,7 @@ TEST_F(NumberFiles, TextFilesImportTheirWholeLineNumbers)
     const platform::ui::FileChooserSpec& chooser = m_script.Shown().back().file;
     EXPECT_FALSE(chooser.save);
     EXPECT_EQ(chooser.defaultSuffix, "txt");
-    EXPECT_EQ(chooser.filter, "文本文档(*.txt;) (*.txt)");
+    EXPECT_EQ(chooser.filter, "文本文档(*.txt)");
 }
 
 TEST_F(NumberFiles, TheCheckBoxSaysAddOrReplace)

@@ -122,7 +122,7 @@ TEST_F(SendTypes, ThePopupOffersTheTypesAndAPickUpdatesButtonAndCounters)
         m.Pick(QStringLiteral("combobox_popup_listbox"), 1);
     });
     Pages().m_editSmsContent->setPlainText(QString(71, QLatin1Char('x')));
-    uitest::ClickComboArrow(Hwnd(), QStringLiteral("combobox_sendType"));
+    uitest::MouseClick(Hwnd(), QStringLiteral("combobox_sendType"));
     EXPECT_EQ(items, QStringList({"普通短信[5000]", "网址短信[3000]"}));
     EXPECT_EQ(height, shell::PopupListHeight(2));
     EXPECT_EQ(rows.whole, 2);
@@ -158,7 +158,7 @@ TEST_F(SendTypes, ThePopupOffersTheTypesAndAPickUpdatesButtonAndCounters)
         rows = uitest::MeasurePopupRows(m.Window());
         m.Pick(QStringLiteral("combobox_popup_listbox"), 2);
     });
-    uitest::ClickComboArrow(Hwnd(), QStringLiteral("combobox_sendType"));
+    uitest::MouseClick(Hwnd(), QStringLiteral("combobox_sendType"));
     EXPECT_EQ(height, shell::PopupListHeight(5));
     EXPECT_EQ(rows.whole, 5);
     EXPECT_EQ(rows.cut, 0);

@@ -5,6 +5,9 @@
 #include "platform/ui/SkinDialog.h"
 #include "uisupport/ModalScript.h"
 
+#include <QLineEdit>
+#include <QTest>
+
 #include <atomic>
 #include <thread>
 #include <gtest/gtest.h>
@@ -203,6 +206,39 @@ TEST_F(Dialogs, CentredOverItsOwner)
     QuestionDlg dlg(QStringLiteral("问题"), &owner);
     dlg.DoModal();
     EXPECT_LE((centre - owner.frameGeometry().center()).manhattanLength(), 2);
+}
+
+// Without a window manager nothing hands the keyboard back when a dialog closes: the runner
+// activates the window the dialog came from, with or without a named owner.
+TEST_F(Dialogs, TheKeyboardReturnsToTheOpeningWindowWhenTheDialogEnds)
+{
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "owner named" : "no owner named");
+        QWidget owner;
+        QLineEdit* edit = new QLineEdit(&owner);
+        owner.setGeometry(100, 100, 300, 200);
+        owner.show();
+        owner.activateWindow();
+        edit->setFocus();
+        ASSERT_TRUE(uitest::WaitUntil([&] { return QApplication::focusWidget() == edit; }));
+
+        uitest::ModalScript script;
+        bool dialogHadTheKeyboard = false;
+        script.Then([&](uitest::ModalContext& m) {
+            uitest::WaitUntil([&] { return QApplication::activeWindow() == m.Window(); }, 1000);
+            dialogHadTheKeyboard = QApplication::activeWindow() == m.Window();
+            m.Click(QStringLiteral("btn_no"));
+        });
+        QuestionDlg dlg(QStringLiteral("问题"), named ? &owner : nullptr);
+        dlg.DoModal();
+        EXPECT_TRUE(dialogHadTheKeyboard);
+        EXPECT_TRUE(uitest::WaitUntil([&] { return QApplication::focusWidget() == edit; }, 1000));
+        EXPECT_EQ(QApplication::activeWindow(), &owner);
+        // Typing goes to the window's edit again.
+        if (QWidget* focus = QApplication::focusWidget())
+            QTest::keyClicks(focus, QStringLiteral("ab"));
+        EXPECT_EQ(edit->text(), QStringLiteral("ab"));
+    }
 }
 
 TEST_F(Dialogs, WorkerThreadMessageBoxIsAnsweredAndTheAnswerReturnsToTheWorker)

@@ -38,7 +38,7 @@ TEST(FileChoosers, SaveDialogShapeAndTrimmedPath)
     EXPECT_EQ(file.owner, &owner);
     EXPECT_EQ(file.folder, QDir::currentPath());
     EXPECT_EQ(file.defaultSuffix, QStringLiteral("xls"));
-    EXPECT_EQ(file.filter, QString::fromUtf8("文本文档(*.txt;) (*.txt)"));
+    EXPECT_EQ(file.filter, QString::fromUtf8("文本文档(*.txt)"));
 }
 
 TEST(FileChoosers, CallerFilterKeepsXlsSuffix)
@@ -49,7 +49,7 @@ TEST(FileChoosers, CallerFilterKeepsXlsSuffix)
     ASSERT_TRUE(shell::ChooseSavePath(nullptr, path,
                                       QString::fromUtf8("Excel文件(*.xls)|*.xls|所有文件(*.*)|*.*||")));
     EXPECT_EQ(script.Shown()[0].file.filter,
-              QString::fromUtf8("Excel文件(*.xls) (*.xls);;所有文件(*.*) (*.*)"));
+              QString::fromUtf8("Excel文件(*.xls);;所有文件(*.*)"));
     EXPECT_EQ(script.Shown()[0].file.defaultSuffix, QStringLiteral("xls"));
 }
 
@@ -64,7 +64,7 @@ TEST(FileChoosers, DatabaseOpenAndSaveForms)
         const auto& file = script.Shown().at(0).file;
         EXPECT_EQ(file.save, !open);
         EXPECT_EQ(file.defaultSuffix, QStringLiteral("mdb"));
-        EXPECT_EQ(file.filter, QString::fromUtf8("数据文件(*.mdb;) (*.mdb)"));
+        EXPECT_EQ(file.filter, QString::fromUtf8("数据文件(*.mdb)"));
     }
 }
 

@@ -1,8 +1,10 @@
 #include "uisupport/ModalScript.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -28,6 +30,16 @@ void ModalContext::SetText(const QString& name, const QString& text) const
 void ModalContext::Click(const QString& name) const
 {
     uitest::Click(m_request.window, name);
+}
+
+void ModalContext::MouseClick(const QString& name) const
+{
+    uitest::MouseClick(m_request.window, name);
+}
+
+void ModalContext::MouseClickRow(const QString& name, int row) const
+{
+    uitest::MouseClickRow(m_request.window, name, row);
 }
 
 void ModalContext::Pick(const QString& name, int index) const
@@ -200,11 +212,16 @@ void ModalScript::RunPopup(QWidget* popup, const ModalRequest& request)
         return;
     if (!request.position.isNull())
         popup->move(request.position);
+    // A popup never takes the keyboard on a desktop, but the offscreen platform activates every
+    // window it shows: the window under the popup is made active again once it is gone.
+    const QPointer<QWidget> active = QApplication::activeWindow();
     popup->show();
     ModalContext context(request);
     Respond(context, index);
     if (popup->isVisible())
         popup->hide();
+    if (active && active->isVisible())
+        active->activateWindow();
 }
 
 QAction* ModalScript::RunMenu(QMenu*, const ModalRequest& request)

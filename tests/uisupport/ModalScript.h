@@ -49,6 +49,9 @@ public:
     void SetText(const QString& name, const QString& text) const;
     void Click(const QString& name) const;
     void Pick(const QString& name, int index) const;
+    // Real mouse clicks at the control's (the row's) place, as in UiTestSupport.
+    void MouseClick(const QString& name) const;
+    void MouseClickRow(const QString& name, int row) const;
     void Type(const QString& name, const QString& text) const;
     void Raise(const QString& name, quint32 code, intptr_t first = 0, intptr_t second = 0) const;
     void PressKey(Qt::Key key) const;

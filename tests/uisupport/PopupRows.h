@@ -1,7 +1,6 @@
 #pragma once
 // What a user sees of a popup list: which rows it shows whole and whether each row holds its
-// text (as high as the text and as wide as it with the row's padding), and a click that opens a
-// skin combobox's popup where a user clicks, on its arrow.
+// text (as high as the text and as wide as it with the row's padding), and where it opens.
 #include "uisupport/UiTestSupport.h"
 
 #include <QCoreApplication>
@@ -9,9 +8,6 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QStringList>
-#include <QTest>
-#include <QToolButton>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -60,22 +56,6 @@ inline bool OpensUnder(QWidget* popup, QWidget* hwnd, const QString& combo)
     const QPoint bottomLeft = box->mapToGlobal(QPoint(0, box->height()));
     const QRect at = popup->geometry();
     return at.left() == bottomLeft.x() && at.top() == bottomLeft.y() && at.width() >= box->width();
-}
-
-// Presses and releases the left button at the centre of `target`, through its window, so the
-// window finds what lies there as it does for a user's click.
-inline void ClickAt(QWidget* target)
-{
-    QWidget* top = target->window();
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, target->mapTo(top, target->rect().center()));
-}
-
-// Opens the popup of the skin combobox `name` of `hwnd` by a click on its arrow.
-inline void ClickComboArrow(QWidget* hwnd, const QString& name)
-{
-    QWidget* box = Control(hwnd, name)->Widget();
-    auto* arrow = box->findChild<QToolButton*>(name + QStringLiteral("_arrow"));
-    ClickAt(arrow ? arrow : box);
 }
 
 } // namespace uitest

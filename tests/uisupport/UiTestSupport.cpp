@@ -9,9 +9,11 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace uitest {
@@ -119,6 +121,44 @@ void Click(QWidget* hwnd, const QString& name)
 {
     if (SkinControl* c = Control(hwnd, name))
         c->Activate();
+}
+
+void MouseClickOn(QWidget* widget, QPoint pos)
+{
+    if (!widget) {
+        ADD_FAILURE() << "no widget to click";
+        return;
+    }
+    QWidget* top = widget->window();
+    if (pos.isNull())
+        pos = widget->rect().center();
+    const QPoint at = widget->mapTo(top, pos);
+    QWidget* hit = top->childAt(at);
+    if (hit != widget && !widget->isAncestorOf(hit)) {
+        ADD_FAILURE() << qUtf8Printable(widget->objectName()) << " cannot be clicked at (" << at.x() << "," << at.y()
+                      << "): " << (hit ? qUtf8Printable(hit->objectName()) : "nothing") << " lies there";
+    }
+    ASSERT_NE(top->windowHandle(), nullptr);
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
+    ProcessEvents();
+}
+
+void MouseClick(QWidget* hwnd, const QString& name)
+{
+    if (SkinControl* c = Control(hwnd, name))
+        MouseClickOn(c->Widget());
+}
+
+void MouseClickRow(QWidget* hwnd, const QString& name, int row)
+{
+    SkinControl* c = Control(hwnd, name);
+    auto* list = c ? qobject_cast<QListWidget*>(c->Widget()) : nullptr;
+    if (!list || !list->item(row)) {
+        ADD_FAILURE() << "list box " << qUtf8Printable(name) << " has no row " << row;
+        return;
+    }
+    list->scrollToItem(list->item(row));
+    MouseClickOn(list->viewport(), list->visualItemRect(list->item(row)).center());
 }
 
 void Pick(QWidget* hwnd, const QString& name, int index)

@@ -49,6 +49,13 @@ bool IsChecked(QWidget* hwnd, const QString& name);
 void Click(QWidget* hwnd, const QString& name);
 void Pick(QWidget* hwnd, const QString& name, int index);
 void OpenMenu(QWidget* hwnd, const QString& menuBarName, int index);
+// A real mouse click where a user clicks: at the centre of the control `name` (or at `pos` in
+// `widget`'s own coordinates, default its centre), delivered to the top-level window so that the
+// window's own hit test decides what receives it. Fails the test when something else lies there.
+void MouseClick(QWidget* hwnd, const QString& name);
+void MouseClickOn(QWidget* widget, QPoint pos = {});
+// A real mouse click on row `row` of the list box `name`.
+void MouseClickRow(QWidget* hwnd, const QString& name, int row);
 // Typed keys into the control's native edit (limits and validators apply as for a user).
 void Type(QWidget* hwnd, const QString& name, const QString& text);
 // A key pressed in the window (Esc, Enter ...), delivered to what has the focus.
