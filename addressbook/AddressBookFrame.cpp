@@ -110,7 +110,7 @@ void RegisterGroupCommands()
         {ID_EXPORT_NUMBERS, &AddressBookPage::ExportGroupNumbers},
     };
     for (const auto& [id, handler] : commands)
-        shell::SetFrameCommand(id, [handler](CMainFrame& f, int) { (Page(f).*handler)(); });
+        shell::SetFrameCommand(id, [handler = handler](CMainFrame& f, int) { (Page(f).*handler)(); });
 }
 
 } // namespace

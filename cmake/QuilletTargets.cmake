@@ -1,3 +1,14 @@
+# Unity builds: a library's sources compiled a few at a time as one translation unit, so the Qt and
+# standard headers are parsed once per batch instead of once per file. Off by default, so that a
+# developer's rebuild after touching one file compiles only that file; CI turns it on. A source that
+# cannot share a unit with others is marked SKIP_UNITY_BUILD_INCLUSION.
+option(QUILLET_UNITY "Compile the libraries as unity batches" OFF)
+function(quillet_unity_build target)
+  if(QUILLET_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
+
 # quillet_add_library(NAME DIR LIBS...): a static library of every source below DIR.
 # Sources are globbed so that new files join without editing the list.
 function(quillet_add_library name)
@@ -10,6 +21,7 @@ function(quillet_add_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE quillet_warnings)
+  quillet_unity_build(${name})
 endfunction()
 
 # quillet_add_test_binary(NAME [GUI] LIBS...): one GoogleTest binary of every .cpp in the folder.

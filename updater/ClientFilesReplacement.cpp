@@ -11,8 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <vector>
 
@@ -22,12 +20,6 @@ namespace {
 constexpr QFileDevice::Permissions kProgramMode =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
     QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
-
-bool PathExists(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0; // a dangling link counts too
-}
 
 bool RenamePath(const QString& from, const QString& to)
 {
@@ -49,7 +41,7 @@ bool CopyEntry(const QString& from, const QString& to)
         return core::CopyFolder(from, to);
     if (!info.isFile() || !MakeParent(to))
         return false;
-    if (PathExists(to) && !QFile::remove(to))
+    if (core::PathExists(to) && !QFile::remove(to))
         return false;
     return QFile::copy(from, to);
 }
@@ -111,7 +103,7 @@ private:
                 QDir(Package(lib)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
             for (const QString& name : names) {
                 const QString rel = lib + QLatin1Char('/') + name;
-                if (rel == database && PathExists(Root(database)))
+                if (rel == database && core::PathExists(Root(database)))
                     continue; // the user's database is never replaced
                 Add(rel, Package(rel));
             }
@@ -119,20 +111,20 @@ private:
             for (const char* program : {kClientProgram, kPatchProgram})
                 Add(QString::fromLatin1(program), Package(QString::fromLatin1(program)));
             const QString reader = QString::fromLatin1(kXlsReaderProgram);
-            if (PathExists(Package(reader))) // older packages carry none: the installed one stays
+            if (core::PathExists(Package(reader))) // older packages carry none: the installed one stays
                 Add(reader, Package(reader));
             const QString config = QString::fromLatin1(kConfigFile);
-            if (PathExists(Package(config))) {
+            if (core::PathExists(Package(config))) {
                 // The user's configuration stays; the patch program merges the new one into it.
-                Add(PathExists(Root(config)) ? QString::fromLatin1(kNewConfigFile) : config, Package(config));
+                Add(core::PathExists(Root(config)) ? QString::fromLatin1(kNewConfigFile) : config, Package(config));
             }
-            if (PathExists(Package(database)) && !PathExists(Root(database)))
+            if (core::PathExists(Package(database)) && !core::PathExists(Root(database)))
                 Add(database, Package(database));
         }
         const QString skin = QString::fromLatin1(kSkinFolder);
         Add(skin, Package(skin));
         const QString sms = QString::fromLatin1(kSmsProgram);
-        if (m_full && PathExists(Package(sms)))
+        if (m_full && core::PathExists(Package(sms)))
             Add(sms, Package(sms));
         return true;
     }
@@ -181,22 +173,22 @@ private:
     {
         SwapJournal journal;
         for (const Item& item : m_items)
-            journal.targets.push_back({item.target, PathExists(Root(item.target))});
-        journal.createdLib = !PathExists(Root(QString::fromLatin1(kLibFolder)));
+            journal.targets.push_back({item.target, core::PathExists(Root(item.target))});
+        journal.createdLib = !core::PathExists(Root(QString::fromLatin1(kLibFolder)));
         return WriteSwapJournal(m_root, journal);
     }
 
     bool Swap()
     {
         const QString lib = Root(QString::fromLatin1(kLibFolder));
-        if (!PathExists(lib)) {
+        if (!core::PathExists(lib)) {
             if (!QDir().mkdir(lib))
                 return false;
             m_createdLib = true;
         }
         for (Item& item : m_items) {
             const QString target = Root(item.target);
-            if (PathExists(target)) {
+            if (core::PathExists(target)) {
                 if (!MakeParent(Backup(item.target)) || !m_rename(target, Backup(item.target)))
                     return false;
                 item.movedAway = true;

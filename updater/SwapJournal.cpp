@@ -1,6 +1,7 @@
 #include "updater/SwapJournal.h"
 
 #include "core/sys/DownloadFolder.h"
+#include "core/util/FolderOps.h"
 #include "core/util/ProgramPaths.h"
 #include "updater/InstallLayout.h"
 
@@ -30,23 +31,17 @@ QString JournalPath(const QString& root)
     return core::JoinPath(BackupFolder(root), kJournalName);
 }
 
-bool PathExists(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0; // a dangling link counts too
-}
-
 // A file or a folder tree gone; true when nothing is left at the path.
 bool RemovePath(const QString& path)
 {
-    if (!PathExists(path))
+    if (!core::PathExists(path))
         return true;
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode))
         core::RemoveFolderTree(path);
     else
         QFile::remove(path);
-    return !PathExists(path);
+    return !core::PathExists(path);
 }
 
 // A target read back from the record stays inside the installation.
@@ -101,14 +96,14 @@ bool RestoreInterruptedSwap(const QString& root)
 {
     const QString backup = BackupFolder(root);
     SwapJournal journal;
-    if (PathExists(backup) && ReadSwapJournal(root, journal)) {
+    if (core::PathExists(backup) && ReadSwapJournal(root, journal)) {
         bool restored = true;
         // Last target first, as an undo goes; each step can be repeated after another interruption.
         for (auto it = journal.targets.rbegin(); it != journal.targets.rend(); ++it) {
             const QString target = core::JoinPath(root, it->target);
             const QString saved = core::JoinPath(backup, it->target);
             if (it->existed) {
-                if (!PathExists(saved))
+                if (!core::PathExists(saved))
                     continue; // never moved away: the old file is still in place
                 restored = RemovePath(target) &&
                            std::rename(QFile::encodeName(saved).constData(), QFile::encodeName(target).constData()) == 0 &&

@@ -17,12 +17,6 @@ using platform::skin::SkinWindow;
 
 namespace {
 
-void ShowMessage(const QString& text)
-{
-    shell::CShowMsgDlg box(text);
-    box.DoModal();
-}
-
 QString ControlText(SkinWindow* window, const char* name)
 {
     SkinControl* control = window ? window->FindControl(QString::fromLatin1(name)) : nullptr;
@@ -163,11 +157,11 @@ int ReportPages::QueryByPickers(ReportKind kind, const platform::ui::DatePicker&
     const QDate first = begin.GetDate();
     const QDate last = end.GetDate();
     if (!IsWithinLastThreeMonths(first, today) || !IsWithinLastThreeMonths(last, today)) {
-        ShowMessage(QStringLiteral("只能提供近3个月的数据查询，请调整！"));
+        shell::ShowMessageAndWait(QStringLiteral("只能提供近3个月的数据查询，请调整！"));
         return 0;
     }
     if (first > last) {
-        ShowMessage(QStringLiteral("开始日期不应晚于结束日期，请调整！"));
+        shell::ShowMessageAndWait(QStringLiteral("开始日期不应晚于结束日期，请调整！"));
         return 0;
     }
     return StartQuery(report);

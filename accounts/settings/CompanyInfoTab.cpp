@@ -31,12 +31,6 @@ QString TextOf(SkinControl* control)
     return control ? control->GetText() : QString();
 }
 
-void SetTextOf(SkinControl* control, const QString& text)
-{
-    if (control)
-        control->SetText(text);
-}
-
 // A verification page of the service, with the session's token in its address (the desktop
 // opens http and https links only).
 void OpenVerifyPage(const QString& pattern)

@@ -41,12 +41,6 @@ QString TrimmedText(QLineEdit* edit)
     return edit ? edit->text().trimmed() : QString();
 }
 
-void SetTextOf(SkinControl* control, const QString& text)
-{
-    if (control)
-        control->SetText(text);
-}
-
 void SetTextOf(QLineEdit* edit, const QString& text)
 {
     if (edit)

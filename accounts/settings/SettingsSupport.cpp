@@ -1,6 +1,7 @@
 #include "accounts/settings/SettingsSupport.h"
 
 #include "core/net/ApiReply.h"
+#include "platform/skin/SkinControl.h"
 #include "shell/dialogs/CShowMsgDlg.h"
 
 #include <QWidget>
@@ -11,6 +12,12 @@ void ShowSettingsMessage(const QString& text, bool forceQuit)
 {
     shell::CShowMsgDlg box(text, true, nullptr, false, QString(), 0, forceQuit);
     box.DoModal();
+}
+
+void SetTextOf(platform::skin::SkinControl* control, const QString& text)
+{
+    if (control)
+        control->SetText(text);
 }
 
 void TellChangeResult(const core::ApiReply& answer, const QString& action, const std::function<void()>& onDone)

@@ -6,6 +6,10 @@
 
 class QWidget;
 
+namespace platform::skin {
+class SkinControl;
+}
+
 namespace core {
 class ApiReply;
 }
@@ -19,6 +23,9 @@ void TellChangeResult(const core::ApiReply& answer, const QString& action, const
 
 // A one-button CShowMsgDlg; `forceQuit` opens it in its force-quit mode.
 void ShowSettingsMessage(const QString& text, bool forceQuit = false);
+
+// Sets a control's text; a control the layout lacks is left alone.
+void SetTextOf(platform::skin::SkinControl* control, const QString& text);
 
 // The native edits' text colour (80,80,80), kept over the skin's style sheet.
 void SetEditTextColour(QWidget* edit);

@@ -62,11 +62,6 @@ std::vector<shell::ListRow> ListRowsOf(const RecordReply& reply)
     return rows;
 }
 
-void ShowMessage(const QString& text)
-{
-    ShowSettingsMessage(text);
-}
-
 void SetShown(SkinControl* control, bool shown)
 {
     if (control) {
@@ -170,7 +165,7 @@ std::optional<ChildAccountRow> ChildAccountPage::SelectedRow(const QString& empt
 {
     const int item = m_listChildAccount ? m_listChildAccount->GetNextItem(-1, shell::LVNI_SELECTED) : -1;
     if (item < 0) {
-        ShowMessage(emptyText);
+        ShowSettingsMessage(emptyText);
         return std::nullopt;
     }
     const auto cell = [this, item](int column) { return m_listChildAccount->GetItemText(item, column).trimmed(); };
@@ -219,7 +214,7 @@ int ChildAccountPage::ChangeStatus(bool block)
     if (SelectedStatus().compare(needed, Qt::CaseInsensitive) != 0)
         return 0;
     if (IsAdministrator(row->LoginName)) {
-        ShowMessage(block ? QStringLiteral("不能禁用管理员账户！") : QStringLiteral("不能解禁管理员账户！"));
+        ShowSettingsMessage(block ? QStringLiteral("不能禁用管理员账户！") : QStringLiteral("不能解禁管理员账户！"));
         return 0;
     }
     const QString action = block ? QStringLiteral("禁用子账号") : QStringLiteral("解禁子账号");
@@ -245,7 +240,7 @@ int ChildAccountPage::DeleteChildAccount()
     if (!row)
         return 0;
     if (IsAdministrator(row->LoginName)) {
-        ShowMessage(QStringLiteral("不能删除管理员账户！"));
+        ShowSettingsMessage(QStringLiteral("不能删除管理员账户！"));
         return 0;
     }
     shell::CShowMsgDlg question(QStringLiteral("确定删除吗,点[否]取消删除?"), false);
@@ -265,7 +260,7 @@ int ChildAccountPage::OpenQuotaAssignment()
     if (!row)
         return 0;
     if (IsAdministrator(row->LoginName)) {
-        ShowMessage(QStringLiteral("不能给管理员账户分配条数！"));
+        ShowSettingsMessage(QStringLiteral("不能给管理员账户分配条数！"));
         return 0;
     }
     CAssignChildAccoutDlg form(row->LoginName);
@@ -273,7 +268,7 @@ int ChildAccountPage::OpenQuotaAssignment()
     if (m_frame.IsClosing())
         return 0;
     if (form.m_bSaved)
-        ShowMessage(form.m_strResultText);
+        ShowSettingsMessage(form.m_strResultText);
     RefreshAfter(form.m_bSaved || form.m_bMayHaveChanged);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "core/net/ApiRequest.h"
 #include "core/net/ApiTypes.h"
 #include "platform/ui/TypedTextLimit.h"
+#include "accounts/settings/SettingsSupport.h"
 #include "shell/dialogs/CShowMsgDlg.h"
 #include "shell/login/UserRequest.h"
 
@@ -22,12 +23,6 @@ namespace {
 
 // The card may have been spent although the reply cannot be read: the user is told to look.
 const QString kUnreadableReply = QStringLiteral("无法读取服务器的应答，请稍后查看余额确认是否充值成功！");
-
-void ShowMessage(const QString& text, bool forceQuit = false)
-{
-    shell::CShowMsgDlg box(text, true, nullptr, false, QString(), 0, forceQuit);
-    box.DoModal();
-}
 
 } // namespace
 
@@ -53,7 +48,7 @@ int CUserTopUpDlg::TopUpByCard(SkinControl*, intptr_t, intptr_t)
     // Held only for the request: never kept, logged or shown.
     const QString password = trimmedText("edit_usertopup_cardpwd");
     if (card.isEmpty() || password.isEmpty()) {
-        ShowMessage(QStringLiteral("充值卡信息不全，请调整！"));
+        ShowSettingsMessage(QStringLiteral("充值卡信息不全，请调整！"));
         return 0;
     }
     const core::ApiReply reply = core::CallApi(shell::UserRequest(core::ApiType::Mobicarte)
@@ -61,13 +56,13 @@ int CUserTopUpDlg::TopUpByCard(SkinControl*, intptr_t, intptr_t)
                                                    .Field(u"PrepaidCardPWD", password)
                                                    .Text(core::RequestEnding::OneBreak));
     if (!reply.Sent())
-        ShowMessage(QStringLiteral("充值请求失败，请重试！"));
+        ShowSettingsMessage(QStringLiteral("充值请求失败，请重试！"));
     else if (!reply.Parsed())
-        ShowMessage(kUnreadableReply);
+        ShowSettingsMessage(kUnreadableReply);
     else if (reply.Ok())
-        ShowMessage(QStringLiteral("充值成功"));
+        ShowSettingsMessage(QStringLiteral("充值成功"));
     else
-        ShowMessage(QStringLiteral("充值失败，原因：%1").arg(reply.ErrorDesc().trimmed()), reply.IsForceQuit());
+        ShowSettingsMessage(QStringLiteral("充值失败，原因：%1").arg(reply.ErrorDesc().trimmed()), reply.IsForceQuit());
     return 0;
 }
 

@@ -24,12 +24,6 @@ namespace {
 using platform::db::Connection;
 using platform::db::Status;
 
-void ShowMessage(const QString& text)
-{
-    shell::CShowMsgDlg box(text);
-    box.DoModal();
-}
-
 // The group a tree item's parent stands for: 0 (top level) for the root and for the root's own
 // missing parent.
 qint64 ParentGroupId(const QTreeWidgetItem* item)
@@ -116,7 +110,7 @@ void AddressBookPage::AddGroup(int mode, qint64 parentId)
     }
     if (!status) {
         shell::LogDatabaseError("AddGroup", status);
-        ShowMessage(shell::LocalDatabaseFailedText());
+        shell::ShowMessageAndWait(shell::LocalDatabaseFailedText());
     }
 }
 
@@ -135,7 +129,7 @@ void AddressBookPage::AddSiblingGroup()
     if (!item)
         return;
     if (shell::GroupIdOf(item) == shell::kRootGroupId) {
-        ShowMessage(QStringLiteral("不能添加根节点！"));
+        shell::ShowMessageAndWait(QStringLiteral("不能添加根节点！"));
         return;
     }
     AddGroup(CAddrGroupMgrDlg::kAddSiblingGroup, ParentGroupId(item));
@@ -173,7 +167,7 @@ void AddressBookPage::RenameGroup()
     }
     if (!status) {
         shell::LogDatabaseError("RenameGroup", status);
-        ShowMessage(shell::LocalDatabaseFailedText());
+        shell::ShowMessageAndWait(shell::LocalDatabaseFailedText());
         return;
     }
     item->setText(0, dialog.m_strGroupName);
@@ -186,7 +180,7 @@ void AddressBookPage::DeleteGroup(bool withContacts)
         return;
     // The root is known by its text and by its item data: a renamed root is refused as well.
     if (item->text(0) == QString::fromUtf16(shell::kAllContactsRoot) || shell::GroupIdOf(item) == shell::kRootGroupId) {
-        ShowMessage(QStringLiteral("[所有联系人]分组不能被删除！"));
+        shell::ShowMessageAndWait(QStringLiteral("[所有联系人]分组不能被删除！"));
         return;
     }
     shell::CShowMsgDlg ask(withContacts ? QStringLiteral("是否删除选中的组及其子组，并且删除其联系人?")
@@ -223,7 +217,7 @@ void AddressBookPage::DeleteGroup(bool withContacts)
     }
     if (!status) {
         shell::LogDatabaseError("DeleteGroup", status);
-        ShowMessage(QStringLiteral("删除分组失败，请重新尝试！"));
+        shell::ShowMessageAndWait(QStringLiteral("删除分组失败，请重新尝试！"));
         return;
     }
     delete item;

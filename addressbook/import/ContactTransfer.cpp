@@ -24,12 +24,6 @@ namespace addressbook {
 
 namespace {
 
-void ShowMessage(const QString& text)
-{
-    shell::CShowMsgDlg box(text);
-    box.DoModal();
-}
-
 // One .xls sheet holds 65,536 rows: the title row and this many contacts.
 constexpr int kMaxExportedContacts = 65535;
 
@@ -105,7 +99,7 @@ void AddressBookPage::ImportContactsIntoGroup()
     }
     if (!status) {
         shell::LogDatabaseError("ImportContactsIntoGroup", status);
-        ShowMessage(QStringLiteral("导入联系人失败，未导入任何联系人！"));
+        shell::ShowMessageAndWait(QStringLiteral("导入联系人失败，未导入任何联系人！"));
         return;
     }
     ShowFiltered(shell::GroupFilter(groupId));
@@ -125,14 +119,14 @@ void AddressBookPage::ExportContactsToXls()
     }
     if (!contacts.status) {
         shell::LogDatabaseError("ExportContactsToXls", contacts.status);
-        ShowMessage(shell::LocalDatabaseFailedText());
+        shell::ShowMessageAndWait(shell::LocalDatabaseFailedText());
         return;
     }
     const platform::db::RowSet& rows = contacts.rows;
     if (rows.empty())
         return;
     if (rows.size() > kMaxExportedContacts) {
-        ShowMessage(QStringLiteral("联系人超过65535个，无法导出到一个Excel文件！"));
+        shell::ShowMessageAndWait(QStringLiteral("联系人超过65535个，无法导出到一个Excel文件！"));
         return;
     }
     workbook::XlsBook book;
@@ -165,10 +159,10 @@ void AddressBookPage::ExportContactsToXls()
         }
     }
     if (!book.SaveBookAs(path)) {
-        ShowMessage(QStringLiteral("联系人导出失败：") + SaveFailureReason(book.LastError()));
+        shell::ShowMessageAndWait(QStringLiteral("联系人导出失败：") + SaveFailureReason(book.LastError()));
         return;
     }
-    ShowMessage(QStringLiteral("联系人导出完毕！"));
+    shell::ShowMessageAndWait(QStringLiteral("联系人导出完毕！"));
 }
 
 void AddressBookPage::ExportGroupNumbers()
@@ -182,11 +176,11 @@ void AddressBookPage::ExportGroupNumbers()
     }
     if (!contacts.status) {
         shell::LogDatabaseError("ExportGroupNumbers", contacts.status);
-        ShowMessage(shell::LocalDatabaseFailedText());
+        shell::ShowMessageAndWait(shell::LocalDatabaseFailedText());
         return;
     }
     if (contacts.rows.empty()) {
-        ShowMessage(QStringLiteral("此分组内无联系人，无需导出！"));
+        shell::ShowMessageAndWait(QStringLiteral("此分组内无联系人，无需导出！"));
         return;
     }
     QString path;
@@ -205,10 +199,10 @@ void AddressBookPage::ExportGroupNumbers()
             QLOG_INFO("Export Phone Number Failed.");
         else
             QLOG_INFO("Export Phone Number CreateFile Failed.");
-        ShowMessage(QStringLiteral("号码导出失败！"));
+        shell::ShowMessageAndWait(QStringLiteral("号码导出失败！"));
         return;
     }
-    ShowMessage(QStringLiteral("号码导出完毕！"));
+    shell::ShowMessageAndWait(QStringLiteral("号码导出完毕！"));
 }
 
 } // namespace addressbook

@@ -20,16 +20,6 @@
 
 namespace addressbook {
 
-namespace {
-
-void ShowMessage(const QString& text)
-{
-    shell::CShowMsgDlg box(text);
-    box.DoModal();
-}
-
-} // namespace
-
 int AddressBookPage::OpenAdvancedSearch()
 {
     CAdvSearchAddrBook dialog;
@@ -79,7 +69,7 @@ void AddressBookPage::ShowContactMenu()
     }
     if (!groups.status) {
         shell::LogDatabaseError("ShowContactMenu", groups.status);
-        ShowMessage(shell::LocalDatabaseFailedText());
+        shell::ShowMessageAndWait(shell::LocalDatabaseFailedText());
         return;
     }
     QMenu menu(QStringLiteral("通讯录菜单"));
@@ -130,7 +120,7 @@ bool AddressBookPage::MoveContactsToGroup(qint64 command)
     }
     if (!status) {
         shell::LogDatabaseError("MoveContactsToGroup", status);
-        ShowMessage(QStringLiteral("移动联系人失败，请重新尝试！"));
+        shell::ShowMessageAndWait(QStringLiteral("移动联系人失败，请重新尝试！"));
         return false;
     }
     m_listAddr->DeleteItem(row);
@@ -151,7 +141,7 @@ int AddressBookPage::DeleteSelectedContacts()
     if (!DeleteAddrItemFromDB(ids)) {
         QLOG_ERROR("DeleteAddrItemFromDB is failed. error code:(%d)", errno);
         // The rows are still in the table: the page shows them again.
-        ShowMessage(QStringLiteral("删除联系人失败，请重新尝试！"));
+        shell::ShowMessageAndWait(QStringLiteral("删除联系人失败，请重新尝试！"));
         Reload();
         return 0;
     }

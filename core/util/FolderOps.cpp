@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace core {
 namespace {
 
@@ -44,6 +46,12 @@ bool CopyFolder(const QString& from, const QString& to)
         }
     }
     return true;
+}
+
+bool PathExists(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
 } // namespace core

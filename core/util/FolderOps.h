@@ -12,4 +12,7 @@ namespace core {
 // place (callers copy into a folder of their own that they remove on failure).
 bool CopyFolder(const QString& from, const QString& to);
 
+// Whether anything is at `path`, a dangling symbolic link too.
+bool PathExists(const QString& path);
+
 } // namespace core

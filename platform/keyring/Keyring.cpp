@@ -54,7 +54,9 @@ JobAnswer Await(QKeychain::Job* job)
     });
     QTimer::singleShot(kAnswerTimeoutMs, &loop, &QEventLoop::quit);
     job->start();
-    loop.exec();
+    // Clicks and keys wait meanwhile, so no handler of the window runs again in the middle of
+    // its own save (an unlock prompt is the keyring's own program, not held up by this).
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (answer.answered) {
         delete job;
     } else {

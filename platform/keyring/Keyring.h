@@ -1,7 +1,8 @@
 #pragma once
 // Secrets in the desktop's keyring (the Secret Service on the session bus), under the service
-// name "Quillet". Each call waits for the keyring's answer; on the UI thread the events go on
-// meanwhile, from another thread the call runs on the UI thread.
+// name "Quillet". Each call waits for the keyring's answer (at most a minute): on the UI thread
+// its other events go on meanwhile, clicks and keys wait; from another thread the call is made on
+// the UI thread.
 //
 // A keyring that cannot be reached or refuses counts as unavailable: the caller keeps the secret
 // its own way. The first time that happens in a process it is logged once (the reason only,

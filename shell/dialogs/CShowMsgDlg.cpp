@@ -191,4 +191,10 @@ void CShowMsgDlg::CloseMainWindow()
         style->CloseSkinWindow(main);
 }
 
+void ShowMessageAndWait(const QString& text)
+{
+    CShowMsgDlg box(text);
+    box.DoModal();
+}
+
 } // namespace shell

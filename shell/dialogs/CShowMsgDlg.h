@@ -62,4 +62,7 @@ private:
     void FitHeightToText();
 };
 
+// Shows `text` in the one-button box and waits until it is closed.
+void ShowMessageAndWait(const QString& text);
+
 } // namespace shell
