@@ -361,11 +361,7 @@ TEST_F(QuotaTest, ThreeKindsShowWholeUnderTheCombobox)
         form.Click(QStringLiteral("btn_closewin"));
     });
     EXPECT_EQ(items, (QStringList{"普通短信(120)", "网址短信(300)", "彩信(50)"}));
-    EXPECT_EQ(rows.whole, 3);
-    EXPECT_EQ(rows.cut, 0);
-    EXPECT_FALSE(rows.scrollBar);
-    EXPECT_FALSE(rows.sideScrollBar);
-    EXPECT_EQ(rows.cramped, QStringList());
+    EXPECT_EQ(uitest::WholeRowsFault(rows, 3), QString());
     EXPECT_TRUE(under);
 }
 

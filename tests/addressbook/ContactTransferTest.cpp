@@ -216,11 +216,7 @@ TEST_F(ContactTransferTest, TheOnlySheetShowsWholeInItsChooser)
                 EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "一张表的通讯录");
                 m.Click("btn_closewin");
             }});
-    EXPECT_EQ(rows.whole, 1);
-    EXPECT_EQ(rows.cut, 0);
-    EXPECT_FALSE(rows.scrollBar);
-    EXPECT_FALSE(rows.sideScrollBar);
-    EXPECT_EQ(rows.cramped, QStringList());
+    EXPECT_EQ(uitest::WholeRowsFault(rows, 1), QString());
     EXPECT_TRUE(under);
 }
 

@@ -118,11 +118,7 @@ TEST_F(Composing, CountersAndPreviewPages)
     uitest::MouseClick(Hwnd(), QStringLiteral("combobox_sendLongSmsSel"));
     EXPECT_EQ(items, QStringList({"不添加页码", "添加不含括号的页码", "添加含单括号的页码"}));
     EXPECT_EQ(height, shell::PopupListHeight(3));
-    EXPECT_EQ(rows.whole, 3);
-    EXPECT_EQ(rows.cut, 0);
-    EXPECT_FALSE(rows.scrollBar);
-    EXPECT_FALSE(rows.sideScrollBar);
-    EXPECT_EQ(rows.cramped, QStringList());
+    EXPECT_EQ(uitest::WholeRowsFault(rows, 3), QString());
     EXPECT_TRUE(under);
 
     // A screenshot of the page with its preview.

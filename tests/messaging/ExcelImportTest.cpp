@@ -198,11 +198,7 @@ TEST_F(ExcelImport, TheOnlySheetShowsWholeInItsChooser)
         uitest::MouseClick(m.Window(), "combobox_selecttable_xlsimport");
         EXPECT_EQ(m.Text("combobox_selecttable_xlsimport"), "客户名单");
     });
-    EXPECT_EQ(rows.whole, 1);
-    EXPECT_EQ(rows.cut, 0);
-    EXPECT_FALSE(rows.scrollBar);
-    EXPECT_FALSE(rows.sideScrollBar);
-    EXPECT_EQ(rows.cramped, QStringList());
+    EXPECT_EQ(uitest::WholeRowsFault(rows, 1), QString());
     EXPECT_TRUE(under);
 }
 

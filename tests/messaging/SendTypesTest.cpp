@@ -125,11 +125,7 @@ TEST_F(SendTypes, ThePopupOffersTheTypesAndAPickUpdatesButtonAndCounters)
     uitest::MouseClick(Hwnd(), QStringLiteral("combobox_sendType"));
     EXPECT_EQ(items, QStringList({"普通短信[5000]", "网址短信[3000]"}));
     EXPECT_EQ(height, shell::PopupListHeight(2));
-    EXPECT_EQ(rows.whole, 2);
-    EXPECT_EQ(rows.cut, 0);
-    EXPECT_FALSE(rows.scrollBar);
-    EXPECT_FALSE(rows.sideScrollBar);
-    EXPECT_EQ(rows.cramped, QStringList());
+    EXPECT_EQ(uitest::WholeRowsFault(rows, 2), QString());
     EXPECT_TRUE(under);
     EXPECT_TRUE(Visible("btn_AddSMS_NetURL"));
     EXPECT_EQ(Text("static_sendOtherInfoNote2"), QStringLiteral("71"));

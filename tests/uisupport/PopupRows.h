@@ -49,6 +49,19 @@ inline PopupRows MeasurePopupRows(QWidget* popup)
     return rows;
 }
 
+// Empty when the popup shows its `count` rows whole, each holding its text, without scroll
+// bars; else what is wrong.
+inline QString WholeRowsFault(const PopupRows& rows, int count)
+{
+    QStringList faults;
+    if (rows.whole != count || rows.cut != 0)
+        faults << QStringLiteral("%1 whole rows and %2 cut, not %3 whole").arg(rows.whole).arg(rows.cut).arg(count);
+    if (rows.scrollBar || rows.sideScrollBar)
+        faults << QStringLiteral("a scroll bar");
+    faults += rows.cramped;
+    return faults.join(QStringLiteral("; "));
+}
+
 // The popup opens under the combobox from its left edge, at least as wide as it.
 inline bool OpensUnder(QWidget* popup, QWidget* hwnd, const QString& combo)
 {
