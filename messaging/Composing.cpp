@@ -377,7 +377,7 @@ int ShowPageNumberPopup(SkinControl* combo)
 {
     shell::ShowPopupListUnder(combo, {QStringLiteral("不添加页码"), QStringLiteral("添加不含括号的页码"),
                                       QStringLiteral("添加含单括号的页码")},
-                              56);
+                              shell::PopupListHeight(3));
     return 0;
 }
 
@@ -386,12 +386,12 @@ int ShowInsertFieldPopup(SendPages& pages, SkinControl* combo)
     if (RowsBringTheirTexts(pages) || pages.m_nRecipientSource == 3)
         return 0;
     QStringList items;
-    int height = 110;
+    int height = shell::PopupListHeight(6);
     if (pages.m_bPerSms && pages.m_nRecipientSource == 2) {
         for (int i = 0; i < pages.m_nImportColumnCount - 1 && i < 26; ++i)
             items << ColumnName(i);
         if (pages.m_nImportColumnCount <= 6)
-            height = 18 * pages.m_nImportColumnCount + 2;
+            height = shell::PopupListHeight(pages.m_nImportColumnCount);
     } else {
         items << QStringLiteral("手机") << QStringLiteral("姓名") << QStringLiteral("称呼") << QStringLiteral("性别");
         for (const QString& name : CustomFieldNames(pages.Frame().m_vecCustomFields))

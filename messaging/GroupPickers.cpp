@@ -21,7 +21,7 @@ using platform::ui::SKIN_EVENT_SELECT;
 
 namespace {
 
-constexpr int kDateColumnPopupHeight = 56;
+constexpr int kDateColumnPopupHeight = shell::PopupListHeight(3);
 constexpr qint64 kDefaultWindowSecs = 2592000; // 30 days
 
 // Hands left clicks on the tree's viewport to the picker before the tree sees them; a click on a

@@ -27,7 +27,7 @@ int ShowTimePopup(SendPages& pages, const char16_t* comboName)
     SkinControl* combo = pages.FindControl(comboName);
     if (!combo || !combo->IsChecked())
         return 0;
-    shell::ShowPopupListUnder(combo, HalfHourTimes(), 110);
+    shell::ShowPopupListUnder(combo, HalfHourTimes(), shell::PopupListHeight(6));
     return 0;
 }
 

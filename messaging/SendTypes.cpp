@@ -15,6 +15,8 @@
 
 #include <QPlainTextEdit>
 
+#include <algorithm>
+
 namespace messaging {
 
 using platform::skin::SkinControl;
@@ -188,7 +190,7 @@ int ChosenPartLength(const SendPages& pages, int fallback)
 
 int SendTypePopupHeight(int items)
 {
-    return items < 5 ? 18 * items + 2 : 92;
+    return shell::PopupListHeight(std::min(items, 5));
 }
 
 int ShowSendTypePopup(SendPages& pages, SkinControl* combo)

@@ -97,7 +97,7 @@ void CAccoutInfoDetailDlg::FetchPayDetails(bool createColumns, const QString& be
         return;
     if (createColumns) {
         list->InsertColumn(0, QStringLiteral("序号"), shell::LVCFMT_LEFT, 100);
-        list->InsertColumn(1, QStringLiteral("发送时间"), shell::LVCFMT_CENTER, 100);
+        list->InsertColumn(1, QStringLiteral("发送时间"), shell::LVCFMT_CENTER, shell::kDateTimeColumnWidth);
         list->InsertColumn(2, QStringLiteral("操作类型"), shell::LVCFMT_CENTER, 150);
         list->InsertColumn(3, QStringLiteral("数量"), shell::LVCFMT_CENTER, 150);
     }

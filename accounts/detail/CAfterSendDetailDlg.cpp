@@ -75,7 +75,7 @@ QList<DetailColumn> CAfterSendDetailDlg::Columns() const
         {QStringLiteral("序号"), shell::LVCFMT_LEFT, 50},
         {QStringLiteral("发送号码"), shell::LVCFMT_CENTER, 100},
         {QStringLiteral("发送内容"), shell::LVCFMT_CENTER, 360},
-        {QStringLiteral("更新时间"), shell::LVCFMT_CENTER, 110},
+        {QStringLiteral("更新时间"), shell::LVCFMT_CENTER, shell::kDateTimeColumnWidth},
         {QStringLiteral("发送状态"), shell::LVCFMT_CENTER, 80},
     };
     if (ShowsReceiptColumn())

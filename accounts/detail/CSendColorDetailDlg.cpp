@@ -55,7 +55,7 @@ QList<DetailColumn> CSendColorDetailDlg::Columns() const
         {QStringLiteral("序号"), shell::LVCFMT_LEFT, 70},
         {QStringLiteral("发送号码"), shell::LVCFMT_CENTER, 100},
         {QStringLiteral("彩信标题"), shell::LVCFMT_CENTER, 380},
-        {QStringLiteral("更新时间"), shell::LVCFMT_CENTER, 130},
+        {QStringLiteral("更新时间"), shell::LVCFMT_CENTER, shell::kDateTimeColumnWidth},
         {QStringLiteral("状态"), shell::LVCFMT_CENTER, 50},
     };
 }

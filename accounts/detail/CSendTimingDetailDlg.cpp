@@ -67,7 +67,7 @@ QList<DetailColumn> CSendTimingDetailDlg::Columns() const
         {QStringLiteral("序号"), shell::LVCFMT_LEFT, 70},
         {QStringLiteral("发送号码"), shell::LVCFMT_CENTER, 100},
         {QStringLiteral("发送内容"), shell::LVCFMT_CENTER, 380},
-        {QStringLiteral("待发送时间"), shell::LVCFMT_CENTER, 130},
+        {QStringLiteral("待发送时间"), shell::LVCFMT_CENTER, shell::kDateTimeColumnWidth},
         {QStringLiteral("状态"), shell::LVCFMT_CENTER, 50},
     };
 }

@@ -3,6 +3,8 @@
 // this month and the two before it as "2013-02", the month picker the same months of this year
 // as bare numbers ("1", "2"). Built anew from the clock on every opening; a pick writes the text
 // into the combobox and the query reads it when it runs.
+#include "shell/dialogs/PopupPlacement.h"
+
 #include <QDate>
 #include <QStringList>
 
@@ -19,9 +21,9 @@ QStringList YearMonthPickerEntries(const QDate& today);
 // Oldest first: the months of this year among the last three, "%d".
 QStringList MonthPickerEntries(const QDate& today);
 
-// The popups' heights: 56, and 18 per entry + 2.
-inline constexpr int kYearMonthPickerHeight = 56;
-inline int MonthPickerHeight(int entries) { return 18 * entries + 2; }
+// The popups' heights: three rows, and a row per entry.
+inline constexpr int kYearMonthPickerHeight = shell::PopupListHeight(3);
+inline int MonthPickerHeight(int entries) { return shell::PopupListHeight(entries); }
 
 // UI thread: open the picker under `combo` of the window `owner` (the main window, or the
 // balance-record detail dialog); return when it closes. Always 0.

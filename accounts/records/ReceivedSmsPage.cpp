@@ -28,7 +28,7 @@ using shell::CRSListCtrl;
 namespace {
 
 constexpr RecordColumn kReceivedColumns[] = {
-    {u"序号", shell::LVCFMT_LEFT, 100},    {u"接收时间", shell::LVCFMT_CENTER, 100},
+    {u"序号", shell::LVCFMT_LEFT, 100},    {u"接收时间", shell::LVCFMT_CENTER, shell::kDateTimeColumnWidth},
     {u"姓名", shell::LVCFMT_CENTER, 120},  {u"手机号码", shell::LVCFMT_CENTER, 120},
     {u"内容", shell::LVCFMT_CENTER, 300},
 };

@@ -31,8 +31,8 @@ constexpr RecordColumn kSentColumns[] = {
     {u"信息编号", shell::LVCFMT_LEFT, 100},  {u"信息类型", shell::LVCFMT_CENTER, 100},
     {u"信息内容", shell::LVCFMT_CENTER, 150}, {u"提交量", shell::LVCFMT_CENTER, 50},
     {u"成功量", shell::LVCFMT_CENTER, 50},    {u"失败量", shell::LVCFMT_CENTER, 50},
-    {u"状态", shell::LVCFMT_CENTER, 50},      {u"发送时间", shell::LVCFMT_CENTER, 80},
-    {u"更新时间", shell::LVCFMT_CENTER, 80},  {u"移动", shell::LVCFMT_CENTER, 0},
+    {u"状态", shell::LVCFMT_CENTER, 50},      {u"发送时间", shell::LVCFMT_CENTER, shell::kDateTimeColumnWidth},
+    {u"更新时间", shell::LVCFMT_CENTER, shell::kDateTimeColumnWidth},  {u"移动", shell::LVCFMT_CENTER, 0},
     {u"联通", shell::LVCFMT_CENTER, 0},       {u"电信", shell::LVCFMT_CENTER, 0},
     {u"发送人", shell::LVCFMT_CENTER, 70},
 };

@@ -9,6 +9,8 @@
 #include "shell/login/LoginGlobals.h"
 #include "shell/task/TaskContext.h"
 
+#include <algorithm>
+
 namespace accounts {
 
 void FetchSubAccountList(shell::TaskContext& ctx)
@@ -40,7 +42,8 @@ QString ChosenTarget(platform::skin::SkinWindow* window, const QString& comboNam
 
 int SubAccountPickerHeight(int names)
 {
-    return names > 3 ? 92 : 20 + 18 * names;
+    // "--所有--" comes first.
+    return shell::PopupListHeight(std::min(names + 1, 5));
 }
 
 int ShowSubAccountPicker(shell::CMainFrame& frame, platform::skin::SkinControl* combo)

@@ -16,7 +16,7 @@ using shell::CRSListCtrl;
 namespace {
 
 constexpr RecordColumn kTimedColumns[] = {
-    {u"信息编号", shell::LVCFMT_LEFT, 100}, {u"发送时间", shell::LVCFMT_CENTER, 80},
+    {u"信息编号", shell::LVCFMT_LEFT, 100}, {u"发送时间", shell::LVCFMT_CENTER, shell::kDateTimeColumnWidth},
     {u"信息内容", shell::LVCFMT_CENTER, 200}, {u"信息类型", shell::LVCFMT_CENTER, 100},
     {u"任务类型", shell::LVCFMT_CENTER, 70},  {u"提交量", shell::LVCFMT_CENTER, 50},
     {u"完成量", shell::LVCFMT_CENTER, 50},    {u"发送人", shell::LVCFMT_CENTER, 70},

@@ -145,7 +145,7 @@ int CSmsSystemSetDlg::ShowExcessNumList(SkinControl* control, intptr_t, intptr_t
         return 0;
     shell::CNoActiveWnd popup;
     popup.m_listItems = core::SplitString(m_remind[kExcess].Excessnum, ',');
-    const QRect place = shell::PopupRectUnder(control, 110);
+    const QRect place = shell::PopupRectUnder(control, shell::PopupListHeight(6));
     popup.ShowPopupList(GetHwnd(), place.x(), place.y(), place.width(), place.height(), control);
     return 0;
 }

@@ -16,6 +16,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace accounts {
 
 using platform::skin::SkinControl;
@@ -61,7 +63,7 @@ QStringList CAssignChildAccoutDlg::PickableKinds(const QStringList& entries)
 
 int CAssignChildAccoutDlg::PickerHeight(int items)
 {
-    return items > 4 ? 92 : 18 * items + 2;
+    return shell::PopupListHeight(std::min(items, 5));
 }
 
 int CAssignChildAccoutDlg::OnCreate()

@@ -347,7 +347,7 @@ int CAddAddressBookDlg::OnSexDropDown(SkinControl* control, intptr_t, intptr_t)
 {
     if (!control || !GetHwnd())
         return 0;
-    const QRect place = shell::PopupRectUnder(control, 38);
+    const QRect place = shell::PopupRectUnder(control, shell::PopupListHeight(2));
     shell::CNoActiveWnd popup;
     popup.m_listItems << kMale << kFemale;
     popup.ShowPopupList(GetHwnd(), place.x(), place.y(), place.width(), place.height(), control);

@@ -8,10 +8,12 @@
 #include "shell/db/CustomFields.h"
 #include "platform/sheet/SheetRows.h"
 #include "shell/dialogs/CNoActiveWnd.h"
+#include "shell/dialogs/PopupPlacement.h"
 
 #include <QPointer>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -55,7 +57,7 @@ public:
     bool ReadCsvColumns(const QString& path);
 
     // Popup height for n entries: 18 px each up to eight, then a scrolling 146 px.
-    static int PopupListHeight(int entries) { return entries <= 8 ? entries * 18 + 2 : 146; }
+    static int PopupListHeight(int entries) { return shell::PopupListHeight(std::min(entries, 8)); }
 
 protected:
     int OnCreate() override;

@@ -4,6 +4,9 @@
 // only reads table T_Group.
 #include "platform/ui/SkinDialog.h"
 #include "shell/db/SqlFilter.h"
+#include "shell/dialogs/PopupPlacement.h"
+
+#include <algorithm>
 
 namespace addressbook {
 
@@ -24,7 +27,7 @@ public:
     int OnStopCheck(platform::skin::SkinControl*, intptr_t, intptr_t) { return 0; }
 
     // Popup height for n groups: one 18-px row each up to six, then a scrolling 110 px.
-    static int GroupListHeight(int groups) { return groups <= 6 ? 18 * groups + 2 : 110; }
+    static int GroupListHeight(int groups) { return shell::PopupListHeight(std::min(groups, 6)); }
 
 protected:
     int OnCreate() override;

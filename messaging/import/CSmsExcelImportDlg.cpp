@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -46,7 +47,6 @@ constexpr const char* kFirstRowCombo = "combobox_selectphonebegin_xlsimport";
 constexpr const char* kLastRowCombo = "combobox_selectphoneend_xlsimport";
 constexpr const char* kPathEdit = "edit_filepath_xlsimport";
 constexpr int kPreviewColumnWidth = 85;
-constexpr int kPopupRowHeight = 18;
 constexpr int kMaxHeaderChars = 260;
 
 
@@ -67,9 +67,9 @@ ImportFileKind KindOfPath(const QString& path)
 }
 
 // A popup's height: one row per entry plus the border, capped at `maxRows` rows' worth.
-int PopupHeight(qsizetype rows, qsizetype maxRows, int cappedHeight)
+int PopupHeight(qsizetype rows, qsizetype maxRows)
 {
-    return rows <= maxRows ? int(kPopupRowHeight * rows + 2) : cappedHeight;
+    return shell::PopupListHeight(std::min(rows, maxRows));
 }
 
 } // namespace
@@ -250,14 +250,14 @@ void CSmsExcelImportDlg::ShowPopup(SkinControl* combo, const QStringList& items,
 
 int CSmsExcelImportDlg::ShowSheetPopup(SkinControl* control, intptr_t, intptr_t)
 {
-    ShowPopup(control, m_vecSheetNames, PopupHeight(m_vecSheetNames.size(), 6, 110));
+    ShowPopup(control, m_vecSheetNames, PopupHeight(m_vecSheetNames.size(), 6));
     return 0;
 }
 
 int CSmsExcelImportDlg::ShowColumnPopup(SkinControl* control, intptr_t, intptr_t)
 {
     // "序号" is no column to choose, but counts in the height.
-    ShowPopup(control, m_vecColumnNames.mid(1), PopupHeight(m_vecColumnNames.size(), 6, 110));
+    ShowPopup(control, m_vecColumnNames.mid(1), PopupHeight(m_vecColumnNames.size(), 6));
     return 0;
 }
 
@@ -267,7 +267,7 @@ int CSmsExcelImportDlg::ShowRowNumberPopup(SkinControl* control, intptr_t, intpt
     rows.reserve(m_nRowCount);
     for (int row = 1; row <= m_nRowCount; ++row)
         rows << QString::number(row);
-    ShowPopup(control, rows, PopupHeight(m_nRowCount, 10, 182));
+    ShowPopup(control, rows, PopupHeight(m_nRowCount, 10));
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/controls/CRSListCtrl.h"
 
+#include "shell/controls/ListFrame.h"
 #include "shell/controls/RSListItemDelegate.h"
 
 #include <QMouseEvent>
@@ -40,6 +41,7 @@ CRSListCtrl::CRSListCtrl(QWidget* parent) : QTreeView(parent), m_header(new CRSH
     pal.setColor(QPalette::Base, kBackground);
     setPalette(pal);
     viewport()->setAutoFillBackground(true);
+    m_frame = new ListFrame(this, kFrame);
 }
 
 CRSListCtrl::~CRSListCtrl()
@@ -284,17 +286,22 @@ void CRSListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
     }
 }
 
-void CRSListCtrl::paintEvent(QPaintEvent* event)
+void CRSListCtrl::scrollContentsBy(int dx, int dy)
 {
-    QTreeView::paintEvent(event);
-    // The frame's top edge lies under the header; its other three edges close the list.
-    QPainter painter(viewport());
-    painter.setPen(QPen(kFrame, 1));
-    const int right = qMax(viewport()->width() - 1, 0);
-    const int bottom = qMax(viewport()->height() - 1, 0);
-    painter.drawLine(0, 0, 0, bottom);
-    painter.drawLine(0, bottom, right, bottom);
-    painter.drawLine(right, bottom, right, 0);
+    QTreeView::scrollContentsBy(dx, dy);
+    // Rows are drawn whole or not at all, so moving the old pixels would leave a cut row where a
+    // whole one belongs: the view is drawn afresh.
+    viewport()->update();
+}
+
+void CRSListCtrl::updateGeometries()
+{
+    QTreeView::updateGeometries();
+    // The frame's top edge lies under the header; the frame lies over the scroll bars.
+    if (m_frame) {
+        m_frame->SetTop(viewport()->geometry().top());
+        m_frame->raise();
+    }
 }
 
 void CRSListCtrl::mousePressEvent(QMouseEvent* event)

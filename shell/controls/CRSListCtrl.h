@@ -1,6 +1,7 @@
 #pragma once
 // The report list every page of the client uses: rows of 22 pixels striped white and light blue,
-// selected rows in (133,191,240), text in (35,99,133) Arial, vertical grid lines, a frame, the
+// selected rows in (133,191,240), text in (35,99,133) Arial, vertical grid lines, a frame round
+// rows and scroll bars, the
 // skinned CRSHeaderCtrl, and only rows that fit whole are painted. The pages fill it through the
 // usual list operations below (columns, rows, cell texts, item data, selection, an image list for
 // the first column) and hear about clicks through ListNotifySink or the listNotify signal.
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace shell {
+
+class ListFrame;
 
 class CRSListCtrl : public QTreeView {
     Q_OBJECT
@@ -93,7 +96,8 @@ signals:
 protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override;
-    void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -105,6 +109,7 @@ private:
 
     ListRowsModel m_model;
     CRSHeaderCtrl* m_header;
+    ListFrame* m_frame = nullptr;
     QFont m_fontList;
     QList<QPixmap> m_images;
     std::vector<int> m_formats;

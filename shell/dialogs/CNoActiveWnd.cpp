@@ -5,10 +5,15 @@
 #include "platform/ui/CurrentSkin.h"
 #include "platform/ui/Marshal.h"
 #include "platform/ui/ModalRunner.h"
+#include "shell/dialogs/PopupPlacement.h"
 
 #include <QHash>
+
+#include <algorithm>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include <mutex>
 
@@ -35,6 +40,21 @@ PopupListPickSink* SinkFor(QWidget* hwnd)
         return sink;
     std::lock_guard lock(g_sinksMutex);
     return Sinks().value(hwnd, nullptr);
+}
+
+// Draws the list's rows kPopupListRowHeight high (the openers size the popup in those rows) and
+// returns the width that shows its widest item whole in a popup `height` pixels tall: the list
+// never scrolls sideways, and a popup narrower than its items widens to the right.
+int FitListRows(QListWidget* list, int height)
+{
+    list->setStyleSheet(QStringLiteral("QListWidget::item { height: %1px; }").arg(kPopupListRowHeight));
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->ensurePolished();
+    const int frame = 2 * list->frameWidth();
+    int width = list->sizeHintForColumn(0) + frame;
+    if (list->count() * kPopupListRowHeight > height - frame)
+        width += list->verticalScrollBar()->sizeHint().width();
+    return width;
 }
 
 } // namespace
@@ -148,6 +168,8 @@ int CNoActiveWnd::ShowPopupList(QWidget* owner, int x, int y, int cx, int cy, Sk
             DestroyPopup();
             return -1;
         }
+        if (auto* list = ListWidget())
+            m_rect.setWidth(std::max(m_rect.width(), FitListRows(list, m_rect.height())));
         m_window->setGeometry(m_rect);
         owner->window()->installEventFilter(m_window.data());
 
@@ -180,6 +202,14 @@ int CNoActiveWnd::OnCreate()
     for (int i = 0; i < m_listItems.size(); ++i)
         list->InsertItem(i, m_listItems.at(i));
     return 0;
+}
+
+QListWidget* CNoActiveWnd::ListWidget() const
+{
+    platform::skin::SkinStyle* style = platform::ui::CurrentSkin();
+    platform::skin::SkinWindow* skin = style && m_window ? style->GetSkinWindow(m_window.data()) : nullptr;
+    SkinControl* list = skin ? skin->FindControl(kListBox) : nullptr;
+    return list ? qobject_cast<QListWidget*>(list->Widget()) : nullptr;
 }
 
 int CNoActiveWnd::OnPopupListSelect(SkinControl* control, intptr_t, intptr_t second)

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QListWidget;
 
 namespace shell {
 
@@ -60,6 +61,7 @@ public:
 private:
     friend class NoActivatePopup;
     int OnCreate();
+    QListWidget* ListWidget() const; // the popup's list box, null before OnCreate
     void Finish();
     void DestroyPopup();
 

@@ -1,7 +1,7 @@
 #pragma once
-// Where the popup list of a skin combobox goes: right below the combobox, from its left edge and
-// as wide as it, in screen coordinates (the combobox's rectangle is in its window's client
-// coordinates).
+// Where the popup list of a skin combobox goes and how big it is: right below the combobox, from
+// its left edge, at least as wide as it, in screen coordinates (the combobox's rectangle is in its
+// window's client coordinates), and as high as the rows it shows whole.
 #include <QRect>
 #include <QStringList>
 
@@ -11,8 +11,19 @@ class SkinControl;
 
 namespace shell {
 
+// The height of one row of a popup list: the popup draws its rows this high, and the openers size
+// their popups in rows of it.
+inline constexpr int kPopupListRowHeight = 22;
+
+// The height of a popup that shows `rows` rows whole: the rows and the list's border above and
+// below.
+constexpr int PopupListHeight(qsizetype rows)
+{
+    return int(rows) * kPopupListRowHeight + 2;
+}
+
 // The screen rectangle of a popup `height` pixels tall under `combo`; empty when the combobox
-// has no window.
+// has no window. The popup widens itself to its widest item when it opens.
 QRect PopupRectUnder(platform::skin::SkinControl* combo, int height);
 
 // Opens the popup list of `combo` with `items` under it, `height` pixels tall, and returns when it

@@ -94,8 +94,12 @@ int CMainFrame::StartRecordPage(const RecordPage& page)
     request.pageSteps = [this, &page] {
         HideAllPagesBut(QString::fromUtf16(page.layout), true);
         SkinWindow* window = GetSkinWindow();
-        if (page.sentRecords && window)
+        if (page.sentRecords && window) {
             PresetSentRecordDates(window);
+            // One page shows both kinds: its title says which, as the navigation entry does.
+            SetTextIfPresent(window, QStringLiteral("static_title_hadSendSmsFirst"),
+                             m_nCheckSmsType == TYPE_COLOR_SMS ? QStringLiteral("已发彩信") : QStringLiteral("已发信息"));
+        }
         if (!page.account)
             m_vecSubAccountNames.clear();
         if (page.sentRecords && window)

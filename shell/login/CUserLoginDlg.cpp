@@ -12,6 +12,7 @@
 #include "shell/config/LocalConfig.h"
 #include "shell/config/RememberedPasswords.h"
 #include "shell/dialogs/CNoActiveWnd.h"
+#include "shell/dialogs/PopupPlacement.h"
 #include "shell/dialogs/CShowMsgDlg.h"
 #include "shell/dialogs/MsgDlgEnvironment.h"
 #include "shell/login/CNetSetLogin.h"
@@ -422,7 +423,7 @@ int CUserLoginDlg::ShowCarrierList(SkinControl* control, intptr_t, intptr_t)
     CNoActiveWnd popup;
     popup.m_listItems = {QString::fromUtf16(kCarrierTextTelecom), QString::fromUtf16(kCarrierTextUnicom),
                          QString::fromUtf16(kCarrierTextMobile)};
-    popup.ShowPopupList(GetHwnd(), below.x(), below.y(), rect.width(), 56, control);
+    popup.ShowPopupList(GetHwnd(), below.x(), below.y(), rect.width(), PopupListHeight(3), control);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "core/time/Clock.h"
 #include "shell/controls/CRSListCtrl.h"
 #include "uisupport/ListTexts.h"
+#include "uisupport/TimeColumns.h"
 
 #include <QMouseEvent>
 
@@ -99,6 +100,8 @@ TEST_F(AccountPageTest, RowsOfEachKindAndTheRecordsOfTheChosenOne)
     m_script.Then([&](ModalContext& m) {
         auto* detail = m.Window()->findChild<shell::CRSListCtrl*>();
         rows = {RowTexts(detail, 0), RowTexts(detail, 1)};
+        EXPECT_EQ(uitest::TimeColumnTitles(detail), QStringList{QStringLiteral("发送时间")});
+        EXPECT_EQ(uitest::CutTimeColumns(detail), QStringList());
         presets = {m.Text(QStringLiteral("combobox_AccoutInfoDetail_sendyear")),
                    m.Text(QStringLiteral("combobox_AccoutInfoDetail_sendmonth")),
                    m.Text(QStringLiteral("edit_AccoutInfoDetail_sendBday")),

@@ -5,6 +5,7 @@
 #include "accounts/subaccounts/CAssignChildAccoutDlg.h"
 #include "shell/dialogs/PopupPlacement.h"
 #include "shell/login/LoginGlobals.h"
+#include "uisupport/PopupRows.h"
 
 #include <QLineEdit>
 
@@ -238,10 +239,11 @@ ScriptedReply::Item QuotaKind(const char* code, const char* name, const char* le
                                 {QStringLiteral("AdminLeftNum"), QString::fromUtf8(admin)}}};
 }
 
-ScriptedReply QuotaReply()
+// The administrator has none of the first kind left unless `firstAdminLeft` says otherwise.
+ScriptedReply QuotaReply(const char* firstAdminLeft = "0")
 {
     ScriptedReply reply;
-    reply.items = {QuotaKind("101", "普通短信", "200", "0"), QuotaKind("810", "网址短信", "0", "300"),
+    reply.items = {QuotaKind("101", "普通短信", "200", firstAdminLeft), QuotaKind("810", "网址短信", "0", "300"),
                    QuotaKind("809", "彩信", "5", "50")};
     return reply;
 }
@@ -298,7 +300,7 @@ TEST_F(QuotaTest, PickerOffersTheDirectionsCountsAndTheSendCarriesTheKindAndSign
         EXPECT_EQ(form.Text(QStringLiteral("comboBox_SmsKindAndNum")), QStringLiteral("-请选择-"));
         int height = 0;
         EXPECT_EQ(Pick(form, -1, &height), (QStringList{"网址短信(300)", "彩信(50)"})); // adding: the administrator's
-        EXPECT_EQ(height, 38);
+        EXPECT_EQ(height, shell::PopupListHeight(2));
         Deduct(form, true);
         EXPECT_EQ(Pick(form, 0), (QStringList{"普通短信(200)", "彩信(5)"})); // deducting: the sub-account's
         EXPECT_EQ(form.Text(QStringLiteral("comboBox_SmsKindAndNum")), QStringLiteral("普通短信(200)"));
@@ -340,10 +342,33 @@ TEST_F(QuotaTest, PickerOffersTheDirectionsCountsAndTheSendCarriesTheKindAndSign
     EXPECT_EQ(deduct[0].Field(QStringLiteral("Remark")), QStringLiteral("月底回收"));
 }
 
+TEST_F(QuotaTest, ThreeKindsShowWholeUnderTheCombobox)
+{
+    s_double->Script(QStringLiteral("GetCpyUserSmsNum"), QuotaReply("120"));
+    uitest::PopupRows rows;
+    QStringList items;
+    bool under = false;
+    Assign([&](ModalContext& form) {
+        m_script.Then([&](ModalContext& popup) {
+            items = popup.Request().items;
+            rows = uitest::MeasurePopupRows(popup.Window());
+            under = uitest::OpensUnder(popup.Window(), form.Window(), QStringLiteral("comboBox_SmsKindAndNum"));
+            uitest::SaveScreenshot(popup.Window(), QStringLiteral("quota_kind_popup.png"));
+            popup.Pick(QStringLiteral("combobox_popup_listbox"), 2);
+        });
+        uitest::MouseClick(form.Window(), QStringLiteral("comboBox_SmsKindAndNum"));
+        uitest::SaveScreenshot(form.Window(), QStringLiteral("quota_form.png"));
+        form.Click(QStringLiteral("btn_closewin"));
+    });
+    EXPECT_EQ(items, (QStringList{"普通短信(120)", "网址短信(300)", "彩信(50)"}));
+    EXPECT_EQ(uitest::WholeRowsFault(rows, 3), QString());
+    EXPECT_TRUE(under);
+}
+
 TEST_F(QuotaTest, NoKindOrALostSessionKeepsTheFormOpen)
 {
-    EXPECT_EQ(accounts::CAssignChildAccoutDlg::PickerHeight(3), 56);
-    EXPECT_EQ(accounts::CAssignChildAccoutDlg::PickerHeight(6), 92);
+    EXPECT_EQ(accounts::CAssignChildAccoutDlg::PickerHeight(3), shell::PopupListHeight(3));
+    EXPECT_EQ(accounts::CAssignChildAccoutDlg::PickerHeight(6), shell::PopupListHeight(5));
     s_double->Script(QStringLiteral("UpdateSubAccount"), Code(QStringLiteral("51"), QStringLiteral("会话失效")));
     bool openAfter = false;
     Assign([&](ModalContext& form) {

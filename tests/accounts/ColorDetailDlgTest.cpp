@@ -2,6 +2,7 @@
 #include "DetailTestSupport.h"
 
 #include "accounts/detail/CSendColorDetailDlg.h"
+#include "uisupport/TimeColumns.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,7 @@ TEST_F(DetailColorTest, RequestRowsAndTheLayoutsFooterUntilAPageChange)
         for (int r = 0; r < 4; ++r)
             rows << RowTexts(dlg.DetailList(), r);
         titles = ColumnTitles(dlg.DetailList());
+        EXPECT_EQ(uitest::CutTimeColumns(dlg.DetailList()), QStringList());
         footerAtOpening = m.Text(QStringLiteral("static_AfterSendColorDetail_bottom"));
         selected = dlg.DetailList()->GetSelectedCount();
         EXPECT_EQ(dlg.DetailList()->GetDlgCtrlID(), CSendColorDetailDlg::kListId);

@@ -3,6 +3,7 @@
 #include "accounts/SettingsTestSupport.h"
 
 #include "platform/skin/SkinControl.h"
+#include "shell/dialogs/PopupPlacement.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -227,7 +228,7 @@ TEST_F(CompanyTabTest, ProvincePopupListsThe32NamesUnderTheComboboxAndThePickIsS
             ASSERT_EQ(popup.Request().items.size(), 32);
             EXPECT_EQ(popup.Request().items.front(), QStringLiteral("北京"));
             EXPECT_EQ(popup.Request().items.back(), QStringLiteral("西藏"));
-            EXPECT_EQ(popup.Window()->geometry(), QRect(expected, QSize(rect.width(), 110)));
+            EXPECT_EQ(popup.Window()->geometry(), QRect(expected, QSize(rect.width(), shell::PopupListHeight(6))));
             popup.Pick(QStringLiteral("combobox_popup_listbox"), 27);
         });
         m.Click(QStringLiteral("combobox_baseInfo_CpyProvince"));

@@ -5,6 +5,12 @@
 
 #include "shell/controls/CRSListCtrl.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QWindow>
+
 using namespace settingstest;
 using uitest::ModalContext;
 
@@ -54,6 +60,41 @@ TEST_F(CustomFieldTabTest, TheListShowsTheTableInDisplayOrder)
         EXPECT_EQ(list.GetItemText(3, 1), QStringLiteral("是"));
         EXPECT_EQ(list.GetItemText(3, 2), QStringLiteral("4"));
         EXPECT_EQ(list.GetItemData(3), 19u);
+    });
+}
+
+// What the screen shows of the list after it scrolled is what a fresh drawing of it shows, and
+// its scroll bar lies inside its frame.
+TEST_F(CustomFieldTabTest, TheScrolledListShowsItsRowsWhereTheyBelong)
+{
+    OnFieldTab([&](ModalContext& m, shell::CRSListCtrl& list) {
+        Select(list, 3);
+        QTest::qWait(20); // the tab's page is laid out
+        QScrollBar* bar = list.verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        // A click on the bar below its handle scrolls down a page, as the user scrolls.
+        const QPoint below(bar->width() / 2, bar->height() - bar->width() - 4);
+        QTest::mouseClick(m.Window()->windowHandle(), Qt::LeftButton, {}, bar->mapTo(m.Window(), below));
+        QTest::qWait(50);
+        ASSERT_GT(bar->value(), 0);
+        const QImage shown = QGuiApplication::primaryScreen()
+                                 ->grabWindow(m.Window()->winId())
+                                 .copy(QRect(list.mapTo(m.Window(), QPoint(0, 0)), list.size()))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = list.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        shown.save(uitest::BuildOutputPath(QStringLiteral("field_list_scrolled.png")));
+        ASSERT_EQ(shown.size(), fresh.size());
+        int differing = 0;
+        for (int y = 0; y < fresh.height(); ++y)
+            for (int x = 0; x < fresh.width(); ++x)
+                differing += shown.pixel(x, y) != fresh.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        // The frame's right edge runs down the outside of the scroll bar.
+        const QPoint edge = bar->mapTo(&list, QPoint(bar->width() - 1, bar->height() / 2));
+        EXPECT_EQ(edge.x(), list.width() - 1);
+        EXPECT_EQ(QColor(fresh.pixel(edge)), shell::CRSListCtrl::kFrame);
+        uitest::SaveScreenshot(m.Window(), QStringLiteral("field_settings_scrolled.png"));
     });
 }
 

@@ -8,6 +8,7 @@
 #include "messaging/SendPages.h"
 #include "shell/db/DbSchema.h"
 #include "shell/db/LocalDatabase.h"
+#include "uisupport/TimeColumns.h"
 
 #include <QTemporaryDir>
 
@@ -78,6 +79,7 @@ TEST_F(ReceivedSmsTest, SendersAreNamedFromTheAddressBookAndInjectionStaysText)
 {
     ASSERT_NE(Make(true), nullptr);
     EXPECT_EQ(ColumnTitles(List()), (QStringList{u"序号"_s, u"接收时间"_s, u"姓名"_s, u"手机号码"_s, u"内容"_s}));
+    EXPECT_EQ(uitest::CutTimeColumns(List()), QStringList());
     Open({{u"1"_s, u"13800138000"_s, u"收到"_s}, {u"2"_s, u"13900000001"_s, u"a"_s}, {u"3"_s, u"13900000002"_s, u"b"_s},
           {u"4"_s, u"15000000000"_s, u"c"_s}, {u"5"_s, u"x'); DROP TABLE Msg;--"_s, u"d"_s}});
     const QList<RecordedRequest> sent = RequestsOf(u"ReceiveSmsMo"_s);

@@ -81,8 +81,8 @@ TEST_F(RecordFiltersTest, SubAccountPopupOffersAllAndTheNamesAtItsHeight)
     m_frame->HideAllPagesBut(u"layout_hadSendSmsFirst"_s, false);
     const struct {
         int names;
-        int height;
-    } cases[] = {{0, 20}, {1, 38}, {3, 74}, {5, 92}};
+        int rows; // "--所有--" and the names, five at most
+    } cases[] = {{0, 1}, {1, 2}, {3, 4}, {5, 5}};
     for (const auto& c : cases) {
         m_frame->m_vecSubAccountNames.clear();
         QStringList expected{u"--所有--"_s};
@@ -92,7 +92,7 @@ TEST_F(RecordFiltersTest, SubAccountPopupOffersAllAndTheNamesAtItsHeight)
         }
         const Shown shown = OpenPopup(combo);
         EXPECT_EQ(shown.items, expected) << c.names;
-        EXPECT_EQ(shown.rect, Under(combo, c.height)) << c.names;
+        EXPECT_EQ(shown.rect, Under(combo, shell::PopupListHeight(c.rows))) << c.names;
     }
     // A pick writes the name; the popups of the other pages are the same popup.
     OpenPopup(combo, [](ModalContext& m) { m.Pick(u"combobox_popup_listbox"_s, 2); });
@@ -145,11 +145,10 @@ TEST_F(RecordFiltersTest, MonthPickersOfferTheLastThreeMonthsUnderTheirCombobox)
         const core::ScopedClock scoped(clock);
         const Shown ym = OpenPopup(yearMonth);
         EXPECT_EQ(ym.items, c.yearMonths) << qPrintable(c.today.toString());
-        EXPECT_EQ(ym.rect, Under(yearMonth, 56));
+        EXPECT_EQ(ym.rect, Under(yearMonth, shell::PopupListHeight(3)));
         const Shown m = OpenPopup(month);
         EXPECT_EQ(m.items, c.months) << qPrintable(c.today.toString());
-        EXPECT_EQ(m.rect, Under(month, 18 * int(c.months.size()) + 2));
-        EXPECT_EQ(m.rect.height(), 18 * int(c.months.size()) + 2);
+        EXPECT_EQ(m.rect, Under(month, shell::PopupListHeight(c.months.size())));
     }
     // A dismissal keeps the text; a pick writes it.
     Control(yearMonth)->SetText(u"2013-12"_s);

@@ -118,7 +118,7 @@ TEST_F(RemindTabTest, ApplySendsEveryKindsWayWithTheShownThresholdAndAPickedOne)
 
         // The popup: the offered thresholds in order, under the combobox; the pick is sent.
         platform::skin::SkinControl* combo = m.Control(QStringLiteral("combobox_remind_excess_num"));
-        const QRect expected = shell::PopupRectUnder(combo, 110);
+        const QRect expected = shell::PopupRectUnder(combo, shell::PopupListHeight(6));
         m_script.Then([&](ModalContext& popup) {
             EXPECT_EQ(popup.Request().className, QStringLiteral("CNoActiveWnd"));
             EXPECT_EQ(popup.Request().items, (QStringList{"100", "500", "1000"}));

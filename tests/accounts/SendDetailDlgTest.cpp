@@ -3,6 +3,7 @@
 #include "DetailTestSupport.h"
 
 #include "accounts/detail/CAfterSendDetailDlg.h"
+#include "uisupport/TimeColumns.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -64,6 +65,7 @@ TEST_F(SendDetailDlgTest, OpensWithRowsStatusesFirstRowAndFooter)
         shell::CRSListCtrl* list = dlg.DetailList();
         rows = list->GetItemCount();
         titles = ColumnTitles(list);
+        EXPECT_EQ(uitest::CutTimeColumns(list), QStringList());
         row0 = RowTexts(list, 0);
         row3 = RowTexts(list, 3);
         time = m.Text(QStringLiteral("edit_AfterSendInfoDetail_SendTime"));

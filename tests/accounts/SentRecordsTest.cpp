@@ -7,6 +7,7 @@
 #include "accounts/records/SentRecordsPage.h"
 #include "core/time/Clock.h"
 #include "shell/task/TaskContext.h"
+#include "uisupport/TimeColumns.h"
 
 using namespace Qt::StringLiterals;
 using namespace recordtest;
@@ -51,6 +52,8 @@ TEST_F(SentRecordsTest, FirstRunAsAdministratorFillsTheColumnsAndRowsThenTheSubA
                                              u"失败量"_s, u"状态"_s, u"发送时间"_s, u"更新时间"_s, u"移动"_s, u"联通"_s,
                                              u"电信"_s, u"发送人"_s}));
     EXPECT_EQ(List()->GetColumnWidth(9), 0);
+    EXPECT_EQ(uitest::TimeColumnTitles(List()).size(), 2);
+    EXPECT_EQ(uitest::CutTimeColumns(List()), QStringList());
     EXPECT_EQ(List()->GetColumnWidth(12), 70);
     ASSERT_EQ(List()->GetItemCount(), 2);
     EXPECT_EQ(RowTexts(List(), 0), (QStringList{u"11"_s, u"普通短信"_s, u"你好"_s, u"3"_s, u"2"_s, u"1"_s, u"发送完成"_s,
@@ -98,6 +101,7 @@ TEST_F(SentRecordsTest, ColourRecordsAskForMmsAndLeaveTheCarrierColumnsEmpty)
     m_frame->ShowSentColorSmsPage(nullptr, 0, 0);
     ASSERT_EQ(RequestsOf(u"GetSendMmsReports"_s).size(), 1);
     EXPECT_EQ(ColumnTitles(List()).value(2), u"彩信标题"_s);
+    EXPECT_EQ(uitest::Text(Hwnd(), u"static_title_hadSendSmsFirst"_s), u"已发彩信"_s);
     EXPECT_EQ(List()->GetItemText(0, 2), u"彩信21"_s);
     EXPECT_EQ(RowTexts(List(), 0).mid(9, 3), (QStringList{QString(), QString(), QString()}));
     EXPECT_TRUE(Log().contains(u"彩信 m_nCheckSmsType == TYPE_COLOR_SMS"_s));
@@ -107,6 +111,10 @@ TEST_F(SentRecordsTest, ColourRecordsAskForMmsAndLeaveTheCarrierColumnsEmpty)
     ClickQuery();
     EXPECT_EQ(RequestsOf(u"GetSendMmsReports"_s).size(), 2);
     EXPECT_EQ(ColumnTitles(List()).value(2), u"彩信标题"_s);
+
+    // Back on the SMS records the page is titled for them again.
+    m_frame->ShowSentSmsPage(nullptr, 0, 0);
+    EXPECT_EQ(uitest::Text(Hwnd(), u"static_title_hadSendSmsFirst"_s), u"已发信息"_s);
 }
 
 TEST_F(SentRecordsTest, QuerySendsTheChosenDatesKeywordAndAccountOrRefusesBadDays)

@@ -4,6 +4,7 @@
 
 #include "accounts/records/RecordLists.h"
 #include "accounts/records/TimedSmsPage.h"
+#include "uisupport/TimeColumns.h"
 
 using namespace Qt::StringLiterals;
 using namespace recordtest;
@@ -28,6 +29,7 @@ TEST_F(TimedRecordsTest, ColumnsExistFromTheStartAndRowsShowTheTaskKind)
     EXPECT_EQ(ColumnTitles(List()), (QStringList{u"信息编号"_s, u"发送时间"_s, u"信息内容"_s, u"信息类型"_s, u"任务类型"_s,
                                              u"提交量"_s, u"完成量"_s, u"发送人"_s}));
     EXPECT_EQ(List()->GetColumnWidth(2), 200);
+    EXPECT_EQ(uitest::CutTimeColumns(List()), QStringList());
     s_double->Script(u"GetWaitSendReports"_s,
                      SendRecords({Timed(u"1"_s, u"1"_s), Timed(u"2"_s, u" 2 "_s), Timed(u"3"_s, u"3"_s), Timed(u"4"_s, u""_s)}));
     s_double->Script(u"GetCpyUserBaseInfo"_s, CpyUsers({u"demo"_s}));

@@ -7,6 +7,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/LogFolder.h"
 #include "support/TestSupport.h"
+#include "uisupport/TimeColumns.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -110,6 +111,7 @@ TEST_F(TimingDetailTest, OpensWithSummaryStatesAndFirstRow)
         for (int r = 0; r < 3; ++r)
             rows << RowTexts(dlg.DetailList(), r);
         titles = ColumnTitles(dlg.DetailList());
+        EXPECT_EQ(uitest::CutTimeColumns(dlg.DetailList()), QStringList());
         summary = m.Text(QStringLiteral("static_AfterSendInfoDetail_InfoNote"));
         footer = m.Text(QStringLiteral("static_AfterSendInfoDetail_bottom"));
         time = m.Text(QStringLiteral("edit_AfterSendInfoDetail_SendTime"));

@@ -9,6 +9,8 @@
 #include "messaging/SendPages.h"
 #include "shell/db/LocalDatabase.h"
 
+#include <QPushButton>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <future>
@@ -68,6 +70,25 @@ TEST_F(AddressBookPageTest, PagesCountThousandsAndNumberRowsOverAllPages)
     EXPECT_EQ(Query("SELECT count(*) FROM Msg"), "1000");
     EXPECT_EQ(PageNote(), "页/1页");
     EXPECT_EQ(List()->GetItemCount(), 1000);
+}
+
+// The paging buttons show their whole captions inside their padding.
+TEST_F(AddressBookPageTest, PagingButtonsShowTheirWholeCaptions)
+{
+    ASSERT_NE(MakeAndOpen(), nullptr);
+    for (const char* name : {"btn_ListFirstPage_Addr", "btn_ListPrePage_Addr", "btn_ListNextPage_Addr",
+                             "btn_ListEndPage_Addr", "btn_ListGoPage_Addr"}) {
+        SCOPED_TRACE(name);
+        auto* button = qobject_cast<QPushButton*>(uitest::Control(Hwnd(), QString::fromLatin1(name))->Widget());
+        ASSERT_NE(button, nullptr);
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        EXPECT_GE(contents.width(), button->fontMetrics().horizontalAdvance(button->text())) << contents.width();
+        EXPECT_GE(contents.height(), button->fontMetrics().height()) << contents.height();
+    }
+    uitest::SaveScreenshot(Hwnd(), QStringLiteral("addressbook_paging.png"));
 }
 
 TEST_F(AddressBookPageTest, CellsFollowTheirFieldsHiddenBlankAndIntegral)
@@ -485,9 +506,9 @@ TEST_F(ContactHandOverTest, ThousandsOfContactsReachThePersonalisedPage)
 TEST(AdvancedSearchGroupList, HeightGrowsToSixRowsThenScrolls)
 {
     EXPECT_EQ(addressbook::CAdvSearchAddrBook::GroupListHeight(0), 2);
-    EXPECT_EQ(addressbook::CAdvSearchAddrBook::GroupListHeight(6), 110);
-    EXPECT_EQ(addressbook::CAdvSearchAddrBook::GroupListHeight(7), 110);
-    EXPECT_EQ(addressbook::CAdvSearchAddrBook::GroupListHeight(3), 56);
+    EXPECT_EQ(addressbook::CAdvSearchAddrBook::GroupListHeight(6), shell::PopupListHeight(6));
+    EXPECT_EQ(addressbook::CAdvSearchAddrBook::GroupListHeight(7), shell::PopupListHeight(6));
+    EXPECT_EQ(addressbook::CAdvSearchAddrBook::GroupListHeight(3), shell::PopupListHeight(3));
 }
 
 TEST_F(AddressBookPageTest, Screenshots)

@@ -4,7 +4,9 @@
 
 #include "addressbook/contact/CAddAddressBookDlg.h"
 #include "addressbook/group/CAddAddrGetGroupDlg.h"
+#include "shell/dialogs/PopupPlacement.h"
 #include "shell/login/LoginGlobals.h"
+#include "uisupport/PopupRows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -265,6 +267,33 @@ TEST_F(ContactFormTest, AFailedLoadClosesTheFormUnsaved)
     EXPECT_EQ(change.m_bSaved, 0);
 }
 
+// The group chooser opens under the group combobox, as wide as it: its title reads whole beside
+// its close box.
+TEST_F(ContactFormTest, GroupChooserTitleStaysClearOfItsCloseBox)
+{
+    CAddAddressBookDlg form(QStringLiteral("所有联系人"), -1, nullptr);
+    QRect title, close, window;
+    int titleText = 0;
+    Run(form, [&](ModalContext& m) {
+        script.Then([&](ModalContext& picker) {
+            QWidget* caption = picker.Control("caption_addAddrGetGroup")->Widget();
+            QWidget* box = picker.Control("btn_winclose")->Widget();
+            title = QRect(caption->mapTo(picker.Window(), QPoint(0, 0)), caption->size());
+            close = QRect(box->mapTo(picker.Window(), QPoint(0, 0)), box->size());
+            window = picker.Window()->rect();
+            titleText = caption->fontMetrics().horizontalAdvance(picker.Text("caption_addAddrGetGroup"));
+            uitest::SaveScreenshot(picker.Window(), "group_chooser_under_form.png");
+            picker.Click("btn_winclose");
+        });
+        uitest::MouseClick(m.Window(), "combobox_addaddress_group");
+        m.Click("btn_closewin");
+    });
+    EXPECT_EQ(window.width(), 176);
+    EXPECT_TRUE(window.contains(close)) << close.x() << "," << close.width();
+    EXPECT_LE(title.left() + titleText, close.left());
+    EXPECT_FALSE(title.intersects(close));
+}
+
 TEST_F(ContactFormTest, EnterOnCloseClosesAndYesToContinueKeepsGroupSexAndBirthday)
 {
     Sql("INSERT INTO T_Group(ID, GroupName, GroupUID, G_UPID, G_Code) VALUES (5, '同事', 'u', 0, '100200300')");
@@ -272,7 +301,7 @@ TEST_F(ContactFormTest, EnterOnCloseClosesAndYesToContinueKeepsGroupSexAndBirthd
     Run(form, [&](ModalContext& m) {
         // The sex picker offers 男 and 女.
         script.Then([](ModalContext& popup) {
-            EXPECT_EQ(popup.Window()->height(), 38);
+            EXPECT_EQ(popup.Window()->height(), shell::PopupListHeight(2));
             popup.Pick("combobox_popup_listbox", 1);
         });
         m.Click("combobox_addaddress_sex");

@@ -8,6 +8,7 @@
 #include "platform/sheet/SheetReader.h"
 #include "shell/dialogs/FileChoosers.h"
 #include "support/BuiltXlsReader.h"
+#include "uisupport/PopupRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -194,6 +195,29 @@ TEST_F(ContactTransferTest, CsvIntoTheRootTwiceInAnyEncodingAndStaleMappingsCoun
                 m.Click("btn_true");
             }});
     EXPECT_EQ(Query("SELECT M_Name || '|' || M_Else FROM Msg WHERE M_Handset = '13900000022'"), "b|");
+}
+
+TEST_F(ContactTransferTest, TheOnlySheetShowsWholeInItsChooser)
+{
+    const QString csv = m_dir.filePath("一张表的通讯录.csv");
+    testsupport::WriteAll(csv, QStringLiteral("王五,13900000011\r\n").toUtf8());
+    ASSERT_NE(MakeAndOpen(), nullptr);
+    uitest::PopupRows rows;
+    bool under = false;
+    Command("所有联系人", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
+                m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(csv); });
+                m.Click("btn_addrselectfile_xlsimport");
+                m_script.Then([&](ModalContext& popup) {
+                    rows = uitest::MeasurePopupRows(popup.Window());
+                    under = uitest::OpensUnder(popup.Window(), m.Window(), "combobox_addrselecttable_xlsimport");
+                    popup.Pick("combobox_popup_listbox", 0);
+                });
+                uitest::MouseClick(m.Window(), "combobox_addrselecttable_xlsimport");
+                EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "一张表的通讯录");
+                m.Click("btn_closewin");
+            }});
+    EXPECT_EQ(uitest::WholeRowsFault(rows, 1), QString());
+    EXPECT_TRUE(under);
 }
 
 // The whole road with the mouse, as a user takes it: the group's menu, its import, then clicks at

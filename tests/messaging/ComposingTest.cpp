@@ -7,6 +7,8 @@
 #include "messaging/SendTypes.h"
 #include "platform/skin/SkinEvent.h"
 #include "shell/db/CustomFields.h"
+#include "shell/dialogs/PopupPlacement.h"
+#include "uisupport/PopupRows.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -100,17 +102,24 @@ TEST_F(Composing, CountersAndPreviewPages)
     Click("btn_PrePage_SendSMS");
     EXPECT_EQ(Text("layout_SendBusiSms_rightbottom"), QStringLiteral("1/3)") + QString(66, QLatin1Char('a')));
 
-    // The page-number popup: three items, 56 pixels.
+    // The page-number popup: three whole rows, wide enough for the longest (wider than its combobox).
     QStringList items;
     int height = 0;
+    uitest::PopupRows rows;
+    bool under = false;
     m_script.Then([&](uitest::ModalContext& m) {
         items = m.Request().items;
         height = m.Window()->height();
+        rows = uitest::MeasurePopupRows(m.Window());
+        under = uitest::OpensUnder(m.Window(), Hwnd(), QStringLiteral("combobox_sendLongSmsSel"));
+        uitest::SaveScreenshot(m.Window(), QStringLiteral("page_number_popup.png"));
         m.Dismiss();
     });
-    uitest::Control(Hwnd(), "combobox_sendLongSmsSel")->Activate();
+    uitest::MouseClick(Hwnd(), QStringLiteral("combobox_sendLongSmsSel"));
     EXPECT_EQ(items, QStringList({"不添加页码", "添加不含括号的页码", "添加含单括号的页码"}));
-    EXPECT_EQ(height, 56);
+    EXPECT_EQ(height, shell::PopupListHeight(3));
+    EXPECT_EQ(uitest::WholeRowsFault(rows, 3), QString());
+    EXPECT_TRUE(under);
 
     // A screenshot of the page with its preview.
     EXPECT_FALSE(uitest::SaveScreenshot(Hwnd(), QStringLiteral("send_page_preview.png")).isEmpty());
@@ -192,13 +201,13 @@ TEST_F(Composing, FieldsAndSignatureGoIn)
     uitest::Control(Hwnd(), "combobox_selinsertcol")->Activate();
     EXPECT_EQ(items.mid(0, 4), QStringList({"手机", "姓名", "称呼", "性别"}));
     EXPECT_EQ(items.size(), 9);
-    EXPECT_EQ(height, 110);
+    EXPECT_EQ(height, shell::PopupListHeight(6));
     Tab("SendPerSms_btn");
     Pages().m_nRecipientSource = 2;
     Pages().m_nImportColumnCount = 4;
     uitest::Control(Hwnd(), "combobox_selinsertcol")->Activate();
     EXPECT_EQ(items, QStringList({"A列", "B列", "C列"}));
-    EXPECT_EQ(height, 74);
+    EXPECT_EQ(height, shell::PopupListHeight(4)); // the sequence column counts in the height
 }
 
 TEST_F(Composing, ThePageLabelCountsTheTextOnEverySmsPage)

@@ -7,6 +7,7 @@
 #include "platform/sheet/SheetReader.h"
 #include "support/BuiltXlsReader.h"
 #include "support/TestSupport.h"
+#include "uisupport/PopupRows.h"
 #include "core/util/FileChoice.h"
 
 #include <QPlainTextEdit>
@@ -179,6 +180,26 @@ TEST_F(ExcelImport, CsvIsOneSheetNamedAfterTheFileWithRowsNumberedFromOne)
     const platform::ui::FileChooserSpec& chooser = m_script.Shown().at(1).file;
     EXPECT_EQ(chooser.filter, "Excel文件(*.xls *.xlsx *.csv)");
     EXPECT_EQ(chooser.folder, QDir::currentPath());
+}
+
+TEST_F(ExcelImport, TheOnlySheetShowsWholeInItsChooser)
+{
+    const QString path = Csv("客户名单.csv", {"13800000001,张三"});
+    CSmsExcelImportDlg dlg(0, 0);
+    uitest::PopupRows rows;
+    bool under = false;
+    Run(dlg, [&](ModalContext& m) {
+        Choose(m, path);
+        m_script.Then([&](ModalContext& popup) {
+            rows = uitest::MeasurePopupRows(popup.Window());
+            under = uitest::OpensUnder(popup.Window(), m.Window(), "combobox_selecttable_xlsimport");
+            popup.Pick("combobox_popup_listbox", 0);
+        });
+        uitest::MouseClick(m.Window(), "combobox_selecttable_xlsimport");
+        EXPECT_EQ(m.Text("combobox_selecttable_xlsimport"), "客户名单");
+    });
+    EXPECT_EQ(uitest::WholeRowsFault(rows, 1), QString());
+    EXPECT_TRUE(under);
 }
 
 TEST_F(ExcelImport, WorkbooksOfEveryKindPreviewTheirSheets)

@@ -3,6 +3,8 @@
 #include "SendTypesTestSupport.h"
 
 #include "messaging/Composing.h"
+#include "shell/dialogs/PopupPlacement.h"
+#include "uisupport/PopupRows.h"
 
 #include <QPlainTextEdit>
 
@@ -107,18 +109,24 @@ TEST_F(SendTypes, AFailedFetchKeepsTheLastGoodLists)
 
 TEST_F(SendTypes, ThePopupOffersTheTypesAndAPickUpdatesButtonAndCounters)
 {
-    // Heights: 2 types 38, 5 or more 92.
+    // Two types show two whole rows under the combobox; five or more show five and scroll.
     int height = 0;
     QStringList items;
+    uitest::PopupRows rows;
+    bool under = false;
     m_script.Then([&](uitest::ModalContext& m) {
         height = m.Window()->height();
         items = m.Request().items;
+        rows = uitest::MeasurePopupRows(m.Window());
+        under = uitest::OpensUnder(m.Window(), Hwnd(), QStringLiteral("combobox_sendType"));
         m.Pick(QStringLiteral("combobox_popup_listbox"), 1);
     });
     Pages().m_editSmsContent->setPlainText(QString(71, QLatin1Char('x')));
-    uitest::Control(Hwnd(), "combobox_sendType")->Activate();
+    uitest::MouseClick(Hwnd(), QStringLiteral("combobox_sendType"));
     EXPECT_EQ(items, QStringList({"普通短信[5000]", "网址短信[3000]"}));
-    EXPECT_EQ(height, 38);
+    EXPECT_EQ(height, shell::PopupListHeight(2));
+    EXPECT_EQ(uitest::WholeRowsFault(rows, 2), QString());
+    EXPECT_TRUE(under);
     EXPECT_TRUE(Visible("btn_AddSMS_NetURL"));
     EXPECT_EQ(Text("static_sendOtherInfoNote2"), QStringLiteral("71"));
     EXPECT_EQ(Text("static_sendOtherInfoNote4"), QStringLiteral("70"));
@@ -143,10 +151,15 @@ TEST_F(SendTypes, ThePopupOffersTheTypesAndAPickUpdatesButtonAndCounters)
     Pages().m_editSmsContent->setPlainText(QString(121, QLatin1Char('x')));
     m_script.Then([&](uitest::ModalContext& m) {
         height = m.Window()->height();
+        rows = uitest::MeasurePopupRows(m.Window());
         m.Pick(QStringLiteral("combobox_popup_listbox"), 2);
     });
-    uitest::Control(Hwnd(), "combobox_sendType")->Activate();
-    EXPECT_EQ(height, 92);
+    uitest::MouseClick(Hwnd(), QStringLiteral("combobox_sendType"));
+    EXPECT_EQ(height, shell::PopupListHeight(5));
+    EXPECT_EQ(rows.whole, 5);
+    EXPECT_EQ(rows.cut, 0);
+    EXPECT_TRUE(rows.scrollBar);
+    EXPECT_EQ(rows.cramped, QStringList());
     EXPECT_EQ(Text("static_sendOtherInfoNote4"), QStringLiteral("60"));
     EXPECT_EQ(Text("static_sendOtherInfoNote6"), QStringLiteral("3"));
     uitest::Control(Hwnd(), "combobox_sendType")->SetText(QStringLiteral("nobody"));

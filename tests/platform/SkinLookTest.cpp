@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QRawFont>
 #include <gtest/gtest.h>
 
@@ -152,6 +154,52 @@ TEST(SkinLook, MainWindowRendersWithNavigationMenusAndChineseText)
     ExpectGlyphsFor(window);
     const QString shot = uitest::SaveScreenshot(&host, QStringLiteral("mainframe.png"));
     EXPECT_FALSE(shot.isEmpty());
+    style->DetachSkinWindow(&host);
+}
+
+// Within `tolerance` of `expected` in every channel.
+bool Near(QColor seen, QColor expected, int tolerance = 24)
+{
+    return std::abs(seen.red() - expected.red()) <= tolerance && std::abs(seen.green() - expected.green()) <= tolerance &&
+           std::abs(seen.blue() - expected.blue()) <= tolerance;
+}
+
+TEST(SkinLook, RadioButtonsShowTheirRingAndTheDotOfTheChosenOne)
+{
+    SkinStyle* style = uitest::LoadSkin();
+    ASSERT_NE(style, nullptr);
+    RecordingHost host;
+    ASSERT_TRUE(style->AttachSkinWindow(&host, QStringLiteral("childaccoutAssign_win")));
+    host.show();
+    auto* radio = qobject_cast<QRadioButton*>(uitest::Control(&host, QStringLiteral("radio_AssignSignReduce"))->Widget());
+    ASSERT_NE(radio, nullptr);
+    struct Case {
+        bool checked, enabled;
+        QColor ring, centre;
+    };
+    const Case cases[] = {
+        {false, true, QColor(0x7f, 0xa9, 0xd4), Qt::white},
+        {true, true, QColor(0x7f, 0xa9, 0xd4), QColor(0x2f, 0x6f, 0xb5)},
+        {false, false, QColor(0xc4, 0xcd, 0xd6), QColor(0xee, 0xf1, 0xf4)},
+        {true, false, QColor(0xc4, 0xcd, 0xd6), QColor(0xa0, 0xaa, 0xb4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "checked " << c.checked << " enabled " << c.enabled);
+        radio->setChecked(c.checked);
+        radio->setEnabled(c.enabled);
+        QStyleOptionButton option;
+        option.initFrom(radio);
+        const QRect indicator = radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio);
+        ASSERT_TRUE(indicator.isValid());
+        const QImage shot = radio->grab().toImage();
+        const QPoint centre = indicator.center();
+        // The ring's left and top edges, the centre, and the corner outside the ring.
+        EXPECT_TRUE(Near(shot.pixelColor(indicator.left(), centre.y()), c.ring)) << qPrintable(shot.pixelColor(indicator.left(), centre.y()).name());
+        EXPECT_TRUE(Near(shot.pixelColor(centre.x(), indicator.top()), c.ring)) << qPrintable(shot.pixelColor(centre.x(), indicator.top()).name());
+        EXPECT_TRUE(Near(shot.pixelColor(centre), c.centre)) << qPrintable(shot.pixelColor(centre).name());
+        EXPECT_FALSE(Near(shot.pixelColor(indicator.topLeft()), c.ring, 8)) << "a square, not a ring";
+        uitest::SaveScreenshot(&host, QStringLiteral("radio_%1_%2.png").arg(c.checked).arg(c.enabled));
+    }
     style->DetachSkinWindow(&host);
 }
 
