@@ -36,11 +36,7 @@ protected:
     void SetUp() override
     {
         FrameTest::SetUp();
-        ASSERT_TRUE(m_dbDir.isValid());
-        const QString path = m_dbDir.filePath(QStringLiteral("sms.dll"));
-        ASSERT_TRUE(shell::CreateLocalDatabase(path).ok);
-        ASSERT_TRUE(shell::CreateDatabaseConnection());
-        shell::g_strDbFilePath = path;
+        UseDatabase();
         core::ResetConnectionGlobals();
         const core::ApiReply login = testsupport::LogInToDemo(*s_demo);
         ASSERT_TRUE(login.Ok());
@@ -85,7 +81,6 @@ protected:
     }
 
     static inline testsupport::ServiceDouble* s_demo = nullptr;
-    QTemporaryDir m_dbDir;
     core::ManualClock m_clock{QDateTime(QDate(2026, 12, 14), QTime(12, 0))};
     core::ScopedClock m_scoped{m_clock};
 };

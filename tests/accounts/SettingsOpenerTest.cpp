@@ -21,11 +21,7 @@ protected:
     void SetUp() override
     {
         FrameTest::SetUp();
-        ASSERT_TRUE(m_dbDir.isValid());
-        const QString path = m_dbDir.filePath(QStringLiteral("sms.dll"));
-        ASSERT_TRUE(shell::CreateLocalDatabase(path).ok);
-        ASSERT_TRUE(shell::CreateDatabaseConnection());
-        shell::g_strDbFilePath = path;
+        UseDatabase();
         accounts::RegisterFramePages();
         shell::SetFrameHook(shell::FrameHook::UpdateTrayTip, [this](shell::CMainFrame&, intptr_t) { ++m_tips; });
     }
@@ -44,7 +40,6 @@ protected:
         return {};
     }
 
-    QTemporaryDir m_dbDir;
     int m_tips = 0;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 // Skins for main-window tests: the shipped blue skin, or a copy of it in a temporary folder with
 // one of its files edited (a layout without the navigation pane ...).
+#include "shell/db/DbSchema.h"
+#include "shell/db/LocalDatabase.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/login/LoginGlobals.h"
 #include "shell/task/TaskBodies.h"
@@ -90,6 +92,15 @@ protected:
         uitest::LoadSkin();
     }
 
+    // A fresh client database for the frame's commands.
+    void UseDatabase()
+    {
+        ASSERT_TRUE(m_dbDir.isValid());
+        m_dbPath = m_dbDir.filePath(QStringLiteral("sms.dll"));
+        ASSERT_TRUE(shell::CreateLocalDatabase(m_dbPath).ok);
+        ASSERT_TRUE(shell::CreateDatabaseConnection());
+        shell::g_strDbFilePath = m_dbPath;
+    }
     // The frame with its window, for an administrator or a user; null when the window failed.
     shell::CMainFrame* Make(bool admin, const QString& skinConfig = {})
     {
@@ -141,6 +152,8 @@ protected:
     uitest::ModalScript m_script;
     std::vector<bool> m_busyClosedByTask;
     shell::CMainFrame* m_frame = nullptr;
+    QTemporaryDir m_dbDir;
+    QString m_dbPath;
 };
 
 } // namespace frametest

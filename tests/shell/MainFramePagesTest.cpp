@@ -55,17 +55,6 @@ protected:
         FrameTest::TearDown();
         g_strDbFilePath = QString();
     }
-    // A fresh client database for the frame's commands.
-    void UseDatabase()
-    {
-        ASSERT_TRUE(m_dbDir.isValid());
-        m_dbPath = m_dbDir.filePath(QStringLiteral("sms.dll"));
-        ASSERT_TRUE(CreateLocalDatabase(m_dbPath).ok);
-        ASSERT_TRUE(CreateDatabaseConnection());
-        g_strDbFilePath = m_dbPath;
-    }
-    QTemporaryDir m_dbDir;
-    QString m_dbPath;
 };
 
 TEST_F(MainFramePagesTest, ARepeatedClickOnlyWritesItsLineAndAnotherPageStopsTheRunningTaskFirst)
