@@ -3,16 +3,32 @@
 #include "shell/controls/ListFrame.h"
 #include "shell/controls/RSListItemDelegate.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <utility>
 
 namespace shell {
 namespace {
 
 constexpr int kRowHeight = RSListItemDelegate::kRowHeight;
+
+// The widest stamp a font can draw: the stamp written with each digit in turn, the widest of them
+// (measured whole, as advances of single glyphs are rounded).
+int TimeStampWidth(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (char d = '0'; d <= '9'; ++d) {
+        QString stamp = QStringLiteral("dddd-dd-dd dd:dd:dd");
+        stamp.replace(QLatin1Char('d'), QLatin1Char(d));
+        widest = std::max(widest, metrics.horizontalAdvance(stamp));
+    }
+    return widest;
+}
 
 } // namespace
 
@@ -72,6 +88,10 @@ int CRSListCtrl::InsertColumn(int column, const QString& heading, int format, in
     if (!m_model.InsertColumn(column, heading))
         return -1;
     m_formats.insert(m_formats.begin() + column, format);
+    const bool dateTime = width == kDateTimeColumnWidth;
+    m_dateTimeColumns.insert(m_dateTimeColumns.begin() + column, dateTime);
+    if (dateTime)
+        width = DateTimeColumnWidth();
     if (width >= 0)
         m_header->resizeSection(column, width);
     m_header->LoadHeaderSkin();
@@ -83,6 +103,7 @@ bool CRSListCtrl::DeleteColumn(int column)
     if (!ValidColumn(column) || !m_model.RemoveColumn(column))
         return false;
     m_formats.erase(m_formats.begin() + column);
+    m_dateTimeColumns.erase(m_dateTimeColumns.begin() + column);
     return true;
 }
 
@@ -94,6 +115,24 @@ int CRSListCtrl::GetColumnCount() const
 int CRSListCtrl::GetColumnFormat(int column) const
 {
     return column >= 0 && size_t(column) < m_formats.size() ? m_formats[size_t(column)] : LVCFMT_LEFT;
+}
+
+int CRSListCtrl::DateTimeColumnWidth() const
+{
+    constexpr int kMargins = 8;
+    const int stamp = std::max(TimeStampWidth(m_fontList), TimeStampWidth(font()));
+    return std::max(kMinDateTimeColumnWidth, stamp + kMargins);
+}
+
+void CRSListCtrl::changeEvent(QEvent* event)
+{
+    QTreeView::changeEvent(event);
+    if (event->type() != QEvent::FontChange)
+        return;
+    const int fit = DateTimeColumnWidth();
+    for (int c = 0; c < int(m_dateTimeColumns.size()); ++c)
+        if (m_dateTimeColumns[size_t(c)] && m_header->sectionSize(c) < fit)
+            m_header->resizeSection(c, fit);
 }
 
 int CRSListCtrl::GetColumnWidth(int column) const

@@ -45,7 +45,8 @@ public:
     void SetExtendedStyle(quint32 exStyle) { m_exStyle = exStyle; }
     quint32 GetExtendedStyle() const { return m_exStyle; }
 
-    // Columns. InsertColumn returns the new column's index or -1; a width of -1 keeps the default.
+    // Columns. InsertColumn returns the new column's index or -1; a width of -1 keeps the default,
+    // kDateTimeColumnWidth fits a whole date-and-time stamp.
     int InsertColumn(int column, const QString& heading, int format = LVCFMT_LEFT, int width = -1);
     bool DeleteColumn(int column);
     int GetColumnCount() const;
@@ -89,6 +90,8 @@ public:
 
     CRSHeaderCtrl* GetHeaderCtrl() const { return m_header; }
     const QFont& ListFont() const { return m_fontList; }
+    // The width that shows a whole "yyyy-MM-dd HH:mm:ss" in the list's fonts.
+    int DateTimeColumnWidth() const;
 
 signals:
     void listNotify(const shell::ListNotify& notify);
@@ -101,6 +104,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void Notify(int code, const QPoint& pos);
@@ -113,6 +117,7 @@ private:
     QFont m_fontList;
     QList<QPixmap> m_images;
     std::vector<int> m_formats;
+    std::vector<bool> m_dateTimeColumns;
     QPointer<QWidget> m_owner;
     int m_id = 0;
     quint32 m_exStyle = 0;

@@ -17,9 +17,12 @@ inline constexpr int LVCFMT_LEFT = 0x0000;
 inline constexpr int LVCFMT_RIGHT = 0x0001;
 inline constexpr int LVCFMT_CENTER = 0x0002;
 
-// The width of a column that shows a date and time ("2026-12-14 09:30:00"): the whole stamp in
-// the list's font, centred, with a margin on each side.
-inline constexpr int kDateTimeColumnWidth = 140;
+// The width to give InsertColumn for a column that shows a date and time ("2026-12-14 09:30:00"):
+// the list makes it as wide as the whole stamp in its fonts, centred, with a margin on each side,
+// and never narrower than kMinDateTimeColumnWidth; it widens the column again when its font changes
+// (the skin's style sheet reaches the list after the columns are made).
+inline constexpr int kDateTimeColumnWidth = -2;
+inline constexpr int kMinDateTimeColumnWidth = 140;
 
 // Item state and the search flag of GetNextItem.
 inline constexpr quint32 LVIS_SELECTED = 0x0002;

@@ -159,6 +159,33 @@ TEST(ListCtrl, ColumnsRowsDataAndSelection)
 
 // Rows served from their owner's storage read as ordinary rows; the first change copies them in
 // and the owner's rows stay as they were.
+// A date-and-time column shows a whole stamp whatever font the machine gives the list: at its
+// making, and again after a bigger font reaches it (as the skin's style sheet does after the columns
+// are made); other columns keep their widths, also after a column before it is deleted.
+TEST(ListCtrl, DateTimeColumnsFitAWholeStampInTheListsFont)
+{
+    const auto fits = [](const CRSListCtrl& list, int column) {
+        const QString stamp = QStringLiteral("2026-12-14 09:30:00");
+        return list.GetColumnWidth(column) >= QFontMetrics(list.font()).horizontalAdvance(stamp) + 8
+               && list.GetColumnWidth(column) >= QFontMetrics(list.ListFont()).horizontalAdvance(stamp) + 8;
+    };
+    ListOwner owner;
+    CRSListCtrl list;
+    ASSERT_TRUE(list.Create(0, QRect(0, 0, 600, 200), &owner, kId));
+    list.InsertColumn(0, "序号", LVCFMT_LEFT, 40);
+    list.InsertColumn(1, "号码", LVCFMT_LEFT, 100);
+    list.InsertColumn(2, "发送时间", LVCFMT_CENTER, kDateTimeColumnWidth);
+    EXPECT_GE(list.GetColumnWidth(2), kMinDateTimeColumnWidth);
+    EXPECT_TRUE(fits(list, 2));
+
+    list.DeleteColumn(0);
+    QFont big = list.font();
+    big.setPixelSize(24);
+    list.setFont(big);
+    EXPECT_TRUE(fits(list, 1)) << list.GetColumnWidth(1);
+    EXPECT_EQ(list.GetColumnWidth(0), 100);
+}
+
 TEST(ListCtrl, RowsFromASourceReadAndChangeLikeOwnRows)
 {
     struct Squares : ListRowSource {
