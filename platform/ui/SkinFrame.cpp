@@ -20,6 +20,7 @@ SkinFrame::SkinFrame() = default;
 
 SkinFrame::~SkinFrame()
 {
+    *m_alive = false;
     if (m_window) {
         RunOnUi([&] {
             SkinWindow* skinWindow = GetSkinWindow();
@@ -39,7 +40,8 @@ SkinFrame::~SkinFrame()
     }
 }
 
-SkinFrame::CallScope::CallScope(SkinFrame* frame) : m_frame(frame)
+SkinFrame::CallScope::CallScope(SkinFrame* frame)
+    : m_frame(frame), m_frameAlive(frame ? frame->m_alive : nullptr)
 {
     if (m_frame)
         ++m_frame->m_calls;
@@ -47,7 +49,7 @@ SkinFrame::CallScope::CallScope(SkinFrame* frame) : m_frame(frame)
 
 SkinFrame::CallScope::~CallScope()
 {
-    if (m_frame && --m_frame->m_calls == 0 && m_frame->m_deleteWhenIdle)
+    if (m_frame && *m_frameAlive && --m_frame->m_calls == 0 && m_frame->m_deleteWhenIdle)
         delete m_frame;
 }
 

@@ -47,7 +47,8 @@ public:
 
     // Held for every call into the frame from outside it (its events, commands, notifications):
     // the handlers run modal loops and menus, inside which the window may be closed. A frame that
-    // asked to be deleted (DeleteWhenIdle) goes only when the last of these calls has returned.
+    // asked to be deleted (DeleteWhenIdle) goes only when the last of these calls has returned; a
+    // frame deleted outright inside one is not touched again.
     class CallScope {
     public:
         explicit CallScope(SkinFrame* frame);
@@ -57,6 +58,7 @@ public:
 
     private:
         SkinFrame* m_frame;
+        std::shared_ptr<const bool> m_frameAlive;
     };
     // The window is being taken down or is gone: code that resumes after a modal loop or a menu
     // leaves the frame alone.
@@ -87,6 +89,8 @@ private:
     platform::skin::SkinStyle* m_style = nullptr;
     QPointer<SkinFrameWindow> m_window;
     int m_calls = 0;
+    // False once the destructor ran: what the open calls check before they touch the frame.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_closing = false;
     bool m_deleteWhenIdle = false;
 };
