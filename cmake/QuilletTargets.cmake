@@ -1,11 +1,16 @@
-# Unity builds: a library's sources compiled a few at a time as one translation unit, so the Qt and
-# standard headers are parsed once per batch instead of once per file. Off by default, so that a
-# developer's rebuild after touching one file compiles only that file; CI turns it on. A source that
-# cannot share a unit with others is marked SKIP_UNITY_BUILD_INCLUSION.
-option(QUILLET_UNITY "Compile the libraries as unity batches" OFF)
+# Unity builds: a library's or a test binary's sources compiled a few at a time as one translation
+# unit, so the Qt, standard and GoogleTest headers are parsed once per batch instead of once per file.
+# Off by default, so that a developer's rebuild after touching one file compiles only that file; CI
+# turns it on. A source that cannot share a unit with others is marked SKIP_UNITY_BUILD_INCLUSION.
+option(QUILLET_UNITY "Compile the libraries and tests as unity batches" OFF)
 function(quillet_unity_build target)
   if(QUILLET_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # A batch includes the sources after the first: GCC would warn of every test fixture in an
+    # anonymous namespace as if it were a header's.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 
@@ -49,6 +54,7 @@ function(quillet_add_test_binary name)
     add_dependencies(${name} XlsReader)
     target_compile_definitions(${name} PRIVATE QUILLET_XLS_READER="$<TARGET_FILE:XlsReader>")
   endif()
+  quillet_unity_build(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 1200
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLET_SOURCE_DIR=${PROJECT_SOURCE_DIR}")

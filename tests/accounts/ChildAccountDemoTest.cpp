@@ -78,7 +78,7 @@ TEST_F(ChildAccountDemoTest, TheDemoCompanysAccountsFollowEveryChange)
     EXPECT_EQ(RowOf(QStringLiteral("lisi")).section(u'|', 0, 1), QStringLiteral("李四|已禁用"));
 
     // A new account, and a taken name.
-    for (const QString login : {QStringLiteral("wangwu"), QStringLiteral("ZhangSan")}) {
+    for (const QString& login : {QStringLiteral("wangwu"), QStringLiteral("ZhangSan")}) {
         m_script.Then([login](ModalContext& form) {
             form.SetText(QStringLiteral("edit_addchildaccout_name"), QStringLiteral("王五"));
             form.SetText(QStringLiteral("edit_addchildaccout_loginname"), login);

@@ -14,7 +14,7 @@ using namespace subaccounttest;
 namespace {
 
 const QString kTwentyChars = QStringLiteral("一二三四五六七八九十甲乙丙丁戊己庚辛壬癸");
-const QList<UserRow> kCompany = {
+const QList<UserRow> kAdminAndLongName = {
     {QStringLiteral("demo"), QStringLiteral("管理员")},
     {QStringLiteral("zhangsan"), kTwentyChars, QStringLiteral("0"), QStringLiteral("101")},
 };
@@ -54,7 +54,7 @@ protected:
     void SaveForm(bool modify, const FormInput& in, const std::function<void(ModalContext&)>& after = {},
                   const std::function<void()>& beforeSave = {})
     {
-        OpenPage(kCompany);
+        OpenPage(kAdminAndLongName);
         if (modify)
             Select(QStringLiteral("zhangsan"));
         s_double->ClearRequests();
@@ -167,7 +167,7 @@ TEST_F(ChildAccountFormTest, ModifyStartsFromTheRowAndAnEmptyPasswordKeepsTheOld
 
     // The form in modify mode: filled from the row, login name read-only, the password note shown.
     shell::g_strSupportMoSms = QStringLiteral("y");
-    OpenPage(kCompany);
+    OpenPage(kAdminAndLongName);
     Select(QStringLiteral("zhangsan"));
     m_script.Then([&](ModalContext& form) {
         EXPECT_EQ(form.Text(QStringLiteral("edit_addchildaccout_name")), kTwentyChars);
@@ -258,10 +258,10 @@ protected:
     // Opens the quota dialog on zhangsan; `drive` acts on it.
     void Assign(const std::function<void(ModalContext&)>& drive)
     {
-        OpenPage(kCompany);
+        OpenPage(kAdminAndLongName);
         Select(QStringLiteral("zhangsan"));
         s_double->ClearRequests();
-        s_double->Script(QStringLiteral("ListCpyUsers"), ListReply(kCompany));
+        s_double->Script(QStringLiteral("ListCpyUsers"), ListReply(kAdminAndLongName));
         m_boxButtons.clear();
         m_script.Then([&](ModalContext& form) {
             EXPECT_EQ(form.Request().className, QStringLiteral("CAssignChildAccoutDlg"));

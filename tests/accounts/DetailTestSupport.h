@@ -6,6 +6,7 @@
 #include "service/DoubleSuite.h"
 #include "shell/controls/CRSListCtrl.h"
 #include "shell/login/LoginGlobals.h"
+#include "TestToken.h"
 #include "uisupport/ListTexts.h"
 #include "uisupport/ModalScript.h"
 #include "uisupport/RecordingShell.h"
@@ -17,8 +18,6 @@ namespace accounts_test {
 
 using testsupport::RecordedRequest;
 using testsupport::ScriptedReply;
-
-inline const QString kToken = QStringLiteral("5c0ffee7d00d4a11");
 
 using uitest::RecordingShell;
 

@@ -7,6 +7,7 @@
 #include "core/net/ConnectionGlobals.h"
 #include "platform/skin/SkinWindow.h"
 #include "service/DoubleSuite.h"
+#include "TestToken.h"
 #include "shell/controls/CRSListCtrl.h"
 #include "uisupport/ListTexts.h"
 
@@ -18,7 +19,7 @@ using uitest::ColumnTitles;
 using uitest::ModalContext;
 using uitest::RowTexts;
 
-inline const QString kToken = QStringLiteral("5c0ffee7d00d4a11");
+using accounts_test::kToken;
 
 class RecordPagesTest : public testsupport::WithServiceDouble<frametest::FrameTest> {
 protected:

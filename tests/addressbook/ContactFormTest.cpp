@@ -428,8 +428,8 @@ TEST_F(ContactFormTest, TabWalksTheRingOnceAround)
             QWidget* focus = window->focusWidget();
             QTest::keyClick(focus ? focus : window, Qt::Key_Tab);
             if (ring[i].native) {
-                QWidget* focus = window->focusWidget();
-                EXPECT_TRUE(focus == ring[i].native || ring[i].native->isAncestorOf(focus));
+                QWidget* focused = window->focusWidget();
+                EXPECT_TRUE(focused == ring[i].native || ring[i].native->isAncestorOf(focused));
             } else {
                 EXPECT_EQ(skinWindow->GetFocusControl(), ring[i].skin);
             }

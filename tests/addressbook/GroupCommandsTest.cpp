@@ -45,8 +45,9 @@ protected:
     void NameDialog(const QString& name, const QString& expectTitle = {})
     {
         Next([name, expectTitle](ModalContext& m) {
-            if (!expectTitle.isEmpty())
+            if (!expectTitle.isEmpty()) {
                 EXPECT_EQ(m.Text("caption_addrgroupmgr"), expectTitle);
+            }
             m.SetText("edit_group_name", name);
             m.Click("btn_yes");
         });

@@ -3,6 +3,7 @@
 #include "core/xml/XmlWriter.h"
 
 #include "XmlTestDump.h"
+#include "XmlFixtures.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@ namespace {
 
 using core::XmlNode;
 
-QString Fixture(const char* name) { return testsupport::SourceDir() + "/tests/fixtures/xml/" + name; }
+using xmltest::Fixture;
 
 QStringList Entries(const QString& folder)
 {

@@ -3,6 +3,7 @@
 #include "core/xml/XmlWriter.h"
 
 #include "XmlTestDump.h"
+#include "XmlFixtures.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
@@ -12,7 +13,7 @@ namespace {
 
 using core::XmlNode;
 
-QString Fixture(const char* name) { return testsupport::SourceDir() + "/tests/fixtures/xml/" + name; }
+using xmltest::Fixture;
 
 // What a real XML reader finds at `xpath` in the file (UTF-8 text).
 QString XmllintString(const QString& path, const QString& xpath)

@@ -422,7 +422,7 @@ TEST_F(PhraseLibrary, OpensOnTheStyleTabAndListsByGroup)
 TEST_F(PhraseLibrary, DeletingRemovesExactlyTheSelectedPhrases)
 {
     CSmsWordsMgrDlg dlg;
-    Run(dlg, [&](ModalContext& m) {
+    Run(dlg, [&](ModalContext&) {
         QTreeWidget& tree = *dlg.m_treePhraseGroups;
         shell::CRSListCtrl& list = *dlg.m_listPhrases;
         ClickItem(tree, tree.topLevelItem(1)->child(1)->child(0)); // every phrase

@@ -11,18 +11,18 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+using logintest::kDemoCompany;
 using logintest::kDemoVersion;
 using shell::ConfigKey;
 using uitest::ModalContext;
 
 namespace {
 
-const QString kCompany = QStringLiteral("演示企业");
 const QString kProxyPassword = QStringLiteral("pp-Secret-42");
 
 QString LoginKey(const QString& user = QStringLiteral("demo"))
 {
-    return platform::keyring::LoginSecretKey(kCompany, user);
+    return platform::keyring::LoginSecretKey(kDemoCompany, user);
 }
 
 QString ProxyKey(const QString& user = QStringLiteral("pu"))
@@ -62,7 +62,7 @@ protected:
                 m.Click(QStringLiteral("checkbox_loginwin_proxyset_remeberpwd"));
             m.Click(QStringLiteral("btn_loginwin_proxyset_ok"));
             m.Click(QStringLiteral("tab_loginwin_login"));
-            Login(kCompany, QStringLiteral("demo"), QStringLiteral("demo"), rememberLogin)(m);
+            Login(kDemoCompany, QStringLiteral("demo"), QStringLiteral("demo"), rememberLogin)(m);
         };
     }
 
@@ -206,7 +206,7 @@ TEST_F(KeyringLoginTest, AnOlderConfigurationsPasswordsMoveAtTheFirstSave)
         SCOPED_TRACE(c.what);
         testsupport::ClearKeyring();
         // As an older version left them: base64 in the file.
-        Set(ConfigKey::CompanyName, kCompany);
+        Set(ConfigKey::CompanyName, kDemoCompany);
         Set(ConfigKey::UserName, QStringLiteral("demo"));
         Set(ConfigKey::UserPwd, QStringLiteral("demo"));
         Set(ConfigKey::ProxyUserName, QStringLiteral("pu"));

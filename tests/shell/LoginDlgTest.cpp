@@ -12,6 +12,7 @@
 
 #include "support/FileSizeLimit.h"
 
+using logintest::kDemoCompany;
 using logintest::kDemoVersion;
 using logintest::LoginRun;
 using shell::ConfigKey;
@@ -20,7 +21,6 @@ using uitest::ModalContext;
 
 namespace {
 
-const QString kCompany = QStringLiteral("演示企业");
 
 class LoginDlgTest : public logintest::LoginWindowFixture {
 protected:
@@ -40,7 +40,7 @@ protected:
 
 TEST_F(LoginDlgTest, DemoLoginFillsTheGlobalsAndRemembersTheLogin)
 {
-    const LoginRun run = Run(Login(kCompany, QStringLiteral("demo"), QStringLiteral("demo")));
+    const LoginRun run = Run(Login(kDemoCompany, QStringLiteral("demo"), QStringLiteral("demo")));
     EXPECT_EQ(run.loginOk, 1);
     EXPECT_TRUE(run.boxes.isEmpty()) << qPrintable(run.boxes.join(u'|'));
 
@@ -57,7 +57,7 @@ TEST_F(LoginDlgTest, DemoLoginFillsTheGlobalsAndRemembersTheLogin)
     EXPECT_EQ(shell::g_strNewsMsgContext.Value(), QStringLiteral("这是本地演示服务，数据均为示例。"));
     EXPECT_EQ(shell::g_strSignName.Value(), QStringLiteral("【演示】"));
     EXPECT_EQ(shell::g_strLoginName.Value(), QStringLiteral("demo"));
-    EXPECT_EQ(shell::g_strCpyNickname.Value(), kCompany);
+    EXPECT_EQ(shell::g_strCpyNickname.Value(), kDemoCompany);
     EXPECT_EQ(shell::g_strOemType.Value(), QStringLiteral("Moraq"));
     EXPECT_EQ(shell::g_bWinMinOnTray.load(), 0);
 
@@ -70,7 +70,7 @@ TEST_F(LoginDlgTest, DemoLoginFillsTheGlobalsAndRemembersTheLogin)
 
     // Remembered without the password (the box was not ticked).
     const shell::ConfigValues cfg = Config();
-    EXPECT_EQ(cfg.Text(ConfigKey::CompanyName), kCompany);
+    EXPECT_EQ(cfg.Text(ConfigKey::CompanyName), kDemoCompany);
     EXPECT_EQ(cfg.Text(ConfigKey::UserName), QStringLiteral("demo"));
     EXPECT_TRUE(cfg.Stored(ConfigKey::UserPwd).isEmpty());
     EXPECT_EQ(cfg.Stored(ConfigKey::SelComuCompany), QStringLiteral("Telecom"));
@@ -78,12 +78,12 @@ TEST_F(LoginDlgTest, DemoLoginFillsTheGlobalsAndRemembersTheLogin)
 
 TEST_F(LoginDlgTest, ARememberedPasswordFillsTheFieldsNextTime)
 {
-    ASSERT_EQ(Run(Login(kCompany, QStringLiteral("demo"), QStringLiteral("demo"), true)).loginOk, 1);
+    ASSERT_EQ(Run(Login(kDemoCompany, QStringLiteral("demo"), QStringLiteral("demo"), true)).loginOk, 1);
     EXPECT_EQ(Config().Text(ConfigKey::UserPwd), QStringLiteral("demo"));
 
     // The next start shows everything; logging in with the box cleared forgets the password.
     const LoginRun second = Run([](ModalContext& m) {
-        EXPECT_EQ(m.Text(QStringLiteral("edit_loginwin_cpyname")), kCompany);
+        EXPECT_EQ(m.Text(QStringLiteral("edit_loginwin_cpyname")), kDemoCompany);
         EXPECT_EQ(m.Text(QStringLiteral("edit_loginwin_pwd")), QStringLiteral("demo"));
         EXPECT_TRUE(uitest::IsChecked(m.Window(), QStringLiteral("checkbox_loginwin_remeberpwd")));
         m.Click(QStringLiteral("checkbox_loginwin_remeberpwd"));
@@ -121,7 +121,7 @@ TEST_F(LoginDlgTest, RepliesAndFailuresOfTheExchange)
         s_demo->ClearFaults();
         c.arrange();
         const qsizetype logBefore = s_logs->ClientLogText().count(QStringLiteral("Failed to call xml.Load"));
-        const LoginRun run = Run(Login(kCompany, QStringLiteral("demo"), c.password));
+        const LoginRun run = Run(Login(kDemoCompany, QStringLiteral("demo"), c.password));
         EXPECT_EQ(run.loginOk, 0);
         EXPECT_EQ(run.boxes, c.box.isEmpty() ? QStringList() : QStringList{c.box});
         EXPECT_EQ(run.boxButtons, c.button.isEmpty() ? QStringList() : QStringList{c.button});
@@ -136,19 +136,19 @@ TEST_F(LoginDlgTest, EmptyFieldsAndABrokenConfiguration)
 {
     EXPECT_EQ(Run(Login(QString(), QStringLiteral("demo"), QStringLiteral("demo"))).boxes,
               QStringList{QStringLiteral("企业名称不能为空，请调整！")});
-    EXPECT_EQ(Run(Login(kCompany, QString(), QStringLiteral("demo"))).boxes,
+    EXPECT_EQ(Run(Login(kDemoCompany, QString(), QStringLiteral("demo"))).boxes,
               QStringList{QStringLiteral("用户名称不能为空，请调整！")});
-    EXPECT_EQ(Run(Login(kCompany, QStringLiteral("demo"), QString())).boxes,
+    EXPECT_EQ(Run(Login(kDemoCompany, QStringLiteral("demo"), QString())).boxes,
               QStringList{QStringLiteral("请输入登录密码！")});
 
     Set(ConfigKey::TelecomServerPort, QString());
-    EXPECT_EQ(Run(Login(kCompany, QStringLiteral("demo"), QStringLiteral("demo"))).boxes,
+    EXPECT_EQ(Run(Login(kDemoCompany, QStringLiteral("demo"), QStringLiteral("demo"))).boxes,
               QStringList{QStringLiteral("登录失败，原因：本地配置文件被破坏，请与供应商联系！")});
 
     // The file goes away while the window is open.
     const LoginRun gone = Run([this](ModalContext& m) {
         QFile::remove(m_config);
-        Login(kCompany, QStringLiteral("demo"), QStringLiteral("demo"))(m);
+        Login(kDemoCompany, QStringLiteral("demo"), QStringLiteral("demo"))(m);
     });
     EXPECT_EQ(gone.boxes, QStringList{QStringLiteral("登录失败，原因：本地配置文件不存在，请与供应商联系！")});
     EXPECT_TRUE(LoginRequests().isEmpty());
@@ -183,7 +183,7 @@ TEST_F(LoginDlgTest, SignNameMissingAndEscapedValues)
 TEST_F(LoginDlgTest, AnotherVersionInstallsTheUpdateAndStoresNothing)
 {
     s_demo->Script(QStringLiteral("Login"), LoginReply(QStringLiteral("9.9")));
-    const LoginRun run = Run(Login(kCompany, QStringLiteral("demo"), QStringLiteral("demo"), true));
+    const LoginRun run = Run(Login(kDemoCompany, QStringLiteral("demo"), QStringLiteral("demo"), true));
     EXPECT_EQ(run.loginOk, 0);
     EXPECT_TRUE(run.shownClasses.contains(QStringLiteral("CProgressGifDlg")));
     // The reply names no package: the install says so, and the client ends all the same.
@@ -196,7 +196,7 @@ TEST_F(LoginDlgTest, AnotherVersionInstallsTheUpdateAndStoresNothing)
     shell::FailNextTaskThreadCreationForTesting();
     bool stillOpen = false;
     const LoginRun failed = Run([&](ModalContext& m) {
-        Login(kCompany, QStringLiteral("demo"), QStringLiteral("demo"))(m);
+        Login(kDemoCompany, QStringLiteral("demo"), QStringLiteral("demo"))(m);
         stillOpen = m.Window()->isVisible();
     });
     EXPECT_EQ(failed.loginOk, 0);
@@ -215,7 +215,7 @@ TEST_F(LoginDlgTest, TheCarrierChoosesItsServer)
     Set(ConfigKey::SelComuCompany, QStringLiteral("unicom"));
     const LoginRun run = Run([](ModalContext& m) {
         EXPECT_EQ(m.Text(QStringLiteral("combobox_loginwin_server")), QStringLiteral("中国联通"));
-        Login(kCompany, QStringLiteral("demo"), QStringLiteral("demo"))(m);
+        Login(kDemoCompany, QStringLiteral("demo"), QStringLiteral("demo"))(m);
     });
     EXPECT_EQ(run.loginOk, 1);
     EXPECT_EQ(Config().Stored(ConfigKey::SelComuCompany), QStringLiteral("Unicom"));
@@ -251,7 +251,7 @@ TEST_F(LoginDlgTest, ProxyNeedsHostAndPort)
     // Host without port: direct, and no proxy global survives from before.
     core::g_strProxyPwd = QStringLiteral("stale");
     Set(ConfigKey::ProxyIp, QStringLiteral("127.0.0.1"));
-    ASSERT_EQ(Run(Login(kCompany, QStringLiteral("demo"), QStringLiteral("demo"))).loginOk, 1);
+    ASSERT_EQ(Run(Login(kDemoCompany, QStringLiteral("demo"), QStringLiteral("demo"))).loginOk, 1);
     EXPECT_TRUE(core::g_strProxy.IsEmpty());
     EXPECT_TRUE(core::g_strProxyPwd.IsEmpty());
     EXPECT_FALSE(LoginRequests().at(0).absoluteForm);
@@ -262,7 +262,7 @@ TEST_F(LoginDlgTest, ProxyNeedsHostAndPort)
     Set(ConfigKey::ProxyUserName, QStringLiteral(" pu "));
     Set(ConfigKey::ProxyUserPwd, QStringLiteral("pp"));
     Set(ConfigKey::TelecomServerIp, QStringLiteral("sms.example.invalid"));
-    ASSERT_EQ(Run(Login(kCompany, QStringLiteral("demo"), QStringLiteral("demo"))).loginOk, 1);
+    ASSERT_EQ(Run(Login(kDemoCompany, QStringLiteral("demo"), QStringLiteral("demo"))).loginOk, 1);
     EXPECT_EQ(core::g_strProxy.Value(), QStringLiteral("127.0.0.1:%1").arg(s_demo->Port()));
     EXPECT_EQ(core::g_strProxyUser.Value(), QStringLiteral("pu"));
     EXPECT_EQ(core::g_strProxyPwd.Value(), QStringLiteral("pp"));
@@ -277,7 +277,7 @@ TEST_F(LoginDlgTest, ProxyNeedsHostAndPort)
     Set(ConfigKey::ProxyUserPwd, QString());
     ASSERT_EQ(Run([](ModalContext& m) {
                   m.Type(QStringLiteral("edit_loginwin_proxyset_pwd"), QStringLiteral("typed"));
-                  Login(kCompany, QStringLiteral("demo"), QStringLiteral("demo"))(m);
+                  Login(kDemoCompany, QStringLiteral("demo"), QStringLiteral("demo"))(m);
               }).loginOk,
               1);
     EXPECT_EQ(core::g_strProxyPwd.Value(), QStringLiteral("typed"));
@@ -330,7 +330,7 @@ TEST_F(LoginDlgTest, TabRingAndEnter)
         m.PressKey(Qt::Key_Return);
         EXPECT_EQ(m_shell.urls, QStringList{QStringLiteral("https://quillet.example.org/register")});
         window->FindControl(QStringLiteral("btn_loginwin_reg"))->SetFocusState(false);
-        m.SetText(QStringLiteral("edit_loginwin_cpyname"), kCompany);
+        m.SetText(QStringLiteral("edit_loginwin_cpyname"), kDemoCompany);
         m.Type(QStringLiteral("edit_loginwin_username"), QStringLiteral("demo"));
         m.Type(QStringLiteral("edit_loginwin_pwd"), QStringLiteral("demo"));
         m.PressKey(Qt::Key_Escape); // does nothing

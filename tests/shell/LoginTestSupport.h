@@ -14,6 +14,7 @@
 #include "support/LogFolder.h"
 #include "support/TestSupport.h"
 #include "uisupport/ModalScript.h"
+#include "uisupport/RecordingShell.h"
 #include "uisupport/UiTestSupport.h"
 
 #include <QDir>
@@ -27,16 +28,10 @@ namespace logintest {
 
 inline const QString kDemoVersion = QStringLiteral("0.1");
 
-class RecordingShell : public platform::ui::Shell {
-public:
-    bool OpenUrl(const QString& url) override
-    {
-        urls.append(url);
-        return true;
-    }
-    bool StartProcess(const QString&, const QStringList&, const QString& = {}) override { return false; }
-    QStringList urls;
-};
+using uitest::RecordingShell;
+
+// The company of the demo login.
+inline const QString kDemoCompany = QStringLiteral("演示企业");
 
 inline QString ShippedConfig()
 {

@@ -17,6 +17,7 @@
 #include "shell/mainwindow/MainWindowBehaviour.h"
 #include "shell/mainwindow/OemBranding.h"
 #include "shell/mainwindow/FrameCommands.h"
+#include "uisupport/RecordingShell.h"
 #include "shell/dialogs/MsgDlgEnvironment.h"
 
 #include <QImage>
@@ -56,16 +57,7 @@ private:
     std::shared_ptr<TrayState> m_state;
 };
 
-class RecordingShell : public platform::ui::Shell {
-public:
-    bool OpenUrl(const QString& url) override
-    {
-        urls.append(url);
-        return true;
-    }
-    bool StartProcess(const QString&, const QStringList&, const QString& = {}) override { return false; }
-    QStringList urls;
-};
+using uitest::RecordingShell;
 
 QString ShippedConfig()
 {
@@ -465,8 +457,9 @@ TEST_F(MainWindowTest, LoginNotices)
         const qsizetype before = BoxTexts().size();
         ASSERT_NE(MakeMain(), nullptr);
         ASSERT_TRUE(TaskEnded());
-        if (!c.text.isEmpty())
+        if (!c.text.isEmpty()) {
             ASSERT_TRUE(WaitUntil([&] { return BoxTexts().size() > before; }));
+        }
         // The notice thread has ended once the window is gone.
         QWidget* mainHwnd = Hwnd();
         Destroy();

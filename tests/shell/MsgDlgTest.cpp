@@ -119,8 +119,9 @@ TEST_F(MsgDlgTest, ModesShowTheirButtonsAndTexts)
         EXPECT_EQ(seen.yes, c.yes);
         EXPECT_EQ(seen.no, c.no);
         EXPECT_EQ(seen.linkVisible, c.link);
-        if (c.link)
+        if (c.link) {
             EXPECT_EQ(seen.link, "下载地址：https://download.example/Quillet.rar");
+        }
         EXPECT_EQ(box.m_nResult, 0);
         ASSERT_EQ(script.Shown().size(), 1u);
         EXPECT_EQ(script.Shown()[0].className, "CShowMsgDlg");
@@ -178,8 +179,9 @@ TEST_F(MsgDlgTest, BoxGrowsWithItsTextThenScrolls)
             ASSERT_NE(edit, nullptr);
             height = m.Window()->height();
             scrollMax = edit->verticalScrollBar()->maximum();
-            if (c.screenshot)
+            if (c.screenshot) {
                 EXPECT_FALSE(uitest::SaveScreenshot(m.Window(), c.screenshot).isEmpty());
+            }
             m.Click("sysClose");
         });
         CShowMsgDlg box(c.text, true);

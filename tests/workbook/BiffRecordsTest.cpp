@@ -96,13 +96,6 @@ int CountOf(const std::vector<BiffRec>& recs, quint16 code)
     return int(std::count_if(recs.begin(), recs.end(), [&](const BiffRec& r) { return r.code == code; }));
 }
 
-XlsSheet* NewNamedBook(XlsBook& book)
-{
-    book.NewBook();
-    book.RenameDefaultSheet(QStringLiteral("MyCommBook"));
-    return book.FindSheet(QStringLiteral("MyCommBook"));
-}
-
 TEST(BiffRecords, TwentyColumnsTenRowsGiveTheExpectedRecords)
 {
     XlsBook book;

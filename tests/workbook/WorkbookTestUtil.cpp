@@ -1,6 +1,7 @@
 #include "WorkbookTestUtil.h"
 
 #include "support/TestSupport.h"
+#include "workbook/XlsBook.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -8,9 +9,17 @@
 #include <QJsonObject>
 #include <cstdlib>
 #include <freexl.h>
+#include <gtest/gtest.h>
 #include <set>
 
 namespace wbtest {
+
+workbook::XlsSheet* NewNamedBook(workbook::XlsBook& book, const QString& name)
+{
+    book.NewBook();
+    EXPECT_TRUE(book.RenameDefaultSheet(name));
+    return book.FindSheet(name);
+}
 
 quint32 U32(const QByteArray& b, qsizetype at)
 {

@@ -9,8 +9,15 @@
 
 #include "support/TestSupport.h"
 
+namespace workbook {
+class XlsBook;
+class XlsSheet;
+} // namespace workbook
 
 namespace wbtest {
+
+// A new book whose default sheet is renamed to `name`: that sheet.
+workbook::XlsSheet* NewNamedBook(workbook::XlsBook& book, const QString& name = QStringLiteral("MyCommBook"));
 
 quint32 U32(const QByteArray& b, qsizetype at);
 quint16 U16(const QByteArray& b, qsizetype at);

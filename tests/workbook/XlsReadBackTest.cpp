@@ -66,13 +66,6 @@ void SaveAndReadBack(XlsBook& book, const QString& path, Readers readers = Reade
         ExpectSameCells(*book.SheetAt(k), freexl.sheets[size_t(k)], "FreeXL");
 }
 
-XlsSheet* NewNamedBook(XlsBook& book, const QString& name = QStringLiteral("MyCommBook"))
-{
-    book.NewBook();
-    EXPECT_TRUE(book.RenameDefaultSheet(name));
-    return book.FindSheet(name);
-}
-
 void Put(XlsBook& book, XlsSheet* sheet, int r, int c, const QString& text)
 {
     SetCellWideString(book.GetCell(sheet, r, c), text);

@@ -1,0 +1,33 @@
+# Qt's moc, only for the targets that need it. AUTOMOC is on for every target (so a new class with
+# Q_OBJECT needs nothing more), but a target none of whose sources declare a meta-object still gets
+# an empty generated source, compiled with the precompiled header like any other: seconds of
+# compiling for nothing, in each of some fifty targets. Called once at the end of the top-level
+# CMakeLists.txt, after every folder has added its targets.
+function(quillet_moc_only_where_needed)
+  quillet_collect_targets(targets ${PROJECT_SOURCE_DIR})
+  foreach(target ${targets})
+    get_target_property(automoc ${target} AUTOMOC)
+    if(NOT automoc)
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(needs_moc FALSE)
+    foreach(source ${sources})
+      if(NOT IS_ABSOLUTE "${source}")
+        set(source "${source_dir}/${source}")
+      endif()
+      if(NOT EXISTS "${source}" OR NOT source MATCHES "\\.(h|hpp|cpp|cxx)$")
+        continue()
+      endif()
+      file(STRINGS "${source}" found REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|include \"[^\"]*\\.moc\"" LIMIT_COUNT 1)
+      if(found)
+        set(needs_moc TRUE)
+        break()
+      endif()
+    endforeach()
+    if(NOT needs_moc)
+      set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+    endif()
+  endforeach()
+endfunction()
