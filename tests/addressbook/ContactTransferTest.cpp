@@ -299,9 +299,7 @@ wb.save(sys.argv[1])
 TEST_F(ContactTransferTest, AReaderThatHangsOnASheetEndsInTheUnreadableMessage)
 {
     const QString reader = m_dir.filePath("reader.sh");
-    ASSERT_TRUE(testsupport::WriteAll(reader, "#!/bin/sh\n[ $# -eq 1 ] && exec '" QUILLET_XLS_READER "' \"$@\"\n"
-                                              "exec sleep 300\n"));
-    QFile::setPermissions(reader, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(testsupport::WriteHangingXlsReader(reader));
     platform::sheet::SetXlsReaderProgram(reader);
     ASSERT_NE(MakeAndOpen(), nullptr);
     Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {

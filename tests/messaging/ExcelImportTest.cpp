@@ -261,9 +261,7 @@ wb = xlwt.Workbook(); wb.add_sheet("Sheet1").write(0, 0, "13812345678")
 wb.save(sys.argv[1])
 )");
     const QString reader = m_files.filePath("reader.sh");
-    ASSERT_TRUE(testsupport::WriteAll(reader, "#!/bin/sh\n[ $# -eq 1 ] && exec '" QUILLET_XLS_READER "' \"$@\"\n"
-                                              "exec sleep 300\n"));
-    QFile::setPermissions(reader, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(testsupport::WriteHangingXlsReader(reader));
     CSmsExcelImportDlg dlg(0, 0);
     Run(dlg, [&](ModalContext& m) {
         Choose(m, segfaults);
