@@ -230,14 +230,6 @@ TEST_F(ChildAccountFormTest, FailedSavesKeepTheInput)
 
 // ---- quota ----------------------------------------------------------------------------------
 
-ScriptedReply::Item QuotaKind(const char* code, const char* name, const char* left, const char* admin)
-{
-    return ScriptedReply::Item{QStringLiteral("SmsNumInfo"),
-                               {{QStringLiteral("SmsKind"), QString::fromUtf8(code)},
-                                {QStringLiteral("SmsKindName"), QString::fromUtf8(name)},
-                                {QStringLiteral("LeftNum"), QString::fromUtf8(left)},
-                                {QStringLiteral("AdminLeftNum"), QString::fromUtf8(admin)}}};
-}
 
 // The administrator has none of the first kind left unless `firstAdminLeft` says otherwise.
 ScriptedReply QuotaReply(const char* firstAdminLeft = "0")

@@ -74,7 +74,7 @@ TEST_F(CustomFieldTabTest, TheScrolledListShowsItsRowsWhereTheyBelong)
         ASSERT_TRUE(bar->isVisible());
         // A click on the bar below its handle scrolls down a page, as the user scrolls.
         const QPoint below(bar->width() / 2, bar->height() - bar->width() - 4);
-        QTest::mouseClick(m.Window()->windowHandle(), Qt::LeftButton, {}, bar->mapTo(m.Window(), below));
+        uitest::MouseClickOn(bar, below);
         QTest::qWait(50);
         ASSERT_GT(bar->value(), 0);
         const QImage shown = QGuiApplication::primaryScreen()

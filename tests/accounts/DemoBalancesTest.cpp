@@ -10,8 +10,6 @@
 #include "core/time/Clock.h"
 #include "messaging/SendPages.h"
 #include "service/DemoLogin.h"
-#include "shell/db/DbSchema.h"
-#include "shell/db/LocalDatabase.h"
 #include "shell/mainwindow/CurrentUserInfo.h"
 #include "shell/task/CTaskThread.h"
 
@@ -51,7 +49,6 @@ protected:
     {
         FrameTest::TearDown();
         shell::SetAfterUserInfoStep({});
-        shell::g_strDbFilePath = QString();
         core::ResetConnectionGlobals();
     }
 

@@ -8,6 +8,7 @@
 #include "accounts/records/SentRecordsPage.h"
 #include "accounts/records/TimedSmsPage.h"
 #include "shell/dialogs/MsgDlgEnvironment.h"
+#include "shell/frame/FrameMenus.h"
 #include "shell/login/LoginGlobals.h"
 
 using namespace subaccounttest;
@@ -97,18 +98,14 @@ protected:
 TEST_F(ForceQuitTest, TheMainWindowOutlivesEveryDialogThatMetALostSession)
 {
     ScriptedReply quota;
-    quota.items = {{QStringLiteral("SmsNumInfo"),
-                    {{QStringLiteral("SmsKind"), QStringLiteral("101")},
-                     {QStringLiteral("SmsKindName"), QStringLiteral("普通短信")},
-                     {QStringLiteral("LeftNum"), QStringLiteral("20")},
-                     {QStringLiteral("AdminLeftNum"), QStringLiteral("300")}}}};
+    quota.items = {QuotaKind("101", "普通短信", "20", "300")};
     s_double->Script(QStringLiteral("GetCpyUserSmsNum"), quota);
     ScriptedReply timed;
     timed.items = {{QStringLiteral("SendRecord"),
                     {{QStringLiteral("SendId"), QStringLiteral("7")}, {QStringLiteral("IsTiming"), QStringLiteral("1")},
                      {QStringLiteral("SendNum"), QStringLiteral("10")}}}};
     const auto click = [this](const char* name) {
-        return [this, name] { Control(QString::fromLatin1(name))->RaiseEvent(platform::skin::SKIN_EVENT_CLICK); };
+        return [this, name] { uitest::Click(Hwnd(), QString::fromLatin1(name)); };
     };
     const QList<Case> cases = {
         {"settings from navigation item 9, password change", QStringLiteral("ChangePassword"), {},
@@ -121,7 +118,7 @@ TEST_F(ForceQuitTest, TheMainWindowOutlivesEveryDialogThatMetALostSession)
          }},
         {"settings from the tools menu, company details", QStringLiteral("ChangeCpyInfo"),
          [] { s_double->Script(QStringLiteral("GetCpyInfo"), settingstest::CompanyReply()); },
-         [this] { m_frame->OnCommand(32798); }, [](ModalContext& m) { m.Click(QStringLiteral("btn_true")); }},
+         [this] { m_frame->OnCommand(shell::ID_SETTINGS); }, [](ModalContext& m) { m.Click(QStringLiteral("btn_true")); }},
         {"top-up", QStringLiteral("Mobicarte"), {}, click("addmenoy"),
          [](ModalContext& m) {
              m.SetText(QStringLiteral("edit_usertopup_cardid"), QStringLiteral("8888000011112222"));

@@ -6,7 +6,6 @@
 #include "accounts/records/ReceivedSmsPage.h"
 #include "accounts/records/RecordLists.h"
 #include "messaging/SendPages.h"
-#include "shell/db/DbSchema.h"
 #include "shell/db/LocalDatabase.h"
 #include "uisupport/TimeColumns.h"
 
@@ -22,20 +21,11 @@ protected:
     void SetUp() override
     {
         RecordPagesTest::SetUp();
-        ASSERT_TRUE(m_dir.isValid());
-        m_dbPath = m_dir.filePath(u"sms.dll"_s);
-        ASSERT_TRUE(shell::CreateLocalDatabase(m_dbPath).ok);
-        ASSERT_TRUE(shell::CreateDatabaseConnection());
-        shell::g_strDbFilePath = m_dbPath;
+        UseDatabase();
         Sql(u"INSERT INTO Msg (UID, GID, M_Name, M_Handset) VALUES ('c', '0', ' 王五 ', '13800138000')"_s);
         Sql(u"INSERT INTO Msg (UID, GID, M_Name, M_Handset) VALUES ('c', '0', '王五二', '13800138000')"_s);
         Sql(u"INSERT INTO Msg (UID, GID, M_Name, M_Handset) VALUES ('c', '0', NULL, '13900000001')"_s);
         Sql(u"INSERT INTO Msg (UID, GID, M_Name, M_Handset) VALUES ('c', '0', '', '13900000002')"_s);
-    }
-    void TearDown() override
-    {
-        RecordPagesTest::TearDown();
-        shell::g_strDbFilePath = QString();
     }
     void Sql(const QString& sql)
     {
@@ -72,7 +62,6 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    QString m_dbPath;
 };
 
 TEST_F(ReceivedSmsTest, SendersAreNamedFromTheAddressBookAndInjectionStaysText)

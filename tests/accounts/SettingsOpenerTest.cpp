@@ -6,10 +6,7 @@
 #include "accounts/AccountsFrame.h"
 #include "accounts/settings/CSmsSystemSetDlg.h"
 #include "shell/controls/CRSListCtrl.h"
-#include "shell/db/DbSchema.h"
-#include "shell/db/LocalDatabase.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 using uitest::ModalContext;
@@ -24,11 +21,6 @@ protected:
         UseDatabase();
         accounts::RegisterFramePages();
         shell::SetFrameHook(shell::FrameHook::UpdateTrayTip, [this](shell::CMainFrame&, intptr_t) { ++m_tips; });
-    }
-    void TearDown() override
-    {
-        FrameTest::TearDown();
-        shell::g_strDbFilePath = QString();
     }
     // The name the main window holds for the first custom field (M_custom1).
     QString FrameCustom1() const
@@ -104,7 +96,9 @@ TEST_F(SettingsOpenerTest, ThePaneMarksTheShownPageAgainOnceTheDialogCloses)
         return uitest::Control(Hwnd(), QStringLiteral("impane_item_template_user_name_%1").arg(n));
     };
     const auto marked = [&](int n) { return item(n)->Widget()->property("skinSelected").toBool(); };
-    const auto clickItem = [&](int n) { QTest::mouseClick(item(n)->Widget(), Qt::LeftButton); };
+    const auto clickItem = [this](int n) {
+        uitest::MouseClick(Hwnd(), QStringLiteral("impane_item_template_user_name_%1").arg(n));
+    };
     const auto closeDialog = [this] {
         m_script.Then([](ModalContext& m) { m.Click(QStringLiteral("btn_closewin")); });
     };

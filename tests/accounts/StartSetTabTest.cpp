@@ -147,7 +147,8 @@ TEST_F(StartSetTabTest, AFailedSaveLeavesTheAutostartEntryAsItWas)
         const QByteArray entry = entryBytes();
         Open(accounts::CSmsSystemSetDlg::kTabBaseInfo, [&](ModalContext& m) {
             m.Click(QStringLiteral("tab_startSet"));
-            m.Control(QStringLiteral("checkbox_startSet_AutoStart"))->SetChecked(!c.entryBefore);
+            m.MouseClick(QStringLiteral("checkbox_startSet_AutoStart"));
+            ASSERT_EQ(m.Control(QStringLiteral("checkbox_startSet_AutoStart"))->IsChecked(), !c.entryBefore);
             // Big enough for the entry, too small for the configuration file.
             testsupport::ScopedFileSizeLimit limit(1024);
             ASSERT_TRUE(limit.Ok());

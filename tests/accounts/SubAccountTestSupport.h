@@ -33,6 +33,16 @@ inline ScriptedReply ListReply(const QList<UserRow>& users)
     return reply;
 }
 
+// One kind of a GetCpyUserSmsNum answer: its code, name, the user's count and the administrator's.
+inline ScriptedReply::Item QuotaKind(const char* code, const char* name, const char* left, const char* admin)
+{
+    return ScriptedReply::Item{QStringLiteral("SmsNumInfo"),
+                               {{QStringLiteral("SmsKind"), QString::fromUtf8(code)},
+                                {QStringLiteral("SmsKindName"), QString::fromUtf8(name)},
+                                {QStringLiteral("LeftNum"), QString::fromUtf8(left)},
+                                {QStringLiteral("AdminLeftNum"), QString::fromUtf8(admin)}}};
+}
+
 inline ScriptedReply Code(const QString& code, const QString& desc = {})
 {
     return ScriptedReply::Failure(code, desc);

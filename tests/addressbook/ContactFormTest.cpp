@@ -170,7 +170,7 @@ TEST_F(ContactFormTest, GroupIdFromTheOpenerOrThePickersRoot)
                     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[0]).center());
                     picker.Click("btn_true");
                 });
-                m.Raise("combobox_addaddress_group", platform::ui::SKIN_EVENT_SELECT, 1);
+                m.MouseClick("combobox_addaddress_group");
                 EXPECT_EQ(m.Text("combobox_addaddress_group"), "重要客户");
             }
             if (c.pickRoot) {

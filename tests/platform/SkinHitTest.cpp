@@ -53,10 +53,9 @@ void ExpectEveryControlReachable(QWidget* top, SkinWindow* window, const QString
             return;
         }
         const QPoint centre = widget->mapTo(top, widget->rect().center());
-        QWidget* hit = top->childAt(centre);
-        EXPECT_TRUE(hit == widget || (hit && widget->isAncestorOf(hit)))
+        EXPECT_TRUE(uitest::TakesTheMouseAt(widget))
             << qUtf8Printable(where) << " at (" << centre.x() << "," << centre.y() << ") lies under "
-            << qUtf8Printable(ControlNameAt(hit));
+            << qUtf8Printable(ControlNameAt(uitest::HitAt(widget)));
     });
 }
 

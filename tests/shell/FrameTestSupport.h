@@ -90,9 +90,11 @@ protected:
         shell::ClearFrameExtensions();
         shell::ResetLoginGlobals();
         uitest::LoadSkin();
+        if (!m_dbPath.isEmpty())
+            shell::g_strDbFilePath = QString();
     }
 
-    // A fresh client database for the frame's commands.
+    // A fresh client database for the frame's commands (forgotten again at TearDown).
     void UseDatabase()
     {
         ASSERT_TRUE(m_dbDir.isValid());

@@ -2,6 +2,7 @@
 // offscreen grab, and clicks reaching the owner with the list's id.
 #include "shell/controls/CRSListCtrl.h"
 #include "support/TestSupport.h"
+#include "uisupport/TimeColumns.h"
 
 #include <QApplication>
 #include <QDir>
@@ -157,18 +158,11 @@ TEST(ListCtrl, ColumnsRowsDataAndSelection)
     EXPECT_EQ(single.GetItemText(0, 1), "a");
 }
 
-// Rows served from their owner's storage read as ordinary rows; the first change copies them in
-// and the owner's rows stay as they were.
 // A date-and-time column shows a whole stamp whatever font the machine gives the list: at its
 // making, and again after a bigger font reaches it (as the skin's style sheet does after the columns
 // are made); other columns keep their widths, also after a column before it is deleted.
 TEST(ListCtrl, DateTimeColumnsFitAWholeStampInTheListsFont)
 {
-    const auto fits = [](const CRSListCtrl& list, int column) {
-        const QString stamp = QStringLiteral("2026-12-14 09:30:00");
-        return list.GetColumnWidth(column) >= QFontMetrics(list.font()).horizontalAdvance(stamp) + 8
-               && list.GetColumnWidth(column) >= QFontMetrics(list.ListFont()).horizontalAdvance(stamp) + 8;
-    };
     ListOwner owner;
     CRSListCtrl list;
     ASSERT_TRUE(list.Create(0, QRect(0, 0, 600, 200), &owner, kId));
@@ -176,16 +170,18 @@ TEST(ListCtrl, DateTimeColumnsFitAWholeStampInTheListsFont)
     list.InsertColumn(1, "号码", LVCFMT_LEFT, 100);
     list.InsertColumn(2, "发送时间", LVCFMT_CENTER, kDateTimeColumnWidth);
     EXPECT_GE(list.GetColumnWidth(2), kMinDateTimeColumnWidth);
-    EXPECT_TRUE(fits(list, 2));
+    EXPECT_EQ(uitest::CutTimeColumns(&list), QStringList());
 
     list.DeleteColumn(0);
     QFont big = list.font();
     big.setPixelSize(24);
     list.setFont(big);
-    EXPECT_TRUE(fits(list, 1)) << list.GetColumnWidth(1);
+    EXPECT_EQ(uitest::CutTimeColumns(&list), QStringList());
     EXPECT_EQ(list.GetColumnWidth(0), 100);
 }
 
+// Rows served from their owner's storage read as ordinary rows; the first change copies them in
+// and the owner's rows stay as they were.
 TEST(ListCtrl, RowsFromASourceReadAndChangeLikeOwnRows)
 {
     struct Squares : ListRowSource {

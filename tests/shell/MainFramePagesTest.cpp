@@ -48,14 +48,7 @@ TaskBody CloseBusyThenWait(std::atomic<int>* starts, std::atomic<int>* stopped)
     };
 }
 
-class MainFramePagesTest : public FrameTest {
-protected:
-    void TearDown() override
-    {
-        FrameTest::TearDown();
-        g_strDbFilePath = QString();
-    }
-};
+using MainFramePagesTest = FrameTest;
 
 TEST_F(MainFramePagesTest, ARepeatedClickOnlyWritesItsLineAndAnotherPageStopsTheRunningTaskFirst)
 {

@@ -123,6 +123,18 @@ void Click(QWidget* hwnd, const QString& name)
         c->Activate();
 }
 
+QWidget* HitAt(QWidget* widget, QPoint pos)
+{
+    QWidget* top = widget->window();
+    return top->childAt(widget->mapTo(top, pos.isNull() ? widget->rect().center() : pos));
+}
+
+bool TakesTheMouseAt(QWidget* widget, QPoint pos)
+{
+    QWidget* hit = HitAt(widget, pos);
+    return hit && (hit == widget || widget->isAncestorOf(hit));
+}
+
 void MouseClickOn(QWidget* widget, QPoint pos)
 {
     if (!widget) {
@@ -133,8 +145,8 @@ void MouseClickOn(QWidget* widget, QPoint pos)
     if (pos.isNull())
         pos = widget->rect().center();
     const QPoint at = widget->mapTo(top, pos);
-    QWidget* hit = top->childAt(at);
-    if (hit != widget && !widget->isAncestorOf(hit)) {
+    if (!TakesTheMouseAt(widget, pos)) {
+        QWidget* hit = HitAt(widget, pos);
         ADD_FAILURE() << qUtf8Printable(widget->objectName()) << " cannot be clicked at (" << at.x() << "," << at.y()
                       << "): " << (hit ? qUtf8Printable(hit->objectName()) : "nothing") << " lies there";
     }

@@ -54,6 +54,10 @@ void OpenMenu(QWidget* hwnd, const QString& menuBarName, int index);
 // window's own hit test decides what receives it. Fails the test when something else lies there.
 void MouseClick(QWidget* hwnd, const QString& name);
 void MouseClickOn(QWidget* widget, QPoint pos = {});
+// What the top-level window's hit test finds at `pos` in `widget` (its centre when null), and
+// whether that is the widget or something inside it: where a mouse click there would go.
+QWidget* HitAt(QWidget* widget, QPoint pos = {});
+bool TakesTheMouseAt(QWidget* widget, QPoint pos = {});
 // A real mouse click on row `row` of the list box `name`.
 void MouseClickRow(QWidget* hwnd, const QString& name, int row);
 // Typed keys into the control's native edit (limits and validators apply as for a user).
