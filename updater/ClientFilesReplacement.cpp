@@ -1,6 +1,7 @@
 #include "updater/ClientFilesReplacement.h"
 
 #include "core/sys/DownloadFolder.h"
+#include "core/util/AtomicFile.h"
 #include "core/util/FolderOps.h"
 #include "core/util/ProgramPaths.h"
 #include "updater/InstallLayout.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
 #include <vector>
 
 namespace updater {
@@ -20,11 +20,6 @@ namespace {
 constexpr QFileDevice::Permissions kProgramMode =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
     QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
-
-bool RenamePath(const QString& from, const QString& to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
 
 bool MakeParent(const QString& path)
 {
@@ -59,7 +54,7 @@ public:
         : m_root(root), m_package(package), m_full(full),
           m_staging(core::JoinPath(root, QString::fromLatin1(kStagingFolder))),
           m_backup(core::JoinPath(root, QString::fromLatin1(kBackupFolder))),
-          m_rename(options.rename ? options.rename : RenamePath)
+          m_rename(options.rename ? options.rename : core::RenameOver)
     {
     }
 
@@ -206,10 +201,10 @@ private:
         bool undone = true;
         for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
             const QString target = Root(it->target);
-            if (it->placed && !RenamePath(target, Staged(it->target)) && !core::RemoveFolderTree(target))
+            if (it->placed && !core::RenameOver(target, Staged(it->target)) && !core::RemoveFolderTree(target))
                 QFile::remove(target);
             if (it->movedAway)
-                undone = RenamePath(Backup(it->target), target) && undone;
+                undone = core::RenameOver(Backup(it->target), target) && undone;
         }
         if (m_createdLib)
             QDir().rmdir(Root(QString::fromLatin1(kLibFolder)));

@@ -1,6 +1,7 @@
 #include "updater/SwapJournal.h"
 
 #include "core/sys/DownloadFolder.h"
+#include "core/util/AtomicFile.h"
 #include "core/util/FolderOps.h"
 #include "core/util/ProgramPaths.h"
 #include "updater/InstallLayout.h"
@@ -14,7 +15,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 
 namespace updater {
 namespace {
@@ -61,7 +61,11 @@ bool ReadSwapJournal(const QString& root, SwapJournal& journal)
     QFile file(JournalPath(root));
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    const QJsonObject record = document.object();
     journal.createdLib = record.value(QStringLiteral("createdLib")).toBool();
     for (const QJsonValue& value : record.value(QStringLiteral("targets")).toArray()) {
         const QJsonObject item = value.toObject();
@@ -96,7 +100,10 @@ bool RestoreInterruptedSwap(const QString& root)
 {
     const QString backup = BackupFolder(root);
     SwapJournal journal;
-    if (core::PathExists(backup) && ReadSwapJournal(root, journal)) {
+    if (core::PathExists(backup) && core::PathExists(JournalPath(root))) {
+        // A journal that cannot be read leaves the backup alone: it may hold the only old files.
+        if (!ReadSwapJournal(root, journal))
+            return false;
         bool restored = true;
         // Last target first, as an undo goes; each step can be repeated after another interruption.
         for (auto it = journal.targets.rbegin(); it != journal.targets.rend(); ++it) {
@@ -105,9 +112,7 @@ bool RestoreInterruptedSwap(const QString& root)
             if (it->existed) {
                 if (!core::PathExists(saved))
                     continue; // never moved away: the old file is still in place
-                restored = RemovePath(target) &&
-                           std::rename(QFile::encodeName(saved).constData(), QFile::encodeName(target).constData()) == 0 &&
-                           restored;
+                restored = RemovePath(target) && core::RenameOver(saved, target) && restored;
             } else {
                 restored = RemovePath(target) && restored; // the swap added it
             }

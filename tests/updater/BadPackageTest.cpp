@@ -5,7 +5,9 @@
 #include "core/archive/UnrarArchive.h"
 #include "core/download/UpdatePackageDownload.h"
 #include "core/util/FolderOps.h"
+#include "core/util/ProgramPaths.h"
 #include "updater/ClientFilesReplacement.h"
+#include "updater/SwapJournal.h"
 #include "updater/UpdaterApp.h"
 #include "updater/UpdaterTexts.h"
 
@@ -234,6 +236,30 @@ TEST_F(BadPackageTest, ASwapCutShortIsUndoneWhenTheUpdaterStartsAgain)
         QDir(Root()).removeRecursively();
         MakeInstall();
     }
+}
+
+// A journal that cannot be read (a damaged disk, a hand edit) leaves the backup where it is: the
+// old files in it may be the only ones left.
+TEST_F(BadPackageTest, AnUnreadableJournalKeepsTheBackup)
+{
+    struct Crash {};
+    const QString package = UnpackedPackage(GoodPackage());
+    int renames = 0;
+    ReplaceOptions crashing;
+    crashing.rename = [&](const QString& from, const QString& to) {
+        const bool moved = std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+        if (++renames == 2)
+            throw Crash{};
+        return moved;
+    };
+    EXPECT_THROW(ReplaceClientFiles(Root(), package, false, crashing), Crash);
+    const QString backup = core::JoinPath(Root(), QString::fromLatin1(updater::kBackupFolder));
+    ASSERT_TRUE(testsupport::WriteAll(core::JoinPath(backup, QStringLiteral(".UpDate-journal")), "{\"targets\": [tru"));
+    const QMap<QString, QByteArray> saved = Snapshot(backup);
+    ASSERT_FALSE(saved.isEmpty());
+
+    EXPECT_FALSE(updater::RestoreInterruptedSwap(Root()));
+    EXPECT_TRUE(Snapshot(backup) == saved);
 }
 
 TEST_F(BadPackageTest, FailuresMidWayGiveTheReplaceMessage)
