@@ -15,8 +15,6 @@
 
 #include <QPlainTextEdit>
 
-#include <algorithm>
-
 namespace messaging {
 
 using platform::skin::SkinControl;
@@ -98,6 +96,8 @@ void FetchSendTypes(const shell::TaskContext& ctx)
 void ShowNewBalances(shell::CMainFrame& frame)
 {
     shell::RefreshCurrentUserInfo(frame);
+    if (frame.IsClosing())
+        return; // the session ended on the way: nothing more is asked of it
     if (std::optional<SendTypeLists> lists = AskSendTypes())
         TakeSendTypes(SendPagesOf(frame), std::move(*lists));
 }
@@ -190,7 +190,7 @@ int ChosenPartLength(const SendPages& pages, int fallback)
 
 int SendTypePopupHeight(int items)
 {
-    return shell::PopupListHeight(std::min(items, 5));
+    return shell::PopupListHeight(items, 5);
 }
 
 int ShowSendTypePopup(SendPages& pages, SkinControl* combo)

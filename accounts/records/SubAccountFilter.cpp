@@ -9,8 +9,6 @@
 #include "shell/login/LoginGlobals.h"
 #include "shell/task/TaskContext.h"
 
-#include <algorithm>
-
 namespace accounts {
 
 void FetchSubAccountList(shell::TaskContext& ctx)
@@ -43,7 +41,7 @@ QString ChosenTarget(platform::skin::SkinWindow* window, const QString& comboNam
 int SubAccountPickerHeight(int names)
 {
     // "--所有--" comes first.
-    return shell::PopupListHeight(std::min(names + 1, 5));
+    return shell::PopupListHeight(names + 1, 5);
 }
 
 int ShowSubAccountPicker(shell::CMainFrame& frame, platform::skin::SkinControl* combo)

@@ -3,12 +3,12 @@
 #include "accounts/settings/CSmsSystemSetDlg.h"
 #include "accounts/settings/SettingsSupport.h"
 #include "core/sys/AutoStart.h"
+#include "core/util/AtomicFile.h"
 #include "shell/config/LocalConfig.h"
 #include "shell/config/LocalConfigFile.h"
 #include "shell/login/LoginGlobals.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace accounts {
 
@@ -35,9 +35,7 @@ struct AutoStartEntry {
             QFile::remove(path);
             return;
         }
-        QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-            file.commit();
+        core::WriteFileAtomically(path, bytes);
     }
 };
 

@@ -16,8 +16,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include <algorithm>
-
 namespace accounts {
 
 using platform::skin::SkinControl;
@@ -63,7 +61,7 @@ QStringList CAssignChildAccoutDlg::PickableKinds(const QStringList& entries)
 
 int CAssignChildAccoutDlg::PickerHeight(int items)
 {
-    return shell::PopupListHeight(std::min(items, 5));
+    return shell::PopupListHeight(items, 5);
 }
 
 int CAssignChildAccoutDlg::OnCreate()

@@ -58,9 +58,12 @@ int CUserTopUpDlg::TopUpByCard(SkinControl*, intptr_t, intptr_t)
                                                    .Text(core::RequestEnding::OneBreak));
     if (!reply.Sent())
         ShowSettingsMessage(QStringLiteral("充值请求失败，请重试！"));
-    else if (!reply.Parsed())
+    else if (!reply.Parsed()) {
         ShowSettingsMessage(kUnreadableReply);
-    else if (reply.Ok()) {
+        // The card may have been spent: the balances the window shows are asked for again.
+        if (m_onToppedUp)
+            m_onToppedUp();
+    } else if (reply.Ok()) {
         ShowSettingsMessage(QStringLiteral("充值成功"));
         if (m_onToppedUp)
             m_onToppedUp();

@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QStringList>
 
-#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -56,8 +55,8 @@ public:
     bool ReadXlsx(const QString& path, const QString& sheetName);
     bool ReadCsvColumns(const QString& path);
 
-    // Popup height for n entries: 18 px each up to eight, then a scrolling 146 px.
-    static int PopupListHeight(int entries) { return shell::PopupListHeight(std::min(entries, 8)); }
+    // Popup height for n entries: eight whole rows at most, the rest scrolls.
+    static int PopupListHeight(int entries) { return shell::PopupListHeight(entries, 8); }
 
 protected:
     int OnCreate() override;

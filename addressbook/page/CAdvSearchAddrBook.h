@@ -6,8 +6,6 @@
 #include "shell/db/SqlFilter.h"
 #include "shell/dialogs/PopupPlacement.h"
 
-#include <algorithm>
-
 namespace addressbook {
 
 class CAdvSearchAddrBook : public platform::ui::SkinDialog {
@@ -26,8 +24,8 @@ public:
     int ShowSearchGroupList(platform::skin::SkinControl* control, intptr_t first, intptr_t second);
     int OnStopCheck(platform::skin::SkinControl*, intptr_t, intptr_t) { return 0; }
 
-    // Popup height for n groups: one 18-px row each up to six, then a scrolling 110 px.
-    static int GroupListHeight(int groups) { return shell::PopupListHeight(std::min(groups, 6)); }
+    // Popup height for n groups: six whole rows at most, the rest scrolls.
+    static int GroupListHeight(int groups) { return shell::PopupListHeight(groups, 6); }
 
 protected:
     int OnCreate() override;

@@ -69,7 +69,7 @@ ImportFileKind KindOfPath(const QString& path)
 // A popup's height: one row per entry plus the border, capped at `maxRows` rows' worth.
 int PopupHeight(qsizetype rows, qsizetype maxRows)
 {
-    return shell::PopupListHeight(std::min(rows, maxRows));
+    return shell::PopupListHeight(rows, maxRows);
 }
 
 } // namespace

@@ -15,9 +15,11 @@ QString LoginKeyOf(const ConfigValues& cfg)
     return company.isEmpty() || user.isEmpty() ? QString() : platform::keyring::LoginSecretKey(company, user);
 }
 
+// No proxy user, no entry: a start-up without a proxy does not ask the keyring.
 QString ProxyKeyOf(const ConfigValues& cfg)
 {
-    return platform::keyring::ProxySecretKey(cfg.Text(ConfigKey::ProxyUserName));
+    const QString user = cfg.Text(ConfigKey::ProxyUserName);
+    return user.isEmpty() ? QString() : platform::keyring::ProxySecretKey(user);
 }
 
 QString Remembered(const ConfigValues& cfg, ConfigKey passwordKey, const QString& secretKey)
@@ -35,9 +37,10 @@ void Remember(const ConfigValues& before, ConfigKey passwordKey, const QString& 
 {
     QString inFile;
     if (!password.isEmpty() && before.Has(passwordKey)) {
-        if (platform::keyring::WriteSecret(secretKey, password) != KeyringStatus::Ok)
-            inFile = password; // no keyring: kept in the file as before
-    } else {
+        // No entry to keep it under, or no keyring: kept in the file as before.
+        if (secretKey.isEmpty() || platform::keyring::WriteSecret(secretKey, password) != KeyringStatus::Ok)
+            inFile = password;
+    } else if (!secretKey.isEmpty()) {
         platform::keyring::DeleteSecret(secretKey);
     }
     if (!previousKey.isEmpty() && previousKey != secretKey)

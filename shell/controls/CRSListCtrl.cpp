@@ -127,7 +127,8 @@ int CRSListCtrl::DateTimeColumnWidth() const
 void CRSListCtrl::changeEvent(QEvent* event)
 {
     QTreeView::changeEvent(event);
-    if (event->type() != QEvent::FontChange)
+    if (event->type() != QEvent::FontChange
+        || std::find(m_dateTimeColumns.begin(), m_dateTimeColumns.end(), true) == m_dateTimeColumns.end())
         return;
     const int fit = DateTimeColumnWidth();
     for (int c = 0; c < int(m_dateTimeColumns.size()); ++c)

@@ -22,6 +22,12 @@ constexpr int PopupListHeight(qsizetype rows)
     return int(rows) * kPopupListRowHeight + 2;
 }
 
+// The height of a popup of `rows` rows that shows at most `maxRows` of them whole and scrolls the rest.
+constexpr int PopupListHeight(qsizetype rows, qsizetype maxRows)
+{
+    return PopupListHeight(rows < maxRows ? rows : maxRows);
+}
+
 // The screen rectangle of a popup `height` pixels tall under `combo`; empty when the combobox
 // has no window. The popup widens itself to its widest item when it opens.
 QRect PopupRectUnder(platform::skin::SkinControl* combo, int height);
