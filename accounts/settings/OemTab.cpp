@@ -220,6 +220,11 @@ void CSmsSystemSetDlg::ApplyOem()
         return;
     }
 
+    // The paths shown are the pictures the configuration now names (a copy may have a new name).
+    if (!busiPicture.name.isEmpty())
+        SetTextOf(m_editBusiPicPath, busiPicture.target);
+    if (!loginPicture.name.isEmpty())
+        SetTextOf(m_editLoginPicPath, loginPicture.target);
     if (shell::CMainFrame* frame = shell::MainFrameObject())
         shell::ShowOemTexts(*frame, title, copyRight, serviceTele);
     if (!busiPicture.name.isEmpty())
