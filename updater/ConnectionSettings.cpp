@@ -82,10 +82,10 @@ bool ReadConnectionSettings(bool missing, const ShowMessage& message)
         const QString stored = v.value(QStringLiteral("ProxyUserPwd"));
         if (!stored.isEmpty()) {
             core::g_strProxyPwd = DecodePassword(stored);
-        } else {
-            // The client keeps a remembered proxy password in the desktop's keyring.
-            const platform::keyring::SecretRead remembered = platform::keyring::ReadSecret(
-                platform::keyring::ProxySecretKey(v.value(QStringLiteral("ProxyUserName"))));
+        } else if (!core::g_strProxyUser.IsEmpty()) {
+            // The client keeps a remembered proxy password in the desktop's keyring, under the user.
+            const platform::keyring::SecretRead remembered =
+                platform::keyring::ReadSecret(platform::keyring::ProxySecretKey(core::g_strProxyUser.Value()));
             if (remembered.status == platform::keyring::KeyringStatus::Ok && !remembered.secret.isEmpty())
                 core::g_strProxyPwd = remembered.secret;
         }
