@@ -67,8 +67,7 @@ void ShowDetailFetchFailure(const DetailPage& page)
         text = QStringLiteral("获取失败，原因：网络故障");
         break;
     }
-    shell::CShowMsgDlg box(text, true, nullptr, false, QString(), 0, page.forceQuit);
-    box.DoModal();
+    shell::ShowMessageAndWait(text, page.forceQuit);
 }
 
 } // namespace accounts

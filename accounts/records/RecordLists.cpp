@@ -15,8 +15,7 @@
 namespace accounts {
 void ShowRecordMessage(const QString& text, bool forceQuit)
 {
-    shell::CShowMsgDlg box(text, true, nullptr, false, QString(), 0, forceQuit);
-    box.DoModal();
+    shell::ShowMessageAndWait(text, forceQuit);
 }
 
 bool ConfirmRecordAction(const QString& question)

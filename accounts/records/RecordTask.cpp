@@ -30,10 +30,7 @@ void ShowRecordFailure(shell::TaskContext& ctx, const RecordReply& reply, const 
     const QString text = reply.FailureText(action);
     const bool forceQuit = reply.forceQuit;
     ctx.CloseBusy();
-    ctx.RunOnUi([&text, forceQuit] {
-        shell::CShowMsgDlg box(text, true, nullptr, false, QString(), 0, forceQuit);
-        box.DoModal();
-    });
+    ctx.RunOnUi([&text, forceQuit] { shell::ShowMessageAndWait(text, forceQuit); });
 }
 
 bool FetchAndFill(shell::TaskContext& ctx, const QString& request, const QString& itemName,

@@ -38,10 +38,7 @@ SkinWindow* WindowOf(const TaskContext& ctx)
 void ShowBox(const TaskContext& ctx, const QString& text, bool forceQuit = false)
 {
     ctx.CloseBusy();
-    ctx.RunOnUi([text, forceQuit] {
-        shell::CShowMsgDlg box(text, true, nullptr, false, QString(), 0, forceQuit);
-        box.DoModal();
-    });
+    ctx.RunOnUi([text, forceQuit] { shell::ShowMessageAndWait(text, forceQuit); });
 }
 
 // The chart of the last run goes with its picture (no reply, or a refusal).

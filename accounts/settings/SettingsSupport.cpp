@@ -10,8 +10,7 @@ namespace accounts {
 
 void ShowSettingsMessage(const QString& text, bool forceQuit)
 {
-    shell::CShowMsgDlg box(text, true, nullptr, false, QString(), 0, forceQuit);
-    box.DoModal();
+    shell::ShowMessageAndWait(text, forceQuit);
 }
 
 void SetTextOf(platform::skin::SkinControl* control, const QString& text)

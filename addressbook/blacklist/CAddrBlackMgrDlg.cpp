@@ -30,12 +30,6 @@ const platform::ui::SkinEventRow<CAddrBlackMgrDlg> CAddrBlackMgrDlg::kSkinEventM
 
 namespace {
 
-void ShowMessage(const QString& text)
-{
-    shell::CShowMsgDlg box(text, true);
-    box.DoModal();
-}
-
 bool AskYes(const QString& text)
 {
     shell::CShowMsgDlg box(text, false);
@@ -121,7 +115,7 @@ bool CAddrBlackMgrDlg::RefillList(const shell::SqlFilter& filter, bool reportFai
     if (filled)
         m_shownFilter = filter;
     else if (reportFailure)
-        ShowMessage(shell::LocalDatabaseFailedText());
+        shell::ShowMessageAndWait(shell::LocalDatabaseFailedText());
     return filled;
 }
 
@@ -129,7 +123,7 @@ int CAddrBlackMgrDlg::AddBlacklistNumber(SkinControl*, intptr_t, intptr_t)
 {
     const QString number = EditText("edit_addblackbook");
     if (!IsBlacklistNumberForm(number)) {
-        ShowMessage(QStringLiteral("手机号码输入不正确，请重新输入！"));
+        shell::ShowMessageAndWait(QStringLiteral("手机号码输入不正确，请重新输入！"));
         return 0;
     }
     BlacklistAddResult added = BlacklistAddResult::Failed;
@@ -144,10 +138,10 @@ int CAddrBlackMgrDlg::AddBlacklistNumber(SkinControl*, intptr_t, intptr_t)
         RefillList({});
         break;
     case BlacklistAddResult::AlreadyListed:
-        ShowMessage(QStringLiteral("此号码已在黑名单中！"));
+        shell::ShowMessageAndWait(QStringLiteral("此号码已在黑名单中！"));
         break;
     case BlacklistAddResult::Failed:
-        ShowMessage(shell::LocalDatabaseFailedText());
+        shell::ShowMessageAndWait(shell::LocalDatabaseFailedText());
         break;
     }
     return 0;
@@ -202,7 +196,7 @@ void CAddrBlackMgrDlg::DeleteSelectedBlacklist()
     const platform::db::Status deleted = DeleteAddrItemFromDB(ids);
     if (!deleted) {
         QLOG_ERROR("BlackSim DeleteAddrItemFromDB is failed. error code:(%d)", deleted.code);
-        ShowMessage(QStringLiteral("删除黑名单失败，请重新尝试！"));
+        shell::ShowMessageAndWait(QStringLiteral("删除黑名单失败，请重新尝试！"));
         RefillList(m_shownFilter, false);
         return;
     }

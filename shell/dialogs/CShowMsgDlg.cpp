@@ -191,9 +191,9 @@ void CShowMsgDlg::CloseMainWindow()
         style->CloseSkinWindow(main);
 }
 
-void ShowMessageAndWait(const QString& text)
+void ShowMessageAndWait(const QString& text, bool forceQuit)
 {
-    CShowMsgDlg box(text);
+    CShowMsgDlg box(text, true, nullptr, false, QString(), 0, forceQuit);
     box.DoModal();
 }
 

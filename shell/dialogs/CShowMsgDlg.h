@@ -62,7 +62,8 @@ private:
     void FitHeightToText();
 };
 
-// Shows `text` in the one-button box and waits until it is closed.
-void ShowMessageAndWait(const QString& text);
+// Shows `text` in the one-button box and waits until it is closed; with `forceQuit` its button
+// ends the session (the service said the login is gone).
+void ShowMessageAndWait(const QString& text, bool forceQuit = false);
 
 } // namespace shell

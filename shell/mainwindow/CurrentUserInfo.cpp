@@ -54,12 +54,6 @@ UserInfo ReadUserInfo(const core::ApiReply& reply)
     return {reply.Field(u"LoginedName"), reply.Field(u"ExpireTime"), reply.Field(u"BalanceCount")};
 }
 
-void ShowUserInfoFailure(const QString& text, bool forceQuit)
-{
-    CShowMsgDlg box(text, true, nullptr, false, QString(), 0, forceQuit);
-    box.DoModal();
-}
-
 // UI thread.
 void ShowUserInfo(CMainFrame* frame, const UserInfo& info)
 {
@@ -92,7 +86,7 @@ void FetchCurrentUserInfo(const TaskContext& ctx)
     if (!reply.Ok()) {
         const QString text = reply.FailureText(u"获取当前用户信息");
         const bool forceQuit = reply.IsForceQuit();
-        ctx.RunOnUi([text, forceQuit] { ShowUserInfoFailure(text, forceQuit); });
+        ctx.RunOnUi([text, forceQuit] { ShowMessageAndWait(text, forceQuit); });
         return;
     }
     const UserInfo info = ReadUserInfo(reply);
@@ -107,7 +101,7 @@ void RefreshCurrentUserInfo(CMainFrame& frame)
     if (!reply.Sent() || !reply.Parsed())
         return;
     if (!reply.Ok()) {
-        ShowUserInfoFailure(reply.FailureText(u"获取当前用户信息"), reply.IsForceQuit());
+        ShowMessageAndWait(reply.FailureText(u"获取当前用户信息"), reply.IsForceQuit());
         return;
     }
     ShowUserInfo(&frame, ReadUserInfo(reply));
