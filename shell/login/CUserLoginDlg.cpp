@@ -11,7 +11,6 @@
 #include "platform/ui/TypedTextLimit.h"
 #include "shell/config/LocalConfig.h"
 #include "shell/config/RememberedPasswords.h"
-#include "shell/dialogs/CNoActiveWnd.h"
 #include "shell/dialogs/PopupPlacement.h"
 #include "shell/dialogs/CShowMsgDlg.h"
 #include "shell/dialogs/MsgDlgEnvironment.h"
@@ -416,14 +415,10 @@ int CUserLoginDlg::SaveLoginProxyPanel(SkinControl*, intptr_t, intptr_t)
 
 int CUserLoginDlg::ShowCarrierList(SkinControl* control, intptr_t, intptr_t)
 {
-    if (!control || !GetHwnd())
-        return 0;
-    const QRect rect = control->GetRect();
-    const QPoint below = GetHwnd()->mapToGlobal(rect.bottomLeft() + QPoint(0, 1));
-    CNoActiveWnd popup;
-    popup.m_listItems = {QString::fromUtf16(kCarrierTextTelecom), QString::fromUtf16(kCarrierTextUnicom),
-                         QString::fromUtf16(kCarrierTextMobile)};
-    popup.ShowPopupList(GetHwnd(), below.x(), below.y(), rect.width(), PopupListHeight(3), control);
+    ShowPopupListUnder(control,
+                       {QString::fromUtf16(kCarrierTextTelecom), QString::fromUtf16(kCarrierTextUnicom),
+                        QString::fromUtf16(kCarrierTextMobile)},
+                       PopupListHeight(3));
     return 0;
 }
 
