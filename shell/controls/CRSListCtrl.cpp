@@ -337,8 +337,10 @@ void CRSListCtrl::scrollContentsBy(int dx, int dy)
 void CRSListCtrl::updateGeometries()
 {
     QTreeView::updateGeometries();
-    // The frame's top edge lies under the header; the frame lies over the scroll bars.
+    // Called on every resize: the frame covers the list, its top edge under the header, and lies
+    // over the scroll bars.
     if (m_frame) {
+        m_frame->setGeometry(rect());
         m_frame->SetTop(viewport()->geometry().top());
         m_frame->raise();
     }

@@ -1,6 +1,5 @@
 #include "shell/controls/ListFrame.h"
 
-#include <QEvent>
 #include <QPainter>
 
 namespace shell {
@@ -10,7 +9,6 @@ ListFrame::ListFrame(QWidget* list, QColor colour) : QWidget(list), m_colour(col
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setGeometry(list->rect());
-    list->installEventFilter(this);
     raise();
 }
 
@@ -20,15 +18,6 @@ void ListFrame::SetTop(int top)
         return;
     m_top = top;
     update();
-}
-
-bool ListFrame::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == parent() && event->type() == QEvent::Resize) {
-        setGeometry(parentWidget()->rect());
-        raise(); // above scroll bars made after the frame
-    }
-    return false;
 }
 
 void ListFrame::paintEvent(QPaintEvent*)
