@@ -4,6 +4,7 @@
 #include "core/util/AtomicFile.h"
 #include "core/util/FolderOps.h"
 #include "core/util/ProgramPaths.h"
+#include "platform/ui/ChineseQtTexts.h"
 #include "updater/InstallLayout.h"
 #include "updater/LocalConfigReading.h"
 #include "updater/UpdaterGlobals.h"
@@ -12,7 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace updater {
 namespace {
@@ -39,6 +45,18 @@ bool CopyEntry(const QString& from, const QString& to)
     if (core::PathExists(to) && !QFile::remove(to))
         return false;
     return QFile::copy(from, to);
+}
+
+// Flushes everything written to the file system holding `folder` (the staged copies and their
+// folders) to disk.
+bool SyncFileSystemOf(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::syncfs(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 // A picture name from the configuration is a plain file name, or it is not used.
@@ -68,6 +86,8 @@ public:
         // An undo that could not put everything back keeps its record for the next run.
         if (!ok && !Undo())
             return false;
+        // The renames (or their undo) are on disk before the record that could undo them goes.
+        SyncChangedFolders();
         EndSwapJournal(m_root);
         core::RemoveFolderTree(m_backup);
         core::RemoveFolderTree(m_staging);
@@ -105,9 +125,12 @@ private:
         } else {
             for (const char* program : {kClientProgram, kPatchProgram})
                 Add(QString::fromLatin1(program), Package(QString::fromLatin1(program)));
-            const QString reader = QString::fromLatin1(kXlsReaderProgram);
-            if (core::PathExists(Package(reader))) // older packages carry none: the installed one stays
-                Add(reader, Package(reader));
+            // Older packages carry no reader and no texts: the installed ones stay.
+            const QString texts = lib + QLatin1Char('/') + QString::fromLatin1(platform::ui::kQtTextsFolder);
+            for (const QString& optional : {QString::fromLatin1(kXlsReaderProgram), texts}) {
+                if (core::PathExists(Package(optional)))
+                    Add(optional, Package(optional));
+            }
             const QString config = QString::fromLatin1(kConfigFile);
             if (core::PathExists(Package(config))) {
                 // The user's configuration stays; the patch program merges the new one into it.
@@ -121,7 +144,12 @@ private:
         const QString sms = QString::fromLatin1(kSmsProgram);
         if (m_full && core::PathExists(Package(sms)))
             Add(sms, Package(sms));
-        return true;
+        // Every target is one the record of an interrupted swap can name, and the lib folder is
+        // no link: a restore would refuse anything else.
+        struct stat st {};
+        if (::lstat(QFile::encodeName(Root(lib)).constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+            return false;
+        return std::all_of(m_items.begin(), m_items.end(), [](const Item& item) { return IsSwapTarget(item.target); });
     }
 
     bool Stage()
@@ -139,7 +167,8 @@ private:
             if (QFileInfo(staged).isFile() && !QFile::setPermissions(staged, kProgramMode))
                 return false;
         }
-        return true;
+        // The staged copies are on disk before a rename can put them in place.
+        return SyncFileSystemOf(m_staging);
     }
 
     // The user's pictures from the old skin go into the new one, over the package's files of the
@@ -168,7 +197,7 @@ private:
     {
         SwapJournal journal;
         for (const Item& item : m_items)
-            journal.targets.push_back({item.target, core::PathExists(Root(item.target))});
+            journal.targets.push_back({item.target, core::PathExists(Root(item.target)), FingerprintOf(Staged(item.target))});
         journal.createdLib = !core::PathExists(Root(QString::fromLatin1(kLibFolder)));
         return WriteSwapJournal(m_root, journal);
     }
@@ -187,12 +216,31 @@ private:
                 if (!MakeParent(Backup(item.target)) || !m_rename(target, Backup(item.target)))
                     return false;
                 item.movedAway = true;
+                if (!SyncFoldersOf(target, Backup(item.target)))
+                    return false;
             }
             if (!m_rename(Staged(item.target), target))
                 return false;
             item.placed = true;
+            if (!SyncFoldersOf(Staged(item.target), target))
+                return false;
         }
         return true;
+    }
+
+    // A rename is on disk, in both folders it changed, before the next one.
+    static bool SyncFoldersOf(const QString& from, const QString& to)
+    {
+        return core::SyncFolder(QFileInfo(from).absolutePath()) && core::SyncFolder(QFileInfo(to).absolutePath());
+    }
+
+    void SyncChangedFolders()
+    {
+        const QString lib = QString::fromLatin1(kLibFolder);
+        for (const QString& folder : {m_root, Root(lib), m_backup, Backup(lib), m_staging, Staged(lib)}) {
+            if (core::PathExists(folder))
+                core::SyncFolder(folder);
+        }
     }
 
     // False when an old file could not be put back.

@@ -5,10 +5,11 @@
 // by renames: the old one into a backup folder in <root>, the staged one into its place. A
 // failure anywhere undoes the renames done so far and removes both folders, so the installation
 // is exactly as before; the backup goes only once every rename succeeded. A swap cut short by a
-// crash is undone by the next run from the record it keeps in the backup (SwapJournal.h).
+// crash is undone by the next run from the record it keeps in the backup (SwapJournal.h): the
+// staged copies, the record and each rename reach the disk in that order.
 //
-// Update mode: lib/Quillet, lib/Mendrel, lib/XlsReader when the package has one (else the
-// installed one stays); the package's configuration as lib/SmsLocalConfig_new.xml for the patch
+// Update mode: lib/Quillet, lib/Mendrel, lib/XlsReader and lib/translations when the package
+// has them (else the installed ones stay); the package's configuration as lib/SmsLocalConfig_new.xml for the patch
 // program to merge (as lib/SmsLocalConfig.xml when the installation has none); lib/sms.dll only when the installation has none; skin/ whole, keeping
 // the user's branding pictures (BusiPicFilePath, LoginPicFilePath) from the old skin/blue/Image.
 // Full mode: every entry of the package's lib (an existing sms.dll and old files the package

@@ -7,6 +7,7 @@
 #include "core/util/FileOps.h"
 #include "platform/keyring/Keyring.h"
 #include "platform/keyring/SecretKeys.h"
+#include "platform/ui/Marshal.h"
 #include "updater/InstallLayout.h"
 #include "updater/LocalConfigReading.h"
 #include "updater/UpdaterGlobals.h"
@@ -84,8 +85,10 @@ bool ReadConnectionSettings(bool missing, const ShowMessage& message)
             core::g_strProxyPwd = DecodePassword(stored);
         } else if (!core::g_strProxyUser.IsEmpty()) {
             // The client keeps a remembered proxy password in the desktop's keyring, under the user.
-            const platform::keyring::SecretRead remembered =
-                platform::keyring::ReadSecret(platform::keyring::ProxySecretKey(core::g_strProxyUser.Value()));
+            // Its jobs run on the UI thread; the hand-over there ends when the window goes.
+            const QString key = platform::keyring::ProxySecretKey(core::g_strProxyUser.Value());
+            platform::keyring::SecretRead remembered;
+            platform::ui::Invoke([&] { remembered = platform::keyring::ReadSecret(key); });
             if (remembered.status == platform::keyring::KeyringStatus::Ok && !remembered.secret.isEmpty())
                 core::g_strProxyPwd = remembered.secret;
         }

@@ -24,6 +24,11 @@ inline constexpr const char* kSmsProgram = "sms"; // at the package's top, full 
 inline constexpr const char* kSuccessFile = "lib/Sms_UpgradeSuccess.txt";
 inline constexpr const char* kErrorFile = "lib/Sms_UpgradeError.txt";
 inline constexpr const char* kHttpLog = "tarnic.log";
+// The updater's own log (<root>/UpDate.log): only what a restore of an interrupted update kept
+// or refused.
+inline constexpr const char* kUpdaterLogTag = "UpDate";
+// Held while an updater runs, so that a second one of the same installation ends at once.
+inline constexpr const char* kUpdaterLockName = ".UpDate-lock";
 
 // <root>/<relative>.
 inline QString InRoot(const QString& root, const char* relative)

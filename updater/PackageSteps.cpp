@@ -16,16 +16,23 @@ DownloadResult DownloadPackage(const core::DownloadPaths& paths)
 {
     if (!paths.ok)
         return DownloadResult::Failed;
-    if (core::FileExists(paths.packagePath))
-        QFile::remove(paths.packagePath);
-    if (core::FileExists(paths.folder))
-        core::RemoveFolderTree(paths.folder);
+    RemovePackageFiles(paths);
     const core::DownloadOutcome outcome = core::DownloadUpdatePackage(g_strClientURL.Value(), paths.packagePath);
     if (outcome == core::DownloadOutcome::Refused)
         return DownloadResult::UnsafeAddress;
     if (outcome != core::DownloadOutcome::Done || !QFileInfo(paths.packagePath).isFile())
         return DownloadResult::Failed;
     return DownloadResult::Ok;
+}
+
+void RemovePackageFiles(const core::DownloadPaths& paths)
+{
+    if (!paths.ok)
+        return;
+    if (core::FileExists(paths.packagePath))
+        QFile::remove(paths.packagePath);
+    if (core::FileExists(paths.folder))
+        core::RemoveFolderTree(paths.folder);
 }
 
 bool ExtractPackage(const core::DownloadPaths& paths)

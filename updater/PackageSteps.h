@@ -14,6 +14,15 @@ enum class DownloadResult {
 // paths.packagePath under the package-address rule. Only a complete 2xx answer is kept.
 DownloadResult DownloadPackage(const core::DownloadPaths& paths);
 
+// Removes the downloaded package and its unpack folder.
+void RemovePackageFiles(const core::DownloadPaths& paths);
+
+// Removes them when it goes out of scope.
+struct PackageFilesRemoval {
+    const core::DownloadPaths& paths;
+    ~PackageFilesRemoval() { RemovePackageFiles(paths); }
+};
+
 // Unpacks paths.packagePath into paths.folder. Fails (leaving no unpacked files) when the
 // archive is damaged or refused, or when it lacks lib/Quillet, lib/Mendrel or
 // skin/blue/config.xml: such a package would leave the installation without a client.

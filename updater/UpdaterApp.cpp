@@ -1,22 +1,46 @@
 #include "updater/UpdaterApp.h"
 
 #include "core/log/Logger.h"
+#include "core/sys/SingleInstance.h"
 #include "core/util/ProgramPaths.h"
 #include "platform/ui/ModalRunner.h"
+#include "updater/InstallLayout.h"
 #include "updater/SwapJournal.h"
 #include "updater/UpdaterDialog.h"
+#include "updater/UpdaterTexts.h"
 
 namespace updater {
+namespace {
+
+// A plain box before the window opens.
+void ShowStartMessage(const QString& text)
+{
+    platform::ui::MessageBoxSpec spec;
+    spec.caption = kCaption;
+    spec.text = text;
+    spec.icon = platform::ui::MessageIcon::None;
+    platform::ui::ShowMessageBox(spec);
+}
+
+} // namespace
 
 int UpdaterApp::InitInstance(UpgradeOptions options)
 {
     if (options.root.isEmpty())
         options.root = core::ProgramFolder();
-    // A file swap that a crash or power loss cut short is undone before anything else runs.
-    RestoreInterruptedSwap(options.root);
     // Only the HTTP library's log is written (and deleted after the version request); the core
     // code the updater shares with the client would otherwise log under the client's tag.
     core::SetLogTagEnabled(QString::fromLatin1(core::kLogTagClient), false);
+    // One updater per installation, from before the restore to its end: a second one would undo
+    // the first one's swap under it.
+    const core::InstanceLock lock(options.root, QString::fromLatin1(kUpdaterLockName));
+    if (lock.HeldElsewhere()) {
+        ShowStartMessage(kAlreadyRunningText);
+        return 0;
+    }
+    // A file swap that a crash or power loss cut short is undone before anything else runs.
+    if (!RestoreInterruptedSwap(options.root))
+        ShowStartMessage(InterruptedSwapText(SwapBackupFolder(options.root)));
     UpdaterDialog dialog(options);
     platform::ui::ModalRequest request;
     request.className = QStringLiteral("UpdaterDialog");

@@ -1,6 +1,6 @@
 #pragma once
 // The updater program: it shows its window until the user ends it or an update succeeds. It reads
-// no command line and does not test for another running copy.
+// no command line. A second updater of the same installation says that one runs and ends.
 #include "updater/UpgradeRun.h"
 
 namespace updater {

@@ -122,6 +122,9 @@ void UpdaterDialog::OnStartUpgrade()
         m_worker.join();
     m_running = true;
     m_worker = std::thread([this] {
+        // Every hand-over of the run to the UI thread (the keyring's read too) ends when the
+        // window goes: the window's end waits for this thread.
+        const platform::ui::ScopedThreadCancelToken bound(m_gone);
         RunUpgrade(*this, m_options);
         m_running = false;
     });

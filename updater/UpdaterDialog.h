@@ -58,6 +58,7 @@ private:
     void EnableButtons(bool enabled) override;
     void ShowMessage(const QString& text, const QString& caption) override;
     void CloseWindow() override;
+    bool Gone() const override { return m_gone.IsCancelled(); }
     void OnUi(std::function<void()> fn);
 
     UpgradeOptions m_options;

@@ -32,4 +32,13 @@ inline const QString kPatchStartFailedText = QStringLiteral("运行升级模块�
 inline const QString kUpgradeFailedText = QStringLiteral("升级失败，请到网站进行下载安装！");
 inline const QString kUpgradeDoneText = QStringLiteral("升级成功，请重新登陆客户端！");
 
+// Start-up: another updater of the installation runs; an earlier update cut short whose old
+// files could not be put back (they stay in `backupFolder`).
+inline const QString kAlreadyRunningText = QStringLiteral("升级程序已经在运行！");
+inline QString InterruptedSwapText(const QString& backupFolder)
+{
+    return QStringLiteral("上次升级中途中断，且未能恢复原来的文件。原来的文件保存在“%1”中，请与供应商联系！")
+        .arg(backupFolder);
+}
+
 } // namespace updater

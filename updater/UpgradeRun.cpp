@@ -26,15 +26,22 @@ public:
         Begin(kStatusConnect);
 
         const QString root = m_options.root;
+        // An earlier update cut short whose old files could not be put back: no new swap over it.
+        if (!RestoreInterruptedSwap(root))
+            return Fail(InterruptedSwapText(SwapBackupFolder(root)));
         const bool full = CheckLocalConfigMissing(root);
         const ShowMessage message = [this](const QString& text) { m_view.ShowMessage(text, kCaption); };
         if (!ReadConnectionSettings(full, message))
             return Fail(kSettingsFailedText);
+        if (m_view.Gone())
+            return;
 
         const bool answered = RequestClientVersion(root, message);
         QFile::remove(InRoot(root, kHttpLog)); // the updater keeps no log
         if (!answered)
             return Fail(kVersionFailedText);
+        if (m_view.Gone())
+            return;
         Finish(kStatusConnect);
         Begin(kStatusDownload);
 
@@ -81,6 +88,8 @@ private:
     bool InstallPackage(bool full)
     {
         const core::DownloadPaths paths = core::UpdateDownloadPaths();
+        // The package and its unpacked files go when the update ends, whichever way it ends.
+        const PackageFilesRemoval removal{paths};
         switch (DownloadPackage(paths)) {
         case DownloadResult::Ok:
             break;
@@ -101,8 +110,6 @@ private:
             Fail(kReplaceFailedText);
             return false;
         }
-        QFile::remove(paths.packagePath);
-        core::RemoveFolderTree(paths.folder);
         Finish(kStatusDownload);
         Begin(kStatusUpdate);
         if (!StartPatchProgram(m_options.root)) {

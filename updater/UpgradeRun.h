@@ -28,6 +28,8 @@ public:
     virtual void ShowMessage(const QString& text, const QString& caption) = 0;
     // Ends the window after a successful update (the program then ends).
     virtual void CloseWindow() = 0;
+    // True once the window has gone: the run starts no further step.
+    virtual bool Gone() const = 0;
 };
 
 struct UpgradeOptions {

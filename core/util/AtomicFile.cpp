@@ -27,16 +27,17 @@ bool WriteAll(int fd, const char* data, qsizetype size)
     return true;
 }
 
-void SyncFolder(const QByteArray& folder)
-{
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd); // best effort: the rename is done either way
-        ::close(fd);
-    }
-}
-
 } // namespace
+
+bool SyncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
 
 bool WriteFileAtomically(const QString& path, const QByteArray& data, int* error)
 {
@@ -44,7 +45,6 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data, int* error
     if (info.isSymLink())
         info = QFileInfo(info.symLinkTarget());
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
     QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                                         QStringLiteral(".XXXXXX"));
 
@@ -72,7 +72,7 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data, int* error
             *error = saved;
         return false;
     }
-    SyncFolder(folder);
+    SyncFolder(info.absolutePath()); // best effort: the rename is done either way
     return true;
 }
 

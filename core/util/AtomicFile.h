@@ -12,6 +12,10 @@ namespace core {
 // old file is untouched, the temporary file is removed and `*error` (when given) holds errno.
 bool WriteFileAtomically(const QString& path, const QByteArray& data, int* error = nullptr);
 
+// Flushes a folder's entries (names made, renamed or removed in it) to disk; false when the
+// folder cannot be opened or the flush failed.
+bool SyncFolder(const QString& folder);
+
 // A path beside `path` that no other writer uses: `path` + `tag` + a random suffix, for a
 // temporary file that will be renamed over `path`.
 QString UniqueSiblingPath(const QString& path, QLatin1StringView tag);

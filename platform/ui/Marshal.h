@@ -9,6 +9,7 @@ namespace platform::ui {
 using platform::skin::CancelToken;
 using platform::skin::IsUiThread;
 using platform::skin::RunOnUi;
+using platform::skin::ScopedThreadCancelToken;
 
 // Runs `fn` on the UI thread and waits; true when it ran (false only when the application has
 // gone or goes meanwhile, and the closure was dropped).

@@ -98,17 +98,9 @@ protected:
         EXPECT_EQ(Statuses(*dialog), (QStringList{kStatusDone, kStatusFailed, ""})) << label;
         EXPECT_TRUE(ButtonsEnabled(*dialog)) << label;
         EXPECT_TRUE(Snapshot(Root()) == m_before) << label;
-    }
-    // An unpacked good package in a folder of its own.
-    QString UnpackedPackage(const QJsonArray& entries)
-    {
-        const QString archivePath = Scratch() + "/unpack.rar";
-        EXPECT_TRUE(archivefixtures::WriteRar(archivePath, entries));
-        core::UnrarArchive archive;
-        archive.SetArchivePath(archivePath);
-        archive.SetDestFolder(Scratch() + "/unpacked");
-        EXPECT_TRUE(archive.ExtractArchive()) << archive.ErrorText().toStdString();
-        return archive.DestFolder();
+        // The update ended: neither the package nor its unpacked files stay in the cache.
+        EXPECT_FALSE(QFile::exists(CacheFolder() + "/Quillet/smsdownloads.rar")) << label;
+        EXPECT_FALSE(QFile::exists(CacheFolder() + "/Quillet/smsdownloads")) << label;
     }
     QMap<QString, QByteArray> m_before;
 };

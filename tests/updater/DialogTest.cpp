@@ -3,10 +3,13 @@
 #include "updater/UpdaterFixture.h"
 
 #include "core/log/Logger.h"
+#include "updater/PlacedFingerprint.h"
 #include "updater/UpdaterApp.h"
 #include "updater/UpdaterTexts.h"
 
+#include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProcess>
@@ -199,11 +202,80 @@ TEST_F(DialogTest, BuiltUpdaterKeepsRunningAndChangesNothing)
     process.setProcessEnvironment(env);
     process.start(InRoot("UpDate"), {});
     ASSERT_TRUE(process.waitForStarted());
-    // Its window waits for the user: the program neither ends nor touches the installation.
+    // Its window waits for the user: the program neither ends nor touches the installation
+    // (it only holds its lock).
     EXPECT_FALSE(process.waitForFinished(3000)) << process.readAllStandardError().constData();
-    EXPECT_TRUE(Snapshot(Root()) == before);
+    EXPECT_TRUE(InstallSnapshot() == before);
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
     EXPECT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(m_double.RequestCount(), 0);
+}
+
+// A second updater of the installation, started while the first one runs (here mid-swap): it says
+// so and ends, and the first one's staging and backup folders stay as they are.
+TEST_F(DialogTest, ASecondUpdaterEndsWithoutTouchingAnything)
+{
+    MakeInstall();
+    ASSERT_TRUE(QFile::remove(InRoot("UpDate")));
+    ASSERT_TRUE(QFile::copy(StagedUpdater(), InRoot("UpDate")));
+    // Left by an earlier run: the first updater removes it once it holds its lock.
+    ASSERT_TRUE(QDir().mkpath(InRoot(".UpDate-staging")));
+    ASSERT_TRUE(testsupport::WriteAll(InRoot(".UpDate-staging/leftover"), "leftover"));
+    QProcess first;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CACHE_HOME", CacheFolder());
+    first.setProcessEnvironment(env);
+    first.start(InRoot("UpDate"), {});
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(WaitFor([&] {
+        return QFile::exists(InRoot(".UpDate-lock")) && !QFile::exists(InRoot(".UpDate-staging"));
+    }));
+    const auto before = InstallSnapshot();
+
+    // The first one is mid-swap: its staging and backup folders and its record are there.
+    const QString package = UnpackedPackage(GoodPackage());
+    QDir().mkpath(InRoot(".UpDate-backup/lib"));
+    QDir().mkpath(InRoot(".UpDate-staging/lib"));
+    ASSERT_TRUE(QFile::rename(InRoot("lib/Quillet"), InRoot(".UpDate-backup/lib/Quillet")));
+    ASSERT_TRUE(QFile::copy(package + "/lib/Quillet", InRoot("lib/Quillet")));
+    ASSERT_TRUE(QFile::copy(package + "/lib/Mendrel", InRoot(".UpDate-staging/lib/Mendrel")));
+    const QJsonObject placed{{"kind", "file"},
+                             {"size", QFileInfo(InRoot("lib/Quillet")).size()},
+                             {"sha256", QString::fromLatin1(FingerprintOf(InRoot("lib/Quillet")).sha256)}};
+    const QJsonObject record{{"createdLib", false},
+                             {"targets", QJsonArray{QJsonObject{{"target", "lib/Quillet"}, {"existed", true}, {"placed", placed}}}}};
+    ASSERT_TRUE(testsupport::WriteAll(InRoot(".UpDate-backup/.UpDate-journal"), QJsonDocument(record).toJson()));
+    const auto midSwap = InstallSnapshot();
+
+    EXPECT_EQ(UpdaterApp().InitInstance(m_options), 0);
+    EXPECT_EQ(Boxes(), QStringList{kAlreadyRunningText});
+    EXPECT_EQ(Captions(), QStringList{kCaption});
+    EXPECT_EQ(m_script->Count(platform::ui::ModalKind::Dialog), 0); // no window of its own
+    EXPECT_TRUE(InstallSnapshot() == midSwap);
+
+    // The first one ends (here: killed mid-swap); the next updater undoes its swap.
+    ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+    ASSERT_TRUE(first.waitForFinished(10000));
+    ResetScript();
+    m_script->Then([](uitest::ModalContext& m) { m.SystemClose(); });
+    EXPECT_EQ(UpdaterApp().InitInstance(m_options), 0);
+    EXPECT_EQ(m_script->Count(platform::ui::ModalKind::MessageBox), 0); // the window only
+    EXPECT_TRUE(InstallSnapshot() == before);
+}
+
+// The window goes (the program ends) while its run hands the keyring's read of the proxy
+// password to the UI thread: the hand-over gives up, and the run starts no further step.
+TEST_F(DialogTest, TheWindowGoingWhileTheRunWaitsForTheKeyringEndsTheRun)
+{
+    MakeInstall();
+    Keys keys = UserConfig();
+    keys << QPair<QString, QString>{"ProxyIp", "127.0.0.1"} << QPair<QString, QString>{"ProxyPort", "9"}
+         << QPair<QString, QString>{"ProxyUserName", "proxy-user"};
+    WriteConfig(ConfigPath(), keys);
+    auto dialog = MakeDialog();
+    Button(*dialog, kIdStart)->click();
+    dialog.reset(); // no event is served meanwhile: the run's hand-overs all wait for this thread
     EXPECT_EQ(m_double.RequestCount(), 0);
 }
 

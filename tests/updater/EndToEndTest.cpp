@@ -5,6 +5,7 @@
 #include "core/net/ServiceSettings.h"
 #include "updater/UpdaterTexts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -74,32 +75,46 @@ TEST_F(EndToEndTest, UpdateModeReplacesProgramsAndSkinAndKeepsTheUsersData)
     ExpectNothingLeftBehind();
 }
 
-// The installed .xls reader after an update-mode package with or without one.
-TEST_F(EndToEndTest, UpdateModeReplacesTheXlsReaderWhenThePackageHasOne)
+// The installed .xls reader and the client's texts after an update-mode package with or without
+// them.
+TEST_F(EndToEndTest, UpdateModeReplacesTheXlsReaderAndTheTextsWhenThePackageHasThem)
 {
     MakeInstall();
     ASSERT_TRUE(testsupport::WriteAll(InRoot("lib/XlsReader"), "the installed reader"));
+    ASSERT_TRUE(QDir().mkpath(InRoot("lib/translations")));
+    ASSERT_TRUE(testsupport::WriteAll(InRoot("lib/translations/qt_extra_zh_CN.qm"), "the installed texts"));
+    ASSERT_TRUE(testsupport::WriteAll(InRoot("lib/translations/old-only.qm"), "a catalogue the package lacks"));
     const QString newReader = "#!/bin/sh\n# the package's reader\n";
-    AnswerVersion("2.0.0.5", ServePackage(GoodPackage("2.0.0.5", {FileEntry("lib/XlsReader", newReader)})));
+    const QJsonArray extra = {FileEntry("lib/XlsReader", newReader),
+                              FileEntry("lib/translations/qt_extra_zh_CN.qm", "the package's texts"),
+                              FileEntry("lib/translations/qtbase_zh_CN.qm", "the package's Qt texts")};
+    AnswerVersion("2.0.0.5", ServePackage(GoodPackage("2.0.0.5", extra)));
     auto dialog = MakeDialog();
     StartAndWait(*dialog);
 
     EXPECT_EQ(Boxes(), QStringList{kUpgradeDoneText});
     EXPECT_EQ(testsupport::ReadAll(InRoot("lib/XlsReader")), newReader.toUtf8());
     EXPECT_EQ(QFile::permissions(InRoot("lib/XlsReader")) & kMode0755, kMode0755);
+    // The texts are replaced whole, as the skin is.
+    EXPECT_EQ(testsupport::ReadAll(InRoot("lib/translations/qt_extra_zh_CN.qm")), "the package's texts");
+    EXPECT_EQ(testsupport::ReadAll(InRoot("lib/translations/qtbase_zh_CN.qm")), "the package's Qt texts");
+    EXPECT_FALSE(QFile::exists(InRoot("lib/translations/old-only.qm")));
     ExpectNothingLeftBehind();
 }
 
-TEST_F(EndToEndTest, UpdateModeKeepsTheInstalledXlsReaderWhenThePackageHasNone)
+TEST_F(EndToEndTest, UpdateModeKeepsTheInstalledXlsReaderAndTextsWhenThePackageHasNone)
 {
     MakeInstall();
     ASSERT_TRUE(testsupport::WriteAll(InRoot("lib/XlsReader"), "the installed reader"));
+    ASSERT_TRUE(QDir().mkpath(InRoot("lib/translations")));
+    ASSERT_TRUE(testsupport::WriteAll(InRoot("lib/translations/qt_extra_zh_CN.qm"), "the installed texts"));
     AnswerVersion("2.0.0.5", ServePackage(GoodPackage("2.0.0.5")));
     auto dialog = MakeDialog();
     StartAndWait(*dialog);
 
     EXPECT_EQ(Boxes(), QStringList{kUpgradeDoneText});
     EXPECT_EQ(testsupport::ReadAll(InRoot("lib/XlsReader")), "the installed reader");
+    EXPECT_EQ(testsupport::ReadAll(InRoot("lib/translations/qt_extra_zh_CN.qm")), "the installed texts");
 }
 
 TEST_F(EndToEndTest, TheNewClientRuns)

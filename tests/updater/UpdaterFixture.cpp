@@ -1,5 +1,6 @@
 #include "updater/UpdaterFixture.h"
 
+#include "core/archive/UnrarArchive.h"
 #include "core/log/Logger.h"
 #include "core/net/ConnectionGlobals.h"
 #include "core/xml/XmlFile.h"
@@ -220,6 +221,25 @@ QString UpdaterTest::ServePackage(const QJsonArray& entries, int truncate)
     EXPECT_TRUE(archivefixtures::WriteRar(path, entries, truncate));
     m_double.ServeFile("/p.rar", testsupport::ReadAll(path));
     return m_double.Url("/p.rar");
+}
+
+QString UpdaterTest::UnpackedPackage(const QJsonArray& entries)
+{
+    const QString archivePath = Scratch() + "/unpack.rar";
+    EXPECT_TRUE(archivefixtures::WriteRar(archivePath, entries));
+    core::UnrarArchive archive;
+    archive.SetArchivePath(archivePath);
+    archive.SetDestFolder(Scratch() + "/unpacked");
+    EXPECT_TRUE(archive.ExtractArchive()) << archive.ErrorText().toStdString();
+    return archive.DestFolder();
+}
+
+QMap<QString, QByteArray> UpdaterTest::InstallSnapshot() const
+{
+    QMap<QString, QByteArray> tree = Snapshot(m_root);
+    tree.remove(QStringLiteral("UpDate.log"));
+    tree.remove(QStringLiteral(".UpDate-lock"));
+    return tree;
 }
 
 void UpdaterTest::ResetScript()

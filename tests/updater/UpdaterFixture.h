@@ -67,6 +67,11 @@ protected:
     // Serves a package made of `entries` at /p.rar and returns its address.
     QString ServePackage(const QJsonArray& entries, int truncate = -1);
 
+    // A good package unpacked into a folder of its own; the folder.
+    QString UnpackedPackage(const QJsonArray& entries);
+    // Snapshot of the installation without the updater's own log and lock.
+    QMap<QString, QByteArray> InstallSnapshot() const;
+
     // A fresh script answering every box with OK (the record starts empty).
     void ResetScript();
     // The window over the installation, shown; message boxes answered OK unless scripted.
