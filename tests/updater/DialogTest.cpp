@@ -228,9 +228,8 @@ TEST_F(DialogTest, ASecondUpdaterEndsWithoutTouchingAnything)
     first.setProcessEnvironment(env);
     first.start(InRoot("UpDate"), {});
     ASSERT_TRUE(first.waitForStarted());
-    ASSERT_TRUE(WaitFor([&] {
-        return QFile::exists(InRoot(".UpDate-lock")) && !QFile::exists(InRoot(".UpDate-staging"));
-    }));
+    ASSERT_TRUE(WaitFor([&] { return !QFile::exists(InRoot(".UpDate-staging")); }));
+    EXPECT_TRUE(QFile::exists(InRoot(".UpDate-lock")));
     const auto before = InstallSnapshot();
 
     // The first one is mid-swap: its staging and backup folders and its record are there.
