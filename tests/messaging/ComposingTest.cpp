@@ -191,11 +191,13 @@ TEST_F(Composing, FieldsAndSignatureGoIn)
     // The field popup: the fixed fields, or the import's columns.
     QStringList items;
     int height = 0;
+    uitest::PopupRows rows;
     m_script.Always([&](uitest::ModalContext& m) {
         if (m.Kind() != platform::ui::ModalKind::PopupList)
             return;
         items = m.Request().items;
         height = m.Window()->height();
+        rows = uitest::MeasurePopupRows(m.Window());
         m.Dismiss();
     });
     uitest::Control(Hwnd(), "combobox_selinsertcol")->Activate();
@@ -205,9 +207,10 @@ TEST_F(Composing, FieldsAndSignatureGoIn)
     Tab("SendPerSms_btn");
     Pages().m_nRecipientSource = 2;
     Pages().m_nImportColumnCount = 4;
-    uitest::Control(Hwnd(), "combobox_selinsertcol")->Activate();
+    uitest::MouseClick(Hwnd(), "combobox_selinsertcol");
     EXPECT_EQ(items, QStringList({"A列", "B列", "C列"}));
-    EXPECT_EQ(height, shell::PopupListHeight(4)); // the sequence column counts in the height
+    EXPECT_EQ(height, shell::PopupListHeight(3)); // no empty row under C列
+    EXPECT_EQ(uitest::WholeRowsFault(rows, 3), QString());
 }
 
 TEST_F(Composing, ThePageLabelCountsTheTextOnEverySmsPage)
