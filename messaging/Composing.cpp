@@ -390,8 +390,7 @@ int ShowInsertFieldPopup(SendPages& pages, SkinControl* combo)
     if (pages.m_bPerSms && pages.m_nRecipientSource == 2) {
         for (int i = 0; i < pages.m_nImportColumnCount - 1 && i < 26; ++i)
             items << ColumnName(i);
-        if (pages.m_nImportColumnCount <= 6)
-            height = shell::PopupListHeight(pages.m_nImportColumnCount);
+        height = shell::PopupListHeight(items.size(), 6); // no empty row under the last column
     } else {
         items << QStringLiteral("手机") << QStringLiteral("姓名") << QStringLiteral("称呼") << QStringLiteral("性别");
         for (const QString& name : CustomFieldNames(pages.Frame().m_vecCustomFields))

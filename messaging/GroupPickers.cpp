@@ -6,7 +6,6 @@
 #include "platform/skin/SkinControl.h"
 #include "shell/db/GroupTree.h"
 #include "shell/db/LocalDatabase.h"
-#include "shell/dialogs/CNoActiveWnd.h"
 #include "shell/dialogs/CShowMsgDlg.h"
 #include "shell/dialogs/PopupPlacement.h"
 
@@ -21,7 +20,6 @@ using platform::ui::SKIN_EVENT_SELECT;
 
 namespace {
 
-constexpr int kDateColumnPopupHeight = shell::PopupListHeight(3);
 constexpr qint64 kDefaultWindowSecs = 2592000; // 30 days
 
 // Hands left clicks on the tree's viewport to the picker before the tree sees them; a click on a
@@ -207,10 +205,9 @@ int CSelectAddrInfoByTime::ShowDateColumnPopup(SkinControl* control, intptr_t, i
 {
     if (!control || !GetHwnd())
         return 0;
-    shell::CNoActiveWnd popup;
-    popup.m_listItems = DateColumnNames();
-    const QRect place = shell::PopupRectUnder(control, kDateColumnPopupHeight);
-    popup.ShowPopupList(GetHwnd(), place.x(), place.y(), place.width(), place.height(), control);
+    // The six entries all show: none scrolls out of sight.
+    const QStringList names = DateColumnNames();
+    shell::ShowPopupListUnder(control, names, shell::PopupListHeight(names.size()));
     return 0;
 }
 

@@ -89,6 +89,9 @@ int SendPages::AddTypedNumber(RecipientPage page)
     if (!edit)
         return 0;
     const QString number = core::ToHalfWidth(edit->GetText().trimmed());
+    // The number typed was added as its eleventh digit came: the button has nothing left to do.
+    if (number.isEmpty() && m_numberEmptiedByAdd[size_t(page)])
+        return 0;
     if (!core::IsMobileNumber(number)) {
         ShowMessage(QStringLiteral("手机号码输入不正确，请重新输入！"));
         return 0;
@@ -109,10 +112,16 @@ void SendPages::NumberEditChanged(RecipientPage page)
 {
     SkinWindow* window = Window();
     SkinControl* edit = window ? window->FindControl(NumberEditName(page)) : nullptr;
-    if (!edit || edit->GetText().trimmed().size() != 11)
+    if (!edit)
+        return;
+    const QString text = edit->GetText().trimmed();
+    if (!text.isEmpty())
+        m_numberEmptiedByAdd[size_t(page)] = false;
+    if (text.size() != 11)
         return;
     AddTypedNumber(page);
     edit->SetText(QString());
+    m_numberEmptiedByAdd[size_t(page)] = true;
 }
 
 void SendPages::ConnectNumberEdit(RecipientPage page)
@@ -197,6 +206,13 @@ BlacklistFilterResult SendPages::FilterBlackList(RecipientPage page)
     NumberSet black;
     if (!LoadLocalBlacklist(black))
         return BlacklistFilterResult::Unreadable;
+    return FilterBlackList(page, black);
+}
+
+BlacklistFilterResult SendPages::FilterBlackList(RecipientPage page, const NumberSet& black)
+{
+    if (m_vecRecipients.empty())
+        return BlacklistFilterResult::NothingToDo;
     // The SMS twin records what this run removed, so a send's details never name the numbers an
     // earlier run removed: emptied as soon as the blacklist is read, also when it is empty.
     const bool record = page == RecipientPage::Sms;

@@ -43,11 +43,16 @@ struct SmsTabLook {
     bool uniteTime;        // "layout_datetime_unitesendsms", "combobox_unitesendtime" (filled with now)
     int addrBookX;         // "btn_AddrBook"
     int leftBottomY;       // "layout_SendBusiSms_leftbottom"
+    int insertRowY;        // "layout_SendBusiSms_inserttools", shown with insertColumn
+    int phrasesY;          // "layout_SendBusiSms_phrases"; "edit_SMS_Info" a row below
 };
 
-constexpr SmsTabLook kOrdinaryLook{0, kModeOrdinarySms, 0, true, true, false, false, true, true, false, -240, 170};
-constexpr SmsTabLook kReminderLook{0, kModeReminderSms, 0, true, true, true, true, false, false, true, -55, 10};
-constexpr SmsTabLook kPersonalLook{1, kModePersonalSms, 3, false, false, false, true, false, true, false, -240, 10};
+constexpr SmsTabLook kOrdinaryLook{0, kModeOrdinarySms, 0, true, true, false, false, true, true, false, -240, 170, 40, 70};
+constexpr SmsTabLook kReminderLook{0, kModeReminderSms, 0, true, true, true, true, false, false, true, -55, 10, 70, 100};
+constexpr SmsTabLook kPersonalLook{1, kModePersonalSms, 3, false, false, false, true, false, true, false, -240, 10, 40, 70};
+
+// The skin's row pitch on the message side.
+constexpr int kTextToolsRowPitch = 30;
 
 constexpr const char* kNumberRules = "quilletNumberRules";
 
@@ -241,7 +246,8 @@ int SendPages::SelectSmsTab(int mode)
     for (const char16_t* name : {u"static_sendLongSmsNote", u"combobox_sendLongSmsSel"})
         ShowControl(window, name, look.longSms);
     ShowControl(window, u"static_FromAddrBookGetNote", look.addrBookNote);
-    for (const char16_t* name : {u"static_selinsertcol", u"combobox_selinsertcol", u"btn_AddFieldColTip"})
+    for (const char16_t* name : {u"layout_SendBusiSms_inserttools", u"static_selinsertcol", u"combobox_selinsertcol",
+                                 u"btn_AddFieldColTip"})
         ShowControl(window, name, look.insertColumn);
     ShowControl(window, u"layout_SendBusiSms_rightbottom", look.preview);
     // The window limits the SMS number edit to 11 digits; full-width ones are digits too.
@@ -294,6 +300,19 @@ int SendPages::SelectSmsTab(int mode)
     if (mode == kModeReminderSms)
         if (SkinControl* top = window->FindControl(QStringLiteral("layout_SendBusiSms_leftbottom_top")))
             top->Redraw();
+    // The field insertion's row, and under it the phrases and the message edit.
+    const std::pair<const char16_t*, int> rows[] = {{u"layout_SendBusiSms_inserttools", look.insertRowY},
+                                                    {u"layout_SendBusiSms_phrases", look.phrasesY},
+                                                    {u"edit_SMS_Info", look.phrasesY + kTextToolsRowPitch}};
+    SkinControl* moved = nullptr;
+    for (const auto& [name, y] : rows) {
+        if (SkinControl* row = window->FindControl(Name(name))) {
+            row->SetPosY(y);
+            moved = row;
+        }
+    }
+    if (moved)
+        moved->Relayout(0); // the page lays out its children: all three at once
 
     // 8. The whole window again.
     m_frame.GetHwnd()->update();

@@ -139,6 +139,8 @@ public:
     int OnFilterBlackList();
     int OnFilterBlackListColor();
     BlacklistFilterResult FilterBlackList(RecipientPage page);
+    // The same with the blacklist already read.
+    BlacklistFilterResult FilterBlackList(RecipientPage page, const NumberSet& black);
     // Hooks the two number edits' text changes to the handlers above (once, at creation).
     void ConnectNumberEdits();
     void DeleteSelectedRecipients() { DeleteSelected(RecipientPage::Sms); }
@@ -259,6 +261,8 @@ private:
     shell::CMainFrame& m_frame;
     std::unique_ptr<QTimer> m_previewTimer;
     int m_nPreviewFrame = 0; // the frame the preview shows (0-based)
+    // By page (RecipientPage): its number edit was emptied by an automatic add and not typed in since.
+    std::array<bool, 2> m_numberEmptiedByAdd{};
 };
 
 // The send pages of `frame`, made on first use.

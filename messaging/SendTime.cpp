@@ -1,5 +1,6 @@
 #include "messaging/SendTime.h"
 
+#include "core/time/Clock.h"
 #include "messaging/SendPages.h"
 #include "platform/skin/SkinControl.h"
 #include "platform/skin/SkinWindow.h"
@@ -13,12 +14,15 @@ using platform::skin::SkinControl;
 
 namespace {
 
-// The time combobox follows its check box.
+// The time combobox follows its check box; ticked, it starts at the current minute (the page
+// may have been built long before).
 void CoupleTimeCombo(SkinControl* check, SkinControl* combo)
 {
     if (!combo)
         return;
     combo->SetChecked(check->IsChecked());
+    if (check->IsChecked())
+        combo->SetText(core::CurrentClock().Now().toString(QStringLiteral("HH:mm")));
     combo->Redraw();
 }
 
@@ -60,6 +64,8 @@ int OnTimeSendSmsCheck(SendPages& pages)
     if (!check)
         return 0;
     pages.m_dtSendDate.Enable(check->IsChecked());
+    if (check->IsChecked())
+        pages.m_dtSendDate.SetDate(core::CurrentClock().Today());
     CoupleTimeCombo(check, pages.FindControl(u"combobox_sendtime"));
     if (pages.m_nSendPageMode == kModeReminderSms)
         pages.m_dtSendDate.Enable(false);

@@ -3,6 +3,7 @@
 
 #include "core/util/TextRules.h"
 #include "messaging/Composing.h"
+#include "messaging/NumberKeys.h"
 #include "messaging/SendPages.h"
 #include "messaging/SendSteps.h"
 #include "messaging/SendTypes.h"
@@ -92,6 +93,11 @@ int OnSendSms(SendPages& pages)
         ComposeRowTexts(pages.m_vecRecipients, trimmed, pages.m_bPerSms && pages.m_nRecipientSource == 2,
                         pages.Frame().m_vecCustomFields);
 
+    // The blacklist is read now: the charge is that of the rows that will be sent, and the rows
+    // it removes go only once the questions are answered.
+    NumberSet black;
+    const bool blackRead = SendPages::LoadLocalBlacklist(black);
+
     const bool timed = IsTimed(pages);
     int parts = 1;
     if (SkinControl* typeCombo = pages.FindControl(u"combobox_sendType")) {
@@ -100,7 +106,9 @@ int OnSendSms(SendPages& pages)
             return 0;
         }
         const qsizetype charged = ChargedLength(pages.m_nSendPageMode, pages.m_bPerSms != 0, trimmed, pages.m_vecRecipients,
-                                                [](const RecipientRow& row) { return QStringView(row.Content()); });
+                                                [&black](const RecipientRow& row) {
+                                                    return black.Contains(row.strMobile) ? QStringView() : QStringView(row.Content());
+                                                });
         parts = core::CountSmsParts(int(charged), ChosenPartLength(pages, kCheckPartLength));
     }
 
@@ -123,10 +131,11 @@ int OnSendSms(SendPages& pages)
     if (parts > 1 && !AskYesNo(pages, QStringLiteral("短信内容超出单条短信字数，将按%1条计费！").arg(parts)))
         return 0;
 
-    if (pages.FilterBlackList(RecipientPage::Sms) == BlacklistFilterResult::Unreadable) {
+    if (!blackRead) {
         pages.ShowMessage(UnreadableBlacklistText());
         return 0;
     }
+    pages.FilterBlackList(RecipientPage::Sms, black);
     return StartSendTask(pages, shell::kTaskGetSendSmsToServer);
 }
 

@@ -58,7 +58,9 @@ ReportReply FetchReport(const ReportInfo& report, const ReportQuery& query)
         return result;
     }
     result.outcome = ReportReply::Outcome::Ok;
-    result.chartUrl = ServiceFileUrl(reply.Field(u"imgFile").trimmed());
+    // No chart file named, no chart to fetch (the server alone would answer with its front page).
+    if (const QString chart = reply.Field(u"imgFile").trimmed(); !chart.isEmpty())
+        result.chartUrl = ServiceFileUrl(chart);
     if (!monthly) {
         result.links << ServiceFileUrl(reply.Field(u"csvFile").trimmed());
         return result;

@@ -20,7 +20,7 @@ struct ReportReply {
     Outcome outcome = Outcome::NoReply;
     QString errorDesc;   // Refused
     bool forceQuit = false;
-    QString chartUrl;    // Ok: imgFile's URL
+    QString chartUrl;    // Ok: imgFile's URL; empty when the reply names no chart file
     QStringList links;   // Ok: csvFile's URL, or those of csv1File-csv3File
     QStringList captions; // Ok, monthly: the "desc" of csv1File-csv3File, untrimmed, empty when missing
 };

@@ -254,7 +254,8 @@ int FetchReportIntoPage(TaskContext& ctx, const ReportInfo& report, const Report
         return -1;
     if (!chartPath.isEmpty()) {
         QFile::remove(chartPath);
-        core::DownloadUrlToFile(reply.chartUrl, chartPath);
+        if (!reply.chartUrl.isEmpty())
+            core::DownloadUrlToFile(reply.chartUrl, chartPath);
     }
     SwapPicture(ctx, report, chartPath);
     return 0;

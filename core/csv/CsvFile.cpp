@@ -8,25 +8,13 @@
 
 namespace core {
 
-namespace {
-
-// Drops the line end: "\n" and a "\r" right before it.
-void StripLineEnd(QString& line)
-{
-    if (line.endsWith(QLatin1Char('\n')))
-        line.chop(1);
-    if (line.endsWith(QLatin1Char('\r')))
-        line.chop(1);
-}
-
-} // namespace
-
 void CsvFile::Reset()
 {
     if (m_file)
         m_file->close();
     m_file.reset();
     m_device = nullptr;
+    m_deviceEnded = false;
     m_decoder = QStringDecoder();
     m_text.clear();
     m_textPos = 0;
@@ -64,28 +52,6 @@ void CsvFile::SetText(const QString& text)
 void CsvFile::Close()
 {
     Reset();
-}
-
-bool CsvFile::ReadLine(QString& line)
-{
-    if (m_hasText) {
-        if (m_textPos >= m_text.size())
-            return false;
-        qsizetype end = m_text.indexOf(QLatin1Char('\n'), m_textPos);
-        end = end < 0 ? m_text.size() : end + 1;
-        line = m_text.mid(m_textPos, end - m_textPos);
-        m_textPos = end;
-        StripLineEnd(line);
-        return true;
-    }
-    if (!m_device || m_device->atEnd())
-        return false;
-    const QByteArray bytes = m_device->readLine();
-    if (bytes.isEmpty())
-        return false;
-    line = m_decoder.decode(bytes);
-    StripLineEnd(line);
-    return true;
 }
 
 namespace {
@@ -201,97 +167,175 @@ struct FieldViewSink {
 
 } // namespace
 
+namespace {
+
+// Where the fields of the line [lineStart, lineEnd) stop: before a "\r" that ends it.
+inline const QChar* LineContentEnd(const QChar* lineStart, const QChar* lineEnd)
+{
+    return lineEnd > lineStart && lineEnd[-1] == QLatin1Char('\r') ? lineEnd - 1 : lineEnd;
+}
+
+// The quote that closes a quoted field whose text starts at `p`, or `end` when none does;
+// `doubled` is set when a doubled quote comes before it.
+inline const QChar* FindClosingQuote(const QChar* p, const QChar* end, bool& doubled)
+{
+    while ((p = FindChar(p, end, u'"')) < end) {
+        if (p + 1 < end && p[1] == QLatin1Char('"')) {
+            doubled = true;
+            p += 2;
+            continue;
+        }
+        return p;
+    }
+    return end;
+}
+
+} // namespace
+
 template <typename FieldSink>
-void CsvFile::Split(QStringView line, FieldSink& sink)
+const QChar* CsvFile::Split(const QChar* const begin, const QChar* const end, bool more, FieldSink& sink)
 {
     const char16_t quote = u'"';
     const char16_t comma = u',';
-    const QChar* const begin = line.data();
-    const QChar* const end = begin + line.size();
+    // The record's last line so far: its '\n' (or the end) and where its fields stop.
+    const QChar* lineEnd = FindChar(begin, end, u'\n');
+    if (lineEnd == end && more)
+        return nullptr;
+    const QChar* stop = LineContentEnd(begin, lineEnd);
     const QChar* p = begin;
     qsizetype index = 0;
-    while (p < end) {
+    while (p < stop) {
         if (*p == quote) {
             const QChar* const start = ++p;
-            const QChar* close = end; // no closing quote: the field runs to the line's end
             bool doubled = false;
-            while ((p = FindChar(p, end, quote)) < end) {
-                if (p + 1 < end && p[1] == quote) {
-                    doubled = true;
-                    p += 2;
-                    continue;
-                }
-                close = p;
-                break;
+            const QChar* close = FindClosingQuote(start, end, doubled);
+            if (close == end) {
+                if (more)
+                    return nullptr; // its closing quote may still come
+                // Never closed: the field runs to its own line's end, as a stray quote should.
+                close = stop;
+                doubled = FindChar(start, stop, quote) < stop;
+            } else if (close > stop) {
+                // Closed on a later line: the line breaks are the field's, the record ends there.
+                lineEnd = FindChar(close, end, u'\n');
+                if (lineEnd == end && more)
+                    return nullptr;
+                stop = LineContentEnd(close + 1, lineEnd);
             }
             if (doubled)
                 sink.Unescaped(index, start, close);
             else
                 sink.Plain(index, start, close - start);
             p = close;
-            if (p < end)
+            if (p < stop)
                 ++p; // the closing quote
-            if (p < end)
+            if (p < stop)
                 ++p; // the character after it, normally the separating comma
         } else {
-            const QChar* const stop = FindChar(p, end, comma);
-            sink.Plain(index, p, stop - p);
-            p = stop < end ? stop + 1 : end;
+            const QChar* const fieldEnd = FindChar(p, stop, comma);
+            sink.Plain(index, p, fieldEnd - p);
+            p = fieldEnd < stop ? fieldEnd + 1 : stop;
         }
         ++index;
     }
     if (qsizetype(sink.fields.size()) > index)
         sink.fields.resize(index);
+    return lineEnd < end ? lineEnd + 1 : end;
+}
+
+bool CsvFile::DeviceHasMore() const
+{
+    return m_device && !m_deviceEnded && !m_device->atEnd();
+}
+
+bool CsvFile::ReadMore()
+{
+    if (!DeviceHasMore())
+        return false;
+    m_text.remove(0, m_textPos);
+    m_textPos = 0;
+    // What is held at least doubles, so a record that needs many lines is split again only a
+    // few times.
+    const qsizetype target = std::max<qsizetype>(2 * m_text.size(), 1);
+    while (m_text.size() < target) {
+        const QByteArray bytes = m_device->readLine();
+        if (bytes.isEmpty()) {
+            m_deviceEnded = true;
+            break;
+        }
+        m_text += m_decoder.decode(bytes);
+        if (m_device->atEnd())
+            break;
+    }
+    return true;
+}
+
+bool CsvFile::ReadLine(QString& line)
+{
+    for (;;) {
+        const QChar* const begin = m_text.constData() + m_textPos;
+        const QChar* const end = m_text.constData() + m_text.size();
+        const QChar* const lineEnd = FindChar(begin, end, u'\n');
+        if (lineEnd == end && ReadMore())
+            continue;
+        if (begin == end)
+            return false;
+        line = QString(begin, LineContentEnd(begin, lineEnd) - begin);
+        m_textPos = (lineEnd < end ? lineEnd + 1 : end) - m_text.constData();
+        return true;
+    }
+}
+
+template <typename FieldSink>
+bool CsvFile::ReadRecord(FieldSink& sink)
+{
+    for (;;) {
+        const bool more = DeviceHasMore();
+        const QChar* const text = m_text.constData();
+        const QChar* const begin = text + m_textPos;
+        const QChar* const end = text + m_text.size();
+        if (begin == end && !more)
+            return false;
+        if (const QChar* const next = Split(begin, end, more, sink)) {
+            m_textPos = next - text;
+            return true;
+        }
+        ReadMore();
+    }
+}
+
+void CsvFile::MakeTextWritable()
+{
+    if (m_textWritable)
+        return;
+    m_text.detach(); // the fields end in the text's own buffer, which no one else sees
+    m_textWritable = true;
 }
 
 void CsvFile::SplitCsvLine(QStringView line, QStringList& fields)
 {
     OwnFieldSink sink{fields};
-    Split(line, sink);
-}
-
-bool CsvFile::NextTextLine(QStringView& line)
-{
-    if (m_textPos >= m_text.size())
-        return false;
-    if (!m_textWritable) {
-        m_text.detach(); // the fields end in the text's own buffer, which no one else sees
-        m_textWritable = true;
-    }
-    const QChar* const text = m_text.constData();
-    const QChar* const lineEnd = FindChar(text + m_textPos, text + m_text.size(), u'\n');
-    line = QStringView(text + m_textPos, lineEnd);
-    m_textPos = lineEnd - text + 1;
-    if (line.endsWith(QLatin1Char('\r')))
-        line.chop(1);
-    return true;
+    Split(line.data(), line.data() + line.size(), false, sink);
 }
 
 bool CsvFile::ReadCsvLine(QStringList& fields)
 {
-    if (m_hasText) {
-        QStringView line;
-        if (!NextTextLine(line))
-            return false;
-        SharedFieldSink sink{fields, m_text};
-        Split(line, sink);
-        return true;
+    if (!m_hasText) {
+        OwnFieldSink sink{fields};
+        return ReadRecord(sink);
     }
-    QString line;
-    if (!ReadLine(line))
-        return false;
-    SplitCsvLine(line, fields);
-    return true;
+    MakeTextWritable();
+    SharedFieldSink sink{fields, m_text};
+    return ReadRecord(sink);
 }
 
 bool CsvFile::ReadCsvLine(std::vector<QStringView>& fields)
 {
-    QStringView line;
-    if (!m_hasText || !NextTextLine(line))
+    if (!m_hasText)
         return false;
+    MakeTextWritable();
     FieldViewSink sink{fields};
-    Split(line, sink);
-    return true;
+    return ReadRecord(sink);
 }
 
 } // namespace core

@@ -13,11 +13,13 @@
 // Lines end at "\n"; a "\r" right before it is dropped, so CRLF files read like LF files. A last
 // line without a line feed is still a line; text that ends with "\n" has no empty line after it.
 //
-// ReadCsvLine splits each line into fields:
+// ReadCsvLine reads one record (a line, or several when a quoted field holds line breaks) and
+// splits it into fields:
 //   - a field that starts with '"' is quoted: it runs to the closing '"', a doubled '""' inside
 //     stands for one '"', and the one character after the closing quote (normally the comma) is
-//     skipped whatever it is; a quoted field may hold commas; without a closing quote it runs to
-//     the line's end;
+//     skipped whatever it is; a quoted field may hold commas and line breaks (kept in its text as
+//     they stand, "\r\n" or "\n"), so the record then ends at the line end after its closing
+//     quote; a quote that no later quote closes runs to its own line's end only;
 //   - any other field runs to the next ',' (skipped) or the line's end;
 //   - an empty line gives no field, a line ending with ',' gives no empty last field, and fields
 //     are never trimmed.
@@ -58,34 +60,44 @@ public:
     void SetFilePath(const QString& path) { m_path = path; }
     QString GetFilePath() const { return m_path; }
 
-    // Reads the next line without its line end; false at the end of the source.
+    // Reads the next line without its line end, quotes or not; false at the end of the source.
     bool ReadLine(QString& line);
-    // Reads the next line and splits it into `fields`; false at the end of the source.
+    // Reads the next record and splits it into `fields`; false at the end of the source.
     bool ReadCsvLine(QStringList& fields);
 
-    // For text set by SetText only (false for a device): the next line's fields as views into
+    // For text set by SetText only (false for a device): the next record's fields as views into
     // the reader's text (Text()), each ended by a '\0' written over its separator, no string
     // made. The views stay valid while that text lives.
     bool ReadCsvLine(std::vector<QStringView>& fields);
     // The text being read (its separators turn into '\0' as lines are read).
     const QString& Text() const { return m_text; }
 
-    // The splitting rule on its own, for a line already in hand.
+    // The splitting rule on its own, for the first record of a text already in hand.
     static void SplitCsvLine(QStringView line, QStringList& fields);
 
 private:
+    // Splits the record that starts at `begin` into the sink's fields and returns where the next
+    // one starts; null when it may go on past `end` (`more`: the source has text after `end`).
     template <typename FieldSink>
-    static void Split(QStringView line, FieldSink& sink);
-    // The next line of the text, made writable in place; false at its end.
-    bool NextTextLine(QStringView& line);
+    static const QChar* Split(const QChar* begin, const QChar* end, bool more, FieldSink& sink);
+    // The next record of the source into `sink`; false at the source's end.
+    template <typename FieldSink>
+    bool ReadRecord(FieldSink& sink);
+    // A device's next lines appended to m_text (the text already read dropped); false when the
+    // device has none.
+    bool ReadMore();
+    bool DeviceHasMore() const;
+    // Text set by SetText gets a buffer of its own before fields are cut from it.
+    void MakeTextWritable();
 
     void Reset();
 
     QString m_path;
     std::unique_ptr<QFile> m_file;   // owned when opened by path
     QIODevice* m_device = nullptr;   // the source device, owned or not
+    bool m_deviceEnded = false;      // the device gave no more lines
     QStringDecoder m_decoder;
-    QString m_text;                  // the source text when set by SetText
+    QString m_text;                  // the source text, or what was read of the device and not yet split
     qsizetype m_textPos = 0;
     bool m_textWritable = false;     // m_text is ours alone: fields are cut from it in place
     bool m_hasText = false;

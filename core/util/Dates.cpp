@@ -33,12 +33,6 @@ bool ScanInt(const QString& text, qsizetype& pos, int& value)
     return true;
 }
 
-// Month and day as one comparable number.
-int MonthDay(const QDate& d)
-{
-    return d.month() * 100 + d.day();
-}
-
 // The anniversary of (month, day) in `year`; 29 February becomes 28 February in a common year.
 QDate Anniversary(int year, int month, int day)
 {
@@ -76,20 +70,35 @@ std::optional<std::optional<QDate>> ParsePlainDate(QStringView text)
     return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
 }
 
+// A month and day alone, as the reminder windows write them ("12-05", "3/7"), in `year`;
+// nullopt when `text` is not in that form, a null date when that day is not in `year`.
+std::optional<QDate> ParseMonthDay(const QString& text, int year)
+{
+    static const QRegularExpression monthDay(QStringLiteral(R"(^\s*(\d{1,2})\s*([-/])\s*(\d{1,2})\s*$)"));
+    const QRegularExpressionMatch md = monthDay.match(text);
+    if (!md.hasMatch())
+        return std::nullopt;
+    return QDate(year, md.captured(1).toInt(), md.captured(3).toInt());
+}
+
+// A date whose year does not count (anniversaries): a month and day alone read in a leap year,
+// so that 29 February is one whatever the current year.
+std::optional<QDate> ParseAnniversaryDate(const QString& text, const Clock& clock)
+{
+    if (const auto md = ParseMonthDay(text, 2000))
+        return md->isValid() ? md : std::nullopt;
+    return ParseDateText(text, clock);
+}
+
 } // namespace
 
 std::optional<QDate> ParseDateText(const QString& text, const Clock& clock)
 {
     if (const auto plain = ParsePlainDate(text))
         return *plain;
-    // A month and day alone, as the reminder windows write them, fall in the current year.
-    static const QRegularExpression monthDay(QStringLiteral(R"(^\s*(\d{1,2})\s*([-/])\s*(\d{1,2})\s*$)"));
-    if (const QRegularExpressionMatch md = monthDay.match(text); md.hasMatch()) {
-        const QDate d(clock.Today().year(), md.captured(1).toInt(), md.captured(3).toInt());
-        if (d.isValid())
-            return d;
-        return std::nullopt;
-    }
+    // A month and day alone fall in the current year.
+    if (const auto md = ParseMonthDay(text, clock.Today().year()))
+        return md->isValid() ? md : std::nullopt;
     static const QRegularExpression numeric(QStringLiteral(
         R"(^\s*(\d{4})\s*([-/.年])\s*(\d{1,2})\s*([-/.月])\s*(\d{1,2})\s*日?)"
         R"((?:(?:\s+|T)(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
@@ -178,19 +187,16 @@ bool FormatDateSlash(const QString& text, QString& out)
     return true;
 }
 
-bool IsDateInRange(const QString& date, const QString& start, const QString& end)
+bool IsDateInRange(const QString& date, const QString& start, const QString& end, const Clock& clock)
 {
-    const auto d = ParseDateText(date);
-    const auto s = ParseDateText(start);
-    const auto e = ParseDateText(end);
+    const auto d = ParseAnniversaryDate(date, clock);
+    const auto s = ParseAnniversaryDate(start, clock);
+    const auto e = ParseAnniversaryDate(end, clock);
     if (!d || !s || !e)
         return false;
-    const int day = MonthDay(*d);
-    const int from = MonthDay(*s);
-    const int to = MonthDay(*e);
-    if (from <= to)
-        return from <= day && day <= to;
-    return day >= from || day <= to;
+    // The range's days in real years, so that a 29 February falls where that year puts it.
+    const QDate first = NextAnniversary(*s, clock.Today());
+    return NextAnniversary(*d, first) <= NextAnniversary(*e, first);
 }
 
 QDate NextAnniversary(const QDate& monthDay, const QDate& from)
@@ -203,7 +209,7 @@ QDate NextAnniversary(const QDate& monthDay, const QDate& from)
 
 bool IsDateInDayWindow(const QString& date, int days, const Clock& clock)
 {
-    const auto d = ParseDateText(date, clock);
+    const auto d = ParseAnniversaryDate(date, clock);
     if (!d)
         return false;
     const QDate today = clock.Today();

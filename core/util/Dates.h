@@ -24,17 +24,22 @@ bool StringToDateFormat(const QString& text, QString& out);
 // Any date ParseDateText reads -> "yyyy/MM/dd". False (out untouched) when it cannot be read.
 bool FormatDateSlash(const QString& text, QString& out);
 
-// True when all three parse and the date's month and day lie from start's to end's, years
-// ignored. A range whose start comes after its end in the year runs across the year's end
-// ("12-20" to "01-10" holds 31 December and 5 January).
-bool IsDateInRange(const QString& date, const QString& start, const QString& end);
+// True when all three parse and the date's month and day lie from start's to end's, the years
+// written ignored (a month and day alone may be 29 February in any year). The range is taken from
+// start's next anniversary (NextAnniversary from today) to the first of end's on or after it, so
+// a range whose start comes after its end in the year runs across the year's end ("12-20" to
+// "01-10" holds 31 December and 5 January), and a 29 February falls on 28 February when the range
+// passes February of a common year.
+bool IsDateInRange(const QString& date, const QString& start, const QString& end,
+                   const Clock& clock = CurrentClock());
 
 // The first day on or after `from` that has the month and day of `monthDay` (the year of
 // `monthDay` is not looked at). A 29 February falls on 28 February in a common year.
 QDate NextAnniversary(const QDate& monthDay, const QDate& from);
 
-// True when the date parses and its next anniversary (today counts as not passed) is at most
-// `days` days after today. A 29 February falls on 28 February in a common year.
+// True when the date parses (a month and day alone may be 29 February in any year) and its next
+// anniversary (today counts as not passed) is at most `days` days after today. A 29 February
+// falls on 28 February in a common year.
 bool IsDateInDayWindow(const QString& date, int days, const Clock& clock = CurrentClock());
 
 // Calendar days from the earlier date to the later one; the time of day is ignored.

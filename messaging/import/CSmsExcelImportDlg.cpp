@@ -256,8 +256,9 @@ int CSmsExcelImportDlg::ShowSheetPopup(SkinControl* control, intptr_t, intptr_t)
 
 int CSmsExcelImportDlg::ShowColumnPopup(SkinControl* control, intptr_t, intptr_t)
 {
-    // "序号" is no column to choose, but counts in the height.
-    ShowPopup(control, m_vecColumnNames.mid(1), PopupHeight(m_vecColumnNames.size(), 6));
+    // "序号" is no column to choose: the popup is as high as the columns offered.
+    const QStringList columns = m_vecColumnNames.mid(1);
+    ShowPopup(control, columns, PopupHeight(columns.size(), 6));
     return 0;
 }
 

@@ -15,10 +15,10 @@ inline constexpr qint64 kMaxCsvBytes = 512LL * 1024 * 1024;
 // code page). The mark itself is dropped.
 QString DecodeCsvBytes(const QByteArray& bytes);
 
-// The file's lines split by CsvFile::ReadCsvLine: the first line fixes the number of columns
-// (at most kMaxSheetColumns),
-// every line with at least one field (the first included) is a row, an empty line is none, and
-// fields past the first line's count are dropped. False (with `error`) when the file cannot be
+// The file's records split by CsvFile::ReadCsvLine (a line, or several where a quoted cell holds
+// line breaks, which stay in the cell): the first record fixes the number of columns (at most
+// kMaxSheetColumns), every record with at least one field (the first included) is a row, an
+// empty line is none, and fields past the first record's count are dropped. False (with `error`) when the file cannot be
 // read; no rows then.
 bool ReadCsvFileRows(const QString& path, SheetRows& rows, QString* error);
 

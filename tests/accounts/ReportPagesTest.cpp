@@ -368,6 +368,19 @@ TEST_F(ReportPagesTest, ChartAndLinkAddressesAreBuiltFromParts)
     // An empty csvFile still gives a link: the server alone.
     uitest::Click(Hwnd(), QStringLiteral("btn_DaySendAmount_csv"));
     EXPECT_EQ(m_shell.urls, QStringList{Server()});
+
+    // No chart file named: nothing is fetched, and the last chart goes.
+    for (const QString& img : {QString(), QStringLiteral("  ")}) {
+        s_double->ServeFile(QStringLiteral("/r/a.png"), OneColourPng(QColor(200, 30, 30)));
+        s_double->Script(kDaily, ReportReply(QStringLiteral("/r/a.png")));
+        ClickNavItem(13);
+        ASSERT_TRUE(QFile::exists(ChartPath(QStringLiteral("DaySendAmount"))));
+        s_double->ClearRequests();
+        s_double->Script(kDaily, ReportReply(img));
+        ClickNavItem(13);
+        EXPECT_EQ(ChartsFetched(), QStringList()) << qPrintable(img);
+        EXPECT_FALSE(QFile::exists(ChartPath(QStringLiteral("DaySendAmount"))));
+    }
 }
 
 TEST_F(ReportPagesTest, MonthlyLinksTakeTheirCaptionsFromTheReply)

@@ -52,6 +52,14 @@ const std::vector<CsvCase>& Cases()
         {"Chinese text", "张三,13800138000\n", {{"张三", "13800138000"}}},
         {"lone CR inside a line stays", "a\rb,c\n", {{"a\rb", "c"}}},
         {"empty text", "", {}},
+        // A quoted field runs over line breaks: they are part of its text.
+        {"quoted line break stays in the field", "a,\"one\ntwo\",c\nd\n", {{"a", "one\ntwo", "c"}, {"d"}}},
+        {"quoted CRLF kept, the record's CRLF dropped", "\"x\r\ny\"\r\nz\r\n", {{"x\r\ny"}, {"z"}}},
+        {"empty lines and doubled quotes inside", "\"a\"\"\n\n\"\"b\",c\n", {{"a\"\n\n\"b", "c"}}},
+        {"quoted break in the last field without a line feed", "1,\"2\n3\"", {{"1", "2\n3"}}},
+        {"a quote inside a plain field opens nothing", "a\"b,c\nd\"\n", {{"a\"b", "c"}, {"d\""}}},
+        {"an open quote closed on a later line", "\"a\nb\nc\"\nd\n", {{"a\nb\nc"}, {"d"}}},
+        {"an unclosed quote after a closed multi-line field", "\"a\nb\"\n\"c\nd\n", {{"a\nb"}, {"c"}, {"d"}}},
     };
     return cases;
 }

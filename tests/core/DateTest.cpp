@@ -121,6 +121,46 @@ TEST_F(DateTest, IsDateInDayWindowAgainstAFixedToday)
     EXPECT_TRUE(core::IsDateInDayWindow("1990-05-12", 1, other));
 }
 
+// A 29 February in a window's end or in a date: the window's real years decide where it falls.
+TEST_F(DateTest, LeapDaysFallWhereTheWindowsYearPutsThem)
+{
+    struct Case {
+        QDate today;
+        const char *date, *start, *end;
+        bool inRange;
+    };
+    const Case table[] = {
+        // A window to 29 February of the leap year ahead.
+        {QDate(2023, 12, 15), "1992-02-29", "12-15", "02-29", true},
+        {QDate(2023, 12, 15), "1990-02-28", "12-15", "02-29", true},
+        {QDate(2023, 12, 15), "1990-03-01", "12-15", "02-29", false},
+        // A window to 28 February: the leap-day birthday is in it when that February has no 29th.
+        {QDate(2024, 12, 15), "1992-02-29", "12-15", "02-28", true},
+        {QDate(2023, 12, 15), "1992-02-29", "12-15", "02-28", false},
+        {QDate(2025, 2, 1), "1992-02-29", "02-01", "02-28", true},
+        {QDate(2024, 2, 1), "1992-02-29", "02-01", "02-28", false},
+        {QDate(2024, 2, 1), "1992-02-29", "02-29", "03-01", true},
+        {QDate(2025, 2, 1), "1992-02-29", "03-01", "03-31", false},
+        {QDate(2025, 2, 1), "1992-02-29", "2024-02-29", "2024-03-01", true}, // years written are ignored
+    };
+    for (const Case& c : table) {
+        core::ManualClock clock(QDateTime(c.today, QTime(9, 0)));
+        core::ScopedClock scoped(clock);
+        EXPECT_EQ(core::IsDateInRange(c.date, c.start, c.end), c.inRange)
+            << c.today.toString(Qt::ISODate).toStdString() << " " << c.date << " in " << c.start << ".." << c.end;
+    }
+
+    // The picker's end "02-29" chosen in December: 76 days on.
+    core::ManualClock clock(QDateTime(QDate(2023, 12, 15), QTime(9, 0)));
+    core::ScopedClock scoped(clock);
+    EXPECT_TRUE(core::IsDateInDayWindow("02-29", 90));
+    EXPECT_TRUE(core::IsDateInDayWindow("02-29", 76));
+    EXPECT_FALSE(core::IsDateInDayWindow("02-29", 75));
+    EXPECT_FALSE(core::IsDateInDayWindow("02-30", 400));
+    // Read as a date of this year it is still none.
+    EXPECT_FALSE(core::ParseDateText("02-29"));
+}
+
 TEST_F(DateTest, MonthAndDayWithoutAYearFallInTheCurrentYear)
 {
     core::ManualClock clock(QDateTime(QDate(2024, 11, 20), QTime(9, 0)));

@@ -229,6 +229,36 @@ TEST_F(AddressBookRecipients, TheDefaultDecemberWindowRunsIntoJanuary)
     EXPECT_EQ(Text("SendListDealNote"), "当前4个发送对象");
 }
 
+TEST_F(AddressBookRecipients, ALeapDayBirthdayFallsWhereTheWindowsYearPutsIt)
+{
+    Sql("INSERT INTO Msg(ID, GID, M_Name, M_Handset, M_Birthday) VALUES "
+        "(21, '1', 'feb28', '13900000021', '1990-02-28'), (22, '1', 'feb29', '13900000022', '1992-02-29'),"
+        "(23, '1', 'mar01', '13900000023', '1990-03-01')");
+    struct Case {
+        QDate today, begin, end;
+        QStringList names;
+    };
+    const Case table[] = {
+        {QDate(2023, 12, 15), QDate(2023, 12, 15), QDate(2024, 2, 29), {"feb28", "feb29"}},
+        {QDate(2023, 12, 15), QDate(2023, 12, 15), QDate(2024, 2, 28), {"feb28"}},
+        {QDate(2024, 12, 15), QDate(2024, 12, 15), QDate(2025, 2, 28), {"feb28", "feb29"}},
+        {QDate(2025, 2, 1), QDate(2025, 2, 1), QDate(2025, 2, 28), {"feb28", "feb29"}},
+        {QDate(2025, 2, 1), QDate(2025, 3, 1), QDate(2025, 3, 31), {"mar01"}},
+    };
+    Tab("SendMarketSms_btn");
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString() + " to " + c.end.toString(Qt::ISODate).toStdString());
+        core::ManualClock clock(QDateTime(c.today, QTime(10, 0)));
+        core::ScopedClock scoped(clock);
+        SetAdding(false);
+        const qsizetype boxesBefore = BoxTexts().size();
+        AnswerPicker({1}, QStringLiteral("生日"), c.begin, c.end);
+        Click("btn_AddrBook");
+        EXPECT_EQ(BoxTexts().mid(boxesBefore), QStringList());
+        EXPECT_EQ(Names(), c.names);
+    }
+}
+
 TEST_F(AddressBookRecipients, EmptyResults)
 {
     core::ManualClock clock(QDateTime(QDate(2024, 11, 20), QTime(10, 0)));

@@ -60,6 +60,42 @@ protected:
     }
 };
 
+// The combobox's edit shows its whole text: taken to the text's end, it did not have to scroll.
+// (A line edit scrolls as it paints, so each place is read after a paint.)
+QString CutText(QLineEdit* edit)
+{
+    const auto cursorX = [edit](bool atEnd) {
+        atEnd ? edit->end(false) : edit->home(false);
+        edit->grab();
+        return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    const int start = cursorX(false);
+    const int end = cursorX(true);
+    cursorX(false);
+    const int wide = edit->fontMetrics().horizontalAdvance(edit->text());
+    if (end - start >= wide - 1)
+        return {};
+    return QStringLiteral("%1: %2 px of text, %3 shown in %4").arg(edit->text()).arg(wide).arg(end - start).arg(edit->width());
+}
+
+// Each page that offers 长短信 shows every choice, once picked, whole in its combobox.
+TEST_F(Composing, ThePageNumberChoiceShowsWholeOnceChosen)
+{
+    for (const char* tab : {"SendBusiSms_btn", "SendMarketSms_btn"}) {
+        Tab(tab);
+        for (int index = 0; index < 3; ++index) {
+            SCOPED_TRACE(std::string(tab) + " " + std::to_string(index));
+            m_script.Then([index](uitest::ModalContext& m) { m.Pick("combobox_popup_listbox", index); });
+            uitest::MouseClick(Hwnd(), QStringLiteral("combobox_sendLongSmsSel"));
+            uitest::ProcessEvents();
+            auto* edit = qobject_cast<QLineEdit*>(uitest::Control(Hwnd(), "combobox_sendLongSmsSel")->GetEditHwnd());
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(CutText(edit), QString());
+        }
+    }
+    uitest::SaveScreenshot(Hwnd(), QStringLiteral("page_number_chosen.png"));
+}
+
 TEST_F(Composing, TheFiveHundredAndFirstCharacterIsCutWithOneMessage)
 {
     SetType(QStringLiteral("普通短信"), 70);
@@ -191,11 +227,13 @@ TEST_F(Composing, FieldsAndSignatureGoIn)
     // The field popup: the fixed fields, or the import's columns.
     QStringList items;
     int height = 0;
+    uitest::PopupRows rows;
     m_script.Always([&](uitest::ModalContext& m) {
         if (m.Kind() != platform::ui::ModalKind::PopupList)
             return;
         items = m.Request().items;
         height = m.Window()->height();
+        rows = uitest::MeasurePopupRows(m.Window());
         m.Dismiss();
     });
     uitest::Control(Hwnd(), "combobox_selinsertcol")->Activate();
@@ -205,9 +243,10 @@ TEST_F(Composing, FieldsAndSignatureGoIn)
     Tab("SendPerSms_btn");
     Pages().m_nRecipientSource = 2;
     Pages().m_nImportColumnCount = 4;
-    uitest::Control(Hwnd(), "combobox_selinsertcol")->Activate();
+    uitest::MouseClick(Hwnd(), "combobox_selinsertcol");
     EXPECT_EQ(items, QStringList({"A列", "B列", "C列"}));
-    EXPECT_EQ(height, shell::PopupListHeight(4)); // the sequence column counts in the height
+    EXPECT_EQ(height, shell::PopupListHeight(3)); // no empty row under C列
+    EXPECT_EQ(uitest::WholeRowsFault(rows, 3), QString());
 }
 
 TEST_F(Composing, ThePageLabelCountsTheTextOnEverySmsPage)

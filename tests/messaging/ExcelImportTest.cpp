@@ -202,6 +202,28 @@ TEST_F(ExcelImport, TheOnlySheetShowsWholeInItsChooser)
     EXPECT_TRUE(under);
 }
 
+TEST_F(ExcelImport, TheColumnPopupsShowTheirColumnsWithNoEmptyRowUnder)
+{
+    const QString path = Csv("五列.csv", {"13800000001,张三,甲,乙,丙"});
+    CSmsExcelImportDlg dlg(0, 0);
+    std::vector<uitest::PopupRows> measured;
+    Run(dlg, [&](ModalContext& m) {
+        Choose(m, path);
+        PickSheet(m);
+        for (const char* combo : {"combobox_selectphone_xlsimport", "combobox_selectname_xlsimport"}) {
+            m_script.Then([&](ModalContext& popup) {
+                measured.push_back(uitest::MeasurePopupRows(popup.Window()));
+                popup.Pick("combobox_popup_listbox", 4);
+            });
+            uitest::MouseClick(m.Window(), QString::fromLatin1(combo));
+            EXPECT_EQ(m.Text(QString::fromLatin1(combo)), "E列");
+        }
+    });
+    ASSERT_EQ(measured.size(), 2u);
+    for (const uitest::PopupRows& rows : measured)
+        EXPECT_EQ(uitest::WholeRowsFault(rows, 5), QString());
+}
+
 TEST_F(ExcelImport, WorkbooksOfEveryKindPreviewTheirSheets)
 {
     const QString xlsx = Make("名单.xlsx", R"(

@@ -6,6 +6,7 @@
 #include "addressbook/AddressBookTestSupport.h"
 #include "core/time/Clock.h"
 #include "shell/db/GroupTree.h"
+#include "uisupport/PopupRows.h"
 
 #include <QTest>
 
@@ -158,6 +159,10 @@ TEST_F(GroupPickersTest, TheReminderPickerChecksItsWindowInOrder)
         {"over the year's end", nov20, {2}, "生日", QDate(2024, 12, 20), QDate(2025, 1, 5), ""},
         {"90 days on", QDate(2025, 3, 1), {2}, "生日", QDate(2025, 3, 1), QDate(2025, 5, 30), ""},
         {"91 days on", QDate(2025, 3, 1), {2}, "生日", QDate(2025, 3, 1), QDate(2025, 5, 31), "提醒天数不能超过90天，请调整！"},
+        {"to 29 February of the leap year ahead", QDate(2023, 12, 15), {2}, "生日", QDate(2023, 12, 15),
+         QDate(2024, 2, 29), ""},
+        {"91 days to 29 February", QDate(2023, 11, 30), {2}, "生日", QDate(2023, 11, 30),
+         QDate(2024, 2, 29), "提醒天数不能超过90天，请调整！"},
         {"default window on 20 December", QDate(2024, 12, 20), {2}, "生日", {}, {}, ""},
         {"default window on 20 November", nov20, {-1}, "自定义字段2", {}, {}, ""},
     };
@@ -222,12 +227,21 @@ TEST_F(GroupPickersTest, TheDateColumnPopupOffersSixEntriesHiddenAndEmptyOnesToo
         "DELETE FROM Custom_F WHERE C_Custom = 'M_custom4'");
     CSelectAddrInfoByTime picker;
     QString picked;
+    uitest::PopupRows rows;
+    bool under = false;
     Run(picker, [&](uitest::ModalContext& m) {
-        m_script.Then([](uitest::ModalContext& popup) { popup.Pick("combobox_popup_listbox", 1); });
-        m.Click("combobox_selectsendtimecol");
+        m_script.Then([&](uitest::ModalContext& popup) {
+            rows = uitest::MeasurePopupRows(popup.Window());
+            under = uitest::OpensUnder(popup.Window(), m.Window(), "combobox_selectsendtimecol");
+            popup.Pick("combobox_popup_listbox", 1);
+        });
+        uitest::MouseClick(m.Window(), "combobox_selectsendtimecol");
         picked = m.Text("combobox_selectsendtimecol");
         m.Click("btn_winclose");
     });
+    // All six show whole, none scrolled out of sight.
+    EXPECT_EQ(uitest::WholeRowsFault(rows, 6), QString());
+    EXPECT_TRUE(under);
     const uitest::ShownModal* popup = nullptr;
     for (const uitest::ShownModal& shown : m_script.Shown())
         if (shown.kind == uitest::ModalKind::PopupList)

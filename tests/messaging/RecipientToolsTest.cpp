@@ -26,6 +26,35 @@ TEST_F(RecipientTools, TypedNumbersAreAddedOnceAndTheEditEmptied)
     EXPECT_EQ(Numbers(), QStringList({"13912345678", "13912345679"}));
 }
 
+// Users press 添加 after the eleventh digit: the number went in as that digit came, and the
+// emptied box makes the button do nothing; a box emptied by the user is refused as before.
+TEST_F(RecipientTools, TheButtonAfterAnAutomaticAddDoesNothing)
+{
+    struct Case {
+        const char* tab;
+        const char* edit;
+        const char* button;
+    };
+    const Case cases[] = {{"SendBusiSms_btn", "edit_Number", "btn_AddNumber"},
+                          {"SendColorSms_btn", "edit_Number_Color", "btn_AddNumber_Color"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        Tab(c.tab);
+        const qsizetype boxesBefore = BoxTexts().size();
+        TypeKeys(c.edit, "13912345678");
+        uitest::MouseClick(Hwnd(), QString::fromUtf8(c.button));
+        EXPECT_EQ(BoxTexts().mid(boxesBefore), QStringList());
+        EXPECT_EQ(Numbers(), QStringList({"13912345678"}));
+
+        TypeKeys(c.edit, "1");
+        QTest::keyClick(uitest::Control(Hwnd(), QString::fromUtf8(c.edit))->GetEditHwnd(), Qt::Key_Backspace);
+        EXPECT_EQ(Text(c.edit), "");
+        uitest::MouseClick(Hwnd(), QString::fromUtf8(c.button));
+        EXPECT_EQ(BoxTexts().mid(boxesBefore), QStringList({"手机号码输入不正确，请重新输入！"}));
+        EXPECT_EQ(Numbers(), QStringList({"13912345678"}));
+    }
+}
+
 TEST_F(RecipientTools, TheButtonTakesLongFormsAndRefusesWhatIsNoNumber)
 {
     uitest::SetText(Hwnd(), "edit_Number", "+8613912345678"); // 14 characters: the button only

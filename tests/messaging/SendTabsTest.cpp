@@ -176,6 +176,28 @@ TEST_F(SendTabs, ReminderTabShowsTheTimeOfNow)
     EXPECT_EQ(Text("combobox_unitesendtime"), "09:05");
 }
 
+// The page was built long before: ticking timed sending starts its date and time at the current
+// minute, on the ordinary page and the reminder page's single time alike.
+TEST_F(SendTabs, TickingTimedSendStartsAtTheCurrentMinute)
+{
+    core::ManualClock clock(QDateTime(QDate(2026, 12, 14), QTime(3, 49, 10)));
+    core::ScopedClock scoped(clock);
+    Tab("SendMarketSms_btn");
+    Tab("SendBusiSms_btn");
+    clock.Set(QDateTime(QDate(2026, 12, 15), QTime(4, 5, 42)));
+    uitest::MouseClick(Hwnd(), "checkbox_TimeSendSms");
+    ASSERT_TRUE(uitest::IsChecked(Hwnd(), "checkbox_TimeSendSms"));
+    EXPECT_EQ(Text("combobox_sendtime"), "04:05");
+    EXPECT_EQ(Pages().m_dtSendDate.GetDate(), QDate(2026, 12, 15));
+
+    Tab("SendMarketSms_btn");
+    EXPECT_EQ(Text("combobox_unitesendtime"), "04:05");
+    clock.Set(QDateTime(QDate(2026, 12, 15), QTime(4, 31)));
+    uitest::MouseClick(Hwnd(), "checkbox_UniteTimeSendSms");
+    ASSERT_TRUE(uitest::IsChecked(Hwnd(), "checkbox_UniteTimeSendSms"));
+    EXPECT_EQ(Text("combobox_unitesendtime"), "04:31");
+}
+
 TEST_F(SendTabs, TabAfterPagingShowsPageOneOfOne)
 {
     Fill(4500);

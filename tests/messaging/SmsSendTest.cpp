@@ -183,6 +183,31 @@ TEST_F(SmsSend, ComposedRowsAreChargedByTheLongestRow)
     }
 }
 
+// The charge is that of the rows that go out: a long row the blacklist removes asks nothing, and
+// the send is no long message.
+TEST_F(SmsSend, RowsTheBlacklistRemovesAreNotCharged)
+{
+    AddBlacklist({"13900000002"});
+    for (const char* tab : {"SendMarketSms_btn", "SendPerSms_btn"}) {
+        SCOPED_TRACE(tab);
+        s_double->ClearRequests();
+        Tab(tab);
+        Pages().m_nRecipientSource = 0;
+        Rows({"13900000001", "13900000002"});
+        Pages().m_vecRecipients[1].SetField(messaging::RecipientField::Name, QString(150, QLatin1Char('x')));
+        Type(QStringLiteral("<姓名>"));
+        Mark();
+        Send();
+        const QStringList boxes = NewBoxes();
+        EXPECT_FALSE(boxes.join(u'|').contains(QStringLiteral("计费！"))) << boxes.join(u'|').toStdString();
+        const auto requests = Requests(QStringLiteral("SendSms"));
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests[0].Field(QStringLiteral("IsLongSMS")), QStringLiteral("0"));
+        EXPECT_TRUE(requests[0].text.contains(QStringLiteral("<![CDATA[n0]]>")));
+        EXPECT_FALSE(requests[0].text.contains(QStringLiteral("13900000002")));
+    }
+}
+
 TEST_F(SmsSend, TimedLongAndOddValues)
 {
     struct Case {

@@ -42,6 +42,9 @@ TEST_F(CsvImportSheetTest, RowsFromEveryEncodingAndLineShape)
         {"a shorter line after a longer one", "a,b,c\nd\ne,f,g\n", 3, {{"a", "b", "c"}, {"d"}, {"e", "f", "g"}}},
         {"fields are never trimmed", " a , b \n", 2, {{" a ", " b "}}},
         {"an empty file", "", 0, {}},
+        {"a quoted line break stays in its cell",
+         QStringLiteral("姓名,备注\r\n张三,\"第一行\r\n第二行\"\r\n李四,x\r\n").toUtf8(), 2,
+         {{"姓名", "备注"}, {"张三", "第一行\r\n第二行"}, {"李四", "x"}}},
     };
     for (const CsvCase& c : cases) {
         const QString path = Path("case.csv");

@@ -18,6 +18,7 @@ struct PopupRows {
     int cut = 0;          // rows partly inside it
     bool scrollBar = false;
     bool sideScrollBar = false;
+    int emptyRows = 0;    // rows' worth of empty list under the last row
     QStringList cramped;  // rows whose text does not fit their height or width
 };
 
@@ -46,16 +47,23 @@ inline PopupRows MeasurePopupRows(QWidget* popup)
         if (row.height() < metrics.height() || std::min(row.width(), view.width()) < metrics.horizontalAdvance(text) + 4)
             rows.cramped << QStringLiteral("%1: %2x%3").arg(text).arg(row.width()).arg(row.height());
     }
+    if (list->count() > 0) {
+        const QRect last = list->visualItemRect(list->item(list->count() - 1));
+        if (last.height() > 0 && last.bottom() < view.bottom())
+            rows.emptyRows = (view.bottom() - last.bottom()) / last.height();
+    }
     return rows;
 }
 
 // Empty when the popup shows its `count` rows whole, each holding its text, without scroll
-// bars; else what is wrong.
+// bars and without an empty row under them; else what is wrong.
 inline QString WholeRowsFault(const PopupRows& rows, int count)
 {
     QStringList faults;
     if (rows.whole != count || rows.cut != 0)
         faults << QStringLiteral("%1 whole rows and %2 cut, not %3 whole").arg(rows.whole).arg(rows.cut).arg(count);
+    if (rows.emptyRows > 0)
+        faults << QStringLiteral("%1 empty rows under the last").arg(rows.emptyRows);
     if (rows.scrollBar || rows.sideScrollBar)
         faults << QStringLiteral("a scroll bar");
     faults += rows.cramped;
