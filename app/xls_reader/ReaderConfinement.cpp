@@ -10,16 +10,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-// The leak check that AddressSanitizer runs at exit stops the process's threads from a tracer
-// thread of its own (clone, then ptrace of this process).
-#if defined(__SANITIZE_ADDRESS__)
-#define QUILLET_LEAK_CHECK_AT_EXIT 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUILLET_LEAK_CHECK_AT_EXIT 1
-#endif
-#endif
-
 namespace xls_reader {
 
 namespace {
@@ -41,8 +31,8 @@ constexpr int kAllowed[] = {
     // files opened for reading, and what fopen, fread and the dynamic loader ask about them
     SCMP_SYS(read), SCMP_SYS(pread64), SCMP_SYS(readv), SCMP_SYS(lseek), SCMP_SYS(close),
     SCMP_SYS(fstat), SCMP_SYS(newfstatat), SCMP_SYS(stat), SCMP_SYS(lstat), SCMP_SYS(statx),
-    SCMP_SYS(fcntl), SCMP_SYS(getdents64), SCMP_SYS(readlink), SCMP_SYS(readlinkat), SCMP_SYS(access),
-    SCMP_SYS(faccessat), SCMP_SYS(faccessat2), SCMP_SYS(getcwd),
+    SCMP_SYS(fcntl), SCMP_SYS(getdents), SCMP_SYS(getdents64), SCMP_SYS(readlink), SCMP_SYS(readlinkat),
+    SCMP_SYS(access), SCMP_SYS(faccessat), SCMP_SYS(faccessat2), SCMP_SYS(getcwd),
     // memory
     SCMP_SYS(brk), SCMP_SYS(munmap), SCMP_SYS(mremap), SCMP_SYS(madvise),
     // the process itself: locks, signals to itself, time, ending
@@ -50,8 +40,12 @@ constexpr int kAllowed[] = {
     SCMP_SYS(sigaltstack), SCMP_SYS(sched_yield), SCMP_SYS(nanosleep), SCMP_SYS(clock_nanosleep),
     SCMP_SYS(clock_gettime), SCMP_SYS(gettimeofday), SCMP_SYS(getrandom), SCMP_SYS(getpid),
     SCMP_SYS(gettid), SCMP_SYS(restart_syscall), SCMP_SYS(exit), SCMP_SYS(exit_group),
-#ifdef QUILLET_LEAK_CHECK_AT_EXIT
+#ifdef QUILLET_SANITIZER_RUNTIME
+    // The sanitizers' runtime: the leak check at exit stops the process's threads from a tracer
+    // thread of its own (clone, then ptrace of this process); a check whether memory is readable
+    // (UndefinedBehaviorSanitizer's check of a dynamic type) writes it into a pipe of its own.
     SCMP_SYS(clone), SCMP_SYS(wait4), SCMP_SYS(prctl), SCMP_SYS(getppid), SCMP_SYS(sched_getaffinity),
+    SCMP_SYS(pipe2), SCMP_SYS(write),
 #endif
 };
 
@@ -89,7 +83,7 @@ bool ConfineToReading(QString* error)
         // abort() and raise() signal the process itself
         {"tgkill", SCMP_SYS(tgkill), 1, {SCMP_A0(SCMP_CMP_EQ, self)}},
         {"kill", SCMP_SYS(kill), 1, {SCMP_A0(SCMP_CMP_EQ, self)}},
-#ifdef QUILLET_LEAK_CHECK_AT_EXIT
+#ifdef QUILLET_SANITIZER_RUNTIME
         {"ptrace", SCMP_SYS(ptrace), 1, {SCMP_A1(SCMP_CMP_EQ, self)}},
 #endif
     };

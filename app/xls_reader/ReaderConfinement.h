@@ -13,9 +13,10 @@ namespace xls_reader {
 //  - write to its standard output and standard error only;
 //  - map memory (executable only from a file: the converters glibc loads), and exit.
 // Everything else (sockets, exec, fork, ptrace, signals to other processes, renames, links,
-// deletions, changes of owner or mode) fails with EPERM. Under AddressSanitizer the leak check at
-// exit also needs a tracer thread that ptraces this process: a sanitizer build allows clone and
-// ptrace of this process's own id, and nothing more.
+// deletions, changes of owner or mode) fails with EPERM. A sanitizer build allows what the
+// sanitizers' runtime needs besides: clone and ptrace of this process's own id (the leak check's
+// tracer thread), pipes of its own and writing to any open descriptor (its check whether memory
+// is readable).
 // False with `error` set when the filter cannot be installed; the caller must then not parse.
 bool ConfineToReading(QString* error);
 
