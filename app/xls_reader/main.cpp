@@ -1,6 +1,7 @@
 // XlsReader: reads one .xls workbook for the client, which starts it for every listing or sheet
 // read (see platform/sheet/XlsReaderProcess.h). A hostile file that upsets the parser ends this
-// program, not the client.
+// program, not the client, and finds it confined to reading (ReaderConfinement.h).
+#include "app/xls_reader/ReaderConfinement.h"
 #include "platform/sheet/XlsReaderProcess.h"
 
 #include <QStringList>
@@ -16,5 +17,5 @@ int main(int argc, char** argv)
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    return platform::sheet::ServeXlsReaderRequest(args);
+    return platform::sheet::ServeXlsReaderRequest(args, xls_reader::ConfineToReading);
 }

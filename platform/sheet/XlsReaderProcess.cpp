@@ -242,7 +242,7 @@ bool ReadXlsSheet(const QString& path, unsigned sheetIndex, SheetRows& rows, QSt
     return DecodeSheetRows(body, rows) || CutAnswer(error);
 }
 
-int ServeXlsReaderRequest(const QStringList& args)
+int ServeXlsReaderRequest(const QStringList& args, const std::function<bool(QString* error)>& confine)
 {
     QFile out;
     if (args.isEmpty() || args.size() > 2 || !out.open(stdout, QIODevice::WriteOnly))
@@ -255,6 +255,8 @@ int ServeXlsReaderRequest(const QStringList& args)
     };
 
     QString error;
+    if (confine && !confine(&error))
+        return fail(error);
     const auto book = XlsWorkbook::Open(args[0], &error);
     if (!book)
         return fail(error);

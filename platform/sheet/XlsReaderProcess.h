@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace platform::sheet {
 
 // The reader program's file name in the client's program folder.
@@ -43,7 +45,8 @@ void SetXlsReaderTimeout(int milliseconds);
 
 // The reader program's side: `args` are its arguments after the program name, either
 // "<path>" (list the sheets) or "<path> <sheet index>" (read one sheet). Writes the answer to
-// standard output and returns the exit code.
-int ServeXlsReaderRequest(const QStringList& args);
+// standard output and returns the exit code. `confine`, when given, runs once standard output is
+// open and before the workbook is; when it fails, its reason is the answer and nothing is read.
+int ServeXlsReaderRequest(const QStringList& args, const std::function<bool(QString* error)>& confine = {});
 
 } // namespace platform::sheet

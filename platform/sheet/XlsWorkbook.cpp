@@ -50,6 +50,14 @@ std::unique_ptr<XlsWorkbook> XlsWorkbook::Open(const QString& path, QString* err
         *error = FreeXlError("freexl_open", opened);
         return nullptr;
     }
+    // FreeXL drops a workbook it gives up on while parsing its records and still answers
+    // FREEXL_OK: it does so for a shared-string table of more than kMaxXlsSharedTexts texts.
+    if (!handle) {
+        *error = QStringLiteral("the workbook is too large for the reader: FreeXL gave no workbook (it holds at "
+                                "most %1 different texts)")
+                     .arg(kMaxXlsSharedTexts);
+        return nullptr;
+    }
     unsigned int info = 0;
     if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) != FREEXL_OK || info != FREEXL_BIFF_PLAIN) {
         *error = QStringLiteral("the workbook is password protected");

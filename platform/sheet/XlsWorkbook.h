@@ -12,6 +12,9 @@ namespace platform::sheet {
 // The rows a BIFF8 worksheet can hold: a sheet that claims more (a damaged or hostile file) is
 // read up to there.
 inline constexpr unsigned kMaxXlsRows = 65536;
+// The different texts (the shared-string table) a workbook may hold for FreeXL 1.0.6; it refuses
+// a workbook with more as a whole.
+inline constexpr unsigned kMaxXlsSharedTexts = 1u << 20;
 
 class XlsWorkbook {
 public:
@@ -19,7 +22,7 @@ public:
     XlsWorkbook(const XlsWorkbook&) = delete;
     XlsWorkbook& operator=(const XlsWorkbook&) = delete;
 
-    // Null (with `error`) for a damaged, unsupported or password-protected file.
+    // Null (with `error`) for a damaged, unsupported, password-protected or too large file.
     static std::unique_ptr<XlsWorkbook> Open(const QString& path, QString* error);
 
     // The worksheets in the workbook's order, hidden ones too.

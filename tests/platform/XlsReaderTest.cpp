@@ -2,6 +2,7 @@
 #include "SheetTestSupport.h"
 #include "platform/sheet/SheetReader.h"
 #include "platform/sheet/XlsReaderProcess.h"
+#include "platform/sheet/XlsWorkbook.h"
 #include "workbook/XlsBook.h"
 
 #include <cstring>
@@ -51,6 +52,25 @@ while pos < len(data):
     pos += 4 + size
 else:
     sys.exit("no WRITEACCESS record")
+ole.write_stream("Workbook", bytes(data))
+ole.close()
+)PY";
+
+// Sets the count of different texts the workbook's shared-string table (SST record) declares to
+// sys.argv[2]; FreeXL sizes the table by it.
+const char* kSetSharedTextCount = R"PY(
+import sys, struct, olefile
+ole = olefile.OleFileIO(sys.argv[1], write_mode=True)
+data = bytearray(ole.openstream("Workbook").read())
+pos = 0
+while pos < len(data):
+    kind, size = struct.unpack_from("<HH", data, pos)
+    if kind == 0xFC:
+        struct.pack_into("<II", data, pos + 4, int(sys.argv[2]), int(sys.argv[2]))
+        break
+    pos += 4 + size
+else:
+    sys.exit("no SST record")
 ole.write_stream("Workbook", bytes(data))
 ole.close()
 )PY";
@@ -141,6 +161,28 @@ TEST_F(XlsReaderTest, LockedDamagedAndFakeFilesAreRefused)
     ExpectUnreadable(Path("text.xls"));
     ASSERT_TRUE(testsupport::WriteAll(Path("empty.xls"), QByteArray()));
     ExpectUnreadable(Path("empty.xls"));
+}
+
+// FreeXL gives up a workbook with more different texts than it holds, yet answers that it opened
+// it (with no workbook): that is refused as too large, not taken for a locked workbook. At the
+// limit the workbook reads. (A real one: 65,536 rows of 24 different texts, 41 MB from xlwt.)
+TEST_F(XlsReaderTest, WorkbookWithMoreTextsThanFreeXlHoldsIsRefusedAsTooLarge)
+{
+    const QString path = MakeWithPython("texts.xls", QString::fromUtf8(kXlwtBook));
+    const auto declare = [&path](unsigned count) {
+        const auto patched = testsupport::RunPython(QString::fromUtf8(kSetSharedTextCount),
+                                                    {path, QString::number(count)});
+        ASSERT_EQ(patched.exitCode, 0) << patched.err.constData();
+    };
+    declare(kMaxXlsSharedTexts);
+    SheetRows rows;
+    ASSERT_TRUE(ReadSheetRows(path, "数据$", rows));
+    EXPECT_EQ(Table(rows).at(0).at(6), "张三");
+
+    declare(kMaxXlsSharedTexts + 1);
+    ExpectUnreadable(path);
+    EXPECT_TRUE(ClientLog().contains("too large for the reader")) << qPrintable(ClientLog());
+    EXPECT_FALSE(ClientLog().contains("password"));
 }
 
 // A workbook that makes FreeXL read outside its buffers (found by fuzzing) takes down only the

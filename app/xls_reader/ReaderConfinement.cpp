@@ -1,0 +1,115 @@
+#include "app/xls_reader/ReaderConfinement.h"
+
+#include <seccomp.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace xls_reader {
+
+namespace {
+
+using Filter = std::unique_ptr<void, decltype(&seccomp_release)>;
+
+// The open flags that would write, create or truncate; glibc's O_TMPFILE carries its own bit.
+constexpr scmp_datum_t kWritingOpenFlags = O_ACCMODE | O_CREAT | O_TRUNC | 020000000;
+
+struct Rule {
+    const char* name;
+    int syscall;
+    unsigned argCount;
+    scmp_arg_cmp args[1];
+};
+
+// Calls that only read, wait or manage the process's own memory and signals.
+constexpr int kAllowed[] = {
+    // files opened for reading, and what fopen, fread and the dynamic loader ask about them
+    SCMP_SYS(read), SCMP_SYS(pread64), SCMP_SYS(readv), SCMP_SYS(lseek), SCMP_SYS(close),
+    SCMP_SYS(fstat), SCMP_SYS(newfstatat), SCMP_SYS(stat), SCMP_SYS(lstat), SCMP_SYS(statx),
+    SCMP_SYS(fcntl), SCMP_SYS(getdents), SCMP_SYS(getdents64), SCMP_SYS(readlink), SCMP_SYS(readlinkat),
+    SCMP_SYS(access), SCMP_SYS(faccessat), SCMP_SYS(faccessat2), SCMP_SYS(getcwd),
+    // memory
+    SCMP_SYS(brk), SCMP_SYS(munmap), SCMP_SYS(mremap), SCMP_SYS(madvise),
+    // the process itself: locks, signals to itself, time, ending
+    SCMP_SYS(futex), SCMP_SYS(rt_sigaction), SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigreturn),
+    SCMP_SYS(sigaltstack), SCMP_SYS(sched_yield), SCMP_SYS(nanosleep), SCMP_SYS(clock_nanosleep),
+    SCMP_SYS(clock_gettime), SCMP_SYS(gettimeofday), SCMP_SYS(getrandom), SCMP_SYS(getpid),
+    SCMP_SYS(gettid), SCMP_SYS(restart_syscall), SCMP_SYS(exit), SCMP_SYS(exit_group),
+#ifdef QUILLET_SANITIZER_RUNTIME
+    // The sanitizers' runtime: the leak check at exit stops the process's threads from a tracer
+    // thread of its own (clone, then ptrace of this process); a check whether memory is readable
+    // (UndefinedBehaviorSanitizer's check of a dynamic type) writes it into a pipe of its own.
+    SCMP_SYS(clone), SCMP_SYS(wait4), SCMP_SYS(prctl), SCMP_SYS(getppid), SCMP_SYS(sched_getaffinity),
+    SCMP_SYS(pipe2), SCMP_SYS(write),
+#endif
+};
+
+QString Failed(const char* step, int result)
+{
+    return QStringLiteral("cannot confine the reader: %1 failed (%2)")
+        .arg(QLatin1String(step), QString::fromLocal8Bit(std::strerror(-result)));
+}
+
+} // namespace
+
+bool ConfineToReading(QString* error)
+{
+    const Filter filter(seccomp_init(SCMP_ACT_ERRNO(EPERM)), &seccomp_release);
+    if (!filter) {
+        *error = QStringLiteral("cannot confine the reader: seccomp_init failed");
+        return false;
+    }
+    void* const ctx = filter.get();
+    const scmp_datum_t self = scmp_datum_t(getpid());
+    const Rule rules[] = {
+        {"openat", SCMP_SYS(openat), 1, {SCMP_A2(SCMP_CMP_MASKED_EQ, kWritingOpenFlags, O_RDONLY)}},
+        {"open", SCMP_SYS(open), 1, {SCMP_A1(SCMP_CMP_MASKED_EQ, kWritingOpenFlags, O_RDONLY)}},
+        {"write to stdout", SCMP_SYS(write), 1, {SCMP_A0(SCMP_CMP_EQ, STDOUT_FILENO)}},
+        {"write to stderr", SCMP_SYS(write), 1, {SCMP_A0(SCMP_CMP_EQ, STDERR_FILENO)}},
+        {"writev to stdout", SCMP_SYS(writev), 1, {SCMP_A0(SCMP_CMP_EQ, STDOUT_FILENO)}},
+        {"writev to stderr", SCMP_SYS(writev), 1, {SCMP_A0(SCMP_CMP_EQ, STDERR_FILENO)}},
+        // No new code from anonymous memory; glibc maps its converters' code from their files.
+        {"mmap", SCMP_SYS(mmap), 1, {SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)}},
+        {"mmap of a file", SCMP_SYS(mmap), 1, {SCMP_A3(SCMP_CMP_MASKED_EQ, MAP_ANONYMOUS, 0)}},
+        {"mprotect", SCMP_SYS(mprotect), 1, {SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)}},
+        // stdio asks whether standard output is a terminal; no other terminal request (one could
+        // type into the user's terminal)
+        {"ioctl TCGETS", SCMP_SYS(ioctl), 1, {SCMP_A1(SCMP_CMP_EQ, TCGETS)}},
+        // abort() and raise() signal the process itself
+        {"tgkill", SCMP_SYS(tgkill), 1, {SCMP_A0(SCMP_CMP_EQ, self)}},
+        {"kill", SCMP_SYS(kill), 1, {SCMP_A0(SCMP_CMP_EQ, self)}},
+#ifdef QUILLET_SANITIZER_RUNTIME
+        {"ptrace", SCMP_SYS(ptrace), 1, {SCMP_A1(SCMP_CMP_EQ, self)}},
+#endif
+    };
+
+    int result = seccomp_attr_set(ctx, SCMP_FLTATR_CTL_TSYNC, 1);
+    if (result < 0) {
+        *error = Failed("seccomp_attr_set", result);
+        return false;
+    }
+    for (const int call : kAllowed) {
+        if ((result = seccomp_rule_add(ctx, SCMP_ACT_ALLOW, call, 0)) < 0) {
+            *error = Failed("seccomp_rule_add", result);
+            return false;
+        }
+    }
+    for (const Rule& rule : rules) {
+        if ((result = seccomp_rule_add_array(ctx, SCMP_ACT_ALLOW, rule.syscall, rule.argCount, rule.args)) < 0) {
+            *error = Failed(rule.name, result);
+            return false;
+        }
+    }
+    if ((result = seccomp_load(ctx)) < 0) {
+        *error = Failed("seccomp_load", result);
+        return false;
+    }
+    return true;
+}
+
+} // namespace xls_reader
