@@ -24,20 +24,9 @@ for input in "$@"; do
         continue
     fi
     # The faulting frame: the first one that is not the sanitizer's, libFuzzer's or an allocation
-    # or libc call the sanitizer intercepts (an oversized allocation is reported from malloc). Such
-    # a call may fault in glibc's own frames, which lie beneath the interceptor's (memcpy, iconv):
-    # they count as the call's too.
-    frame=$(grep -E '^ +#[0-9]+ ' <<<"$report" | awk '
-        { line[NR] = $0 }
-        /__interceptor_/ && !interceptor { interceptor = NR }
-        END {
-            for (i = 1; i <= NR; i++) {
-                if (i < interceptor) continue
-                if (line[i] ~ /fuzzer::|__sanitizer|__asan|__lsan|__interceptor_| in (malloc|calloc|realloc) /) continue
-                print line[i]
-                exit
-            }
-        }')
+    # or libc call the sanitizer intercepts (an oversized allocation is reported from malloc).
+    frame=$(grep -E '^ +#[0-9]+ ' <<<"$report" |
+        grep -v -E 'fuzzer::|__sanitizer|__asan|__lsan|__interceptor_| in (malloc|calloc|realloc) ' | head -1)
     grep -q 'libfreexl\.so' <<<"$frame" && continue
     echo "$input: $(grep -m1 'ERROR:\|SUMMARY:' <<<"$report")${frame:+ at ${frame#* in }}"
     found=1

@@ -8,16 +8,14 @@
 
 namespace {
 
-// Called as the fuzz target is: <options> <input>; the input holds "<failing run> <library> [<glibc
-// frame beneath the interceptor>]".
+// Called as the fuzz target is: <options> <input>; the input holds "<failing run> <library>".
 const char* kFlakyTarget = R"SH(#!/bin/sh
 input=$2
 runs=$(( $(cat "$input.runs" 2>/dev/null || echo 0) + 1 ))
 echo $runs > "$input.runs"
-read first library inner < "$input"
+read first library < "$input"
 [ "$runs" -ge "$first" ] || exit 0
 echo "==1==ERROR: AddressSanitizer: stack-overflow on address 0x7ffc00000000"
-[ -z "$inner" ] || echo "    #0 0x7f0000000000 in __gconv_transform_utf16_internal ($inner+0x9)"
 echo "    #0 0x7f0000000001 in __interceptor_iconv (/build/fuzz_xls_reader+0x1)"
 echo "    #1 0x7f0000000002 in gconv_step ($library+0x2)"
 echo "SUMMARY: AddressSanitizer: stack-overflow"
@@ -25,8 +23,7 @@ exit 1
 )SH";
 
 // A crash that comes back only on a later run is still sorted: listed when its faulting frame is
-// outside FreeXL, passed over when inside (also when glibc faults beneath a call FreeXL made);
-// one that never comes back is passed over.
+// outside FreeXL, passed over when inside; one that never comes back is passed over.
 TEST(FuzzCrashList, CrashesThatComeBackOnlySometimesAreStillListed)
 {
     QTemporaryDir dir;
@@ -38,8 +35,6 @@ TEST(FuzzCrashList, CrashesThatComeBackOnlySometimesAreStillListed)
         {"crash-in-libc", "4 /lib/x86_64-linux-gnu/libc.so.6"},
         {"crash-in-freexl", "3 /lib/x86_64-linux-gnu/libfreexl.so.1"},
         {"crash-fixed", "1000 /lib/x86_64-linux-gnu/libc.so.6"},
-        {"crash-in-iconv-from-freexl",
-         "2 /lib/x86_64-linux-gnu/libfreexl.so.1 /usr/lib/x86_64-linux-gnu/gconv/UTF-16.so"},
     };
     QStringList args{QStringLiteral(QUILLET_SOURCE_DIR "/fuzz/outside_freexl.sh"), target};
     for (const auto& [name, content] : inputs) {
