@@ -16,8 +16,8 @@ struct CancelledRead {
     bool closed = false;       // the busy dialog closed after the cancel
 };
 
-// Once the reader runs, three ticks of a 20 ms timer pass, then 取消 is clicked with the mouse;
-// returns when the busy dialog has closed.
+// Once the reader runs, three ticks of a 20 ms timer pass, then 取消 is clicked with the mouse
+// (the dialog's screenshot is written first); returns when the busy dialog has closed.
 inline CancelledRead CancelHangingRead(ModalContext& busy, const QString& pidFile)
 {
     CancelledRead result;
@@ -29,8 +29,11 @@ inline CancelledRead CancelHangingRead(ModalContext& busy, const QString& pidFil
                 return;
             result.readerPid = file.readAll().trimmed().toLongLong();
         }
-        if (++result.ticksWhileReading == 3)
-            MouseClickOn(busy.Window()->findChild<QPushButton*>(QStringLiteral("btn_cancel_busy")));
+        if (++result.ticksWhileReading < 3)
+            return;
+        tick.stop();
+        SaveScreenshot(busy.Window(), QStringLiteral("busy_read_cancel.png"));
+        MouseClickOn(busy.Window()->findChild<QPushButton*>(QStringLiteral("btn_cancel_busy")));
     });
     tick.start(20);
     result.closed = WaitUntil([&] { return !busy.Window()->isVisible(); }, 30000);
