@@ -139,8 +139,8 @@ constexpr const char* kMappingCombos[kColumns] = {
     "combobox_selectcustom5_xlsimport",
 };
 
-// The user of the import dialog: chooses `path`, picks the first sheet, maps column A to the
-// first field, B to the second and so on, confirms. Any other dialog (a failure's message) is
+// The user of the import dialog: chooses `path` (its one sheet is read at once), maps column A to
+// the first field, B to the second and so on, confirms. Any other dialog (a failure's message) is
 // counted and closed.
 class ImportingUser : public platform::ui::ModalRunner {
 public:
@@ -155,7 +155,6 @@ public:
         }
         dialog->show();
         Find(dialog, "btn_addrselectfile_xlsimport")->Activate();
-        Find(dialog, "combobox_addrselecttable_xlsimport")->Activate();
         for (int f = 0; f < kColumns; ++f)
             Find(dialog, kMappingCombos[f])->SetText(QChar(char16_t(u'A' + f)) + QStringLiteral("列"));
         Find(dialog, "btn_true")->Activate();

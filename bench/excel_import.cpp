@@ -67,8 +67,8 @@ Files& TheFiles()
 
 using benchskin::Find;
 
-// The user of the import dialog: chooses `path`, picks the first sheet, names columns A and B,
-// confirms. Any other modal thing is refused.
+// The user of the import dialog: chooses `path` (its one sheet is read at once), names columns A
+// and B, confirms. Any other modal thing is refused.
 class ImportingUser : public platform::ui::ModalRunner {
 public:
     QString path;
@@ -80,7 +80,6 @@ public:
                 c->Activate();
         };
         click("btn_selectfile_xlsimport");
-        click("combobox_selecttable_xlsimport");
         // The preview as the user sees it: the list lays its rows out once the events run.
         QCoreApplication::processEvents();
         Find(dialog, "combobox_selectphone_xlsimport")->SetText(QStringLiteral("A列"));

@@ -3,9 +3,9 @@
 #include "addressbook/CustomFieldNames.h"
 #include "core/log/Logger.h"
 #include "core/util/Dates.h"
-#include "platform/sheet/SheetReader.h"
 #include "shell/dialogs/CShowMsgDlg.h"
 #include "shell/dialogs/FileChoosers.h"
+#include "shell/dialogs/ImportFileReads.h"
 #include "shell/dialogs/PopupPlacement.h"
 #include "shell/db/LocalDatabase.h"
 
@@ -24,6 +24,7 @@ const QString kTemporaryName = QStringLiteral("临时用户");
 const QString kSheetCombo = QStringLiteral("combobox_addrselecttable_xlsimport");
 const QString kPathEdit = QStringLiteral("edit_filepath_xlsimport");
 constexpr int kFileColumnWidth = 85;
+constexpr int kPlaceholderColumnWidth = 100;
 
 // The mapping comboboxes in the order of the result lists, and how much of a cell each keeps
 // (0: the field has a rule of its own).
@@ -55,6 +56,12 @@ SheetKind KindOf(const QString& path)
         || extension.compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0)
         return SheetKind::Workbook;
     return SheetKind::Other;
+}
+
+// How the preview shows an empty cell: a workbook's as one blank.
+QString EmptyCell(SheetKind kind)
+{
+    return kind == SheetKind::Csv ? QString() : QStringLiteral(" ");
 }
 
 // "A列", "B列", ...; past Z the characters that follow it.
@@ -117,7 +124,7 @@ int CAddrExcelImportDlg::OnCreate()
         list->SetExtendedStyle(list->GetExtendedStyle() | shell::LVS_EX_FULLROWSELECT);
         if (holder->AttachChild(list)) {
             m_listPreview = list;
-            list->InsertColumn(0, QStringLiteral(" "), shell::LVCFMT_LEFT, 100);
+            list->InsertColumn(0, QStringLiteral(" "), shell::LVCFMT_LEFT, kPlaceholderColumnWidth);
         } else {
             delete list;
         }
@@ -158,31 +165,43 @@ int CAddrExcelImportDlg::SelectImportFile(SkinControl*, intptr_t, intptr_t)
         return 0;
     if (SkinControl* edit = FindControl(kPathEdit))
         edit->SetText(path);
-    switch (KindOf(path)) {
-    case SheetKind::Csv:
-        platform::sheet::ReadCsvRows(m_vecSheetNames, m_vecColumnNames, path);
-        break;
-    case SheetKind::Workbook: {
-        const platform::sheet::SheetListResult listed =
-            platform::sheet::SetXlsxVectorListInfo(m_vecSheetNames, m_vecColumnNames, path);
-        if (!listed.ok)
-            ShowMessage(listed.message);
-        break;
+    // Nothing of the file chosen before stays to be imported.
+    ForgetFile();
+    const SheetKind kind = KindOf(path);
+    if (kind == SheetKind::Other)
+        return 0;
+    const shell::ImportFileSheets file = shell::ListImportFile(GetHwnd(), path);
+    if (!file.listed.ok) {
+        if (!file.listed.message.isEmpty())
+            ShowMessage(file.listed.message);
+        return 0;
     }
-    case SheetKind::Other:
-        break;
+    m_vecSheetNames = file.sheets;
+    if (file.onlySheetRead) {
+        SetSheetText(m_vecSheetNames.constFirst());
+        ShowSheetRows(file.onlySheet, EmptyCell(kind));
     }
     return 0;
 }
 
+void CAddrExcelImportDlg::ForgetFile()
+{
+    m_vecSheetNames.clear();
+    SetSheetText(QString());
+    ShowRows(platform::sheet::SheetRows());
+}
+
+void CAddrExcelImportDlg::SetSheetText(const QString& sheet)
+{
+    if (SkinControl* combo = FindControl(kSheetCombo)) {
+        combo->SetText(sheet);
+        combo->Redraw();
+    }
+}
+
 void CAddrExcelImportDlg::ShowPopupUnder(SkinControl* combo, const QStringList& entries)
 {
-    if (!combo || !GetHwnd())
-        return;
-    const QRect place = shell::PopupRectUnder(combo, PopupListHeight(static_cast<int>(entries.size())));
-    shell::CNoActiveWnd popup;
-    popup.m_listItems = entries;
-    popup.ShowPopupList(GetHwnd(), place.x(), place.y(), place.width(), place.height(), combo);
+    shell::ShowPopupListUnder(combo, entries, PopupListHeight(static_cast<int>(entries.size())));
 }
 
 int CAddrExcelImportDlg::ShowSheetList(SkinControl* control, intptr_t, intptr_t)
@@ -204,18 +223,22 @@ void CAddrExcelImportDlg::OnPopupListPick(SkinControl* combo)
     const QString sheet = combo->GetText();
     SkinControl* edit = FindControl(kPathEdit);
     const QString path = edit ? edit->GetText() : QString();
-    if (sheet.isEmpty() || path.isEmpty())
+    const SheetKind kind = KindOf(path);
+    if (sheet.isEmpty() || path.isEmpty() || kind == SheetKind::Other)
         return;
-    switch (KindOf(path)) {
-    case SheetKind::Csv:
-        ReadCsvColumns(path);
-        break;
-    case SheetKind::Workbook:
-        ReadXlsx(path, sheet);
-        break;
-    case SheetKind::Other:
-        break;
+    ShowSheetRows(shell::ReadImportSheet(GetHwnd(), path, sheet), EmptyCell(kind));
+}
+
+void CAddrExcelImportDlg::ShowSheetRows(const shell::ImportSheetRows& sheet, const QString& emptyCell)
+{
+    if (!sheet.read.ok) {
+        // Rows read before a failure are no rows of the file: nothing is left to import.
+        ForgetFile();
+        if (!sheet.read.message.isEmpty())
+            ShowMessage(sheet.read.message);
+        return;
     }
+    ShowRows(sheet.rows, emptyCell);
 }
 
 void CAddrExcelImportDlg::ShowRows(const platform::sheet::SheetRows& rows, const QString& emptyCell)
@@ -230,6 +253,8 @@ void CAddrExcelImportDlg::ShowRows(const platform::sheet::SheetRows& rows, const
         m_listPreview->DeleteColumn(c);
     for (int c = 0; c < rows.columnCount; ++c)
         m_listPreview->InsertColumn(c, m_vecColumnNames[c], shell::LVCFMT_LEFT, kFileColumnWidth);
+    if (rows.columnCount == 0)
+        m_listPreview->InsertColumn(0, QStringLiteral(" "), shell::LVCFMT_LEFT, kPlaceholderColumnWidth);
     // One call fills the list: a preview may hold 100,000 rows.
     std::vector<shell::ListRow> listRows;
     listRows.reserve(rows.RowCount());
@@ -245,34 +270,10 @@ void CAddrExcelImportDlg::ShowRows(const platform::sheet::SheetRows& rows, const
     m_listPreview->SetRows(std::move(listRows));
 }
 
-bool CAddrExcelImportDlg::ReadXlsx(const QString& path, const QString& sheetName)
-{
-    platform::sheet::SheetRows rows;
-    // A failed read keeps the rows read before it (the reader logs the failure); the user is told
-    // the workbook could not be read whole.
-    if (!platform::sheet::ReadSheetRows(path, sheetName, rows))
-        ShowMessage(platform::sheet::UnreadableWorkbookMessage());
-    if (rows.Empty())
-        return false;
-    ShowRows(rows, QStringLiteral(" "));
-    return true;
-}
-
-bool CAddrExcelImportDlg::ReadCsvColumns(const QString& path)
-{
-    platform::sheet::SheetRows rows;
-    if (!platform::sheet::ReadCsvSheetRows(path, rows)) {
-        ShowMessage(QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path));
-        return false;
-    }
-    ShowRows(rows);
-    return true;
-}
-
 int CAddrExcelImportDlg::ImportContacts(SkinControl*, intptr_t, intptr_t)
 {
     if (!m_listPreview || m_listPreview->GetItemCount() == 0) {
-        CloseSkinWindow();
+        ShowMessage(shell::NoRowsToImportMessage());
         return 0;
     }
     QString mapped[kImportFieldCount];

@@ -2,12 +2,14 @@
 // The contact import dialog on the skin layout "addr_excelimport_win": the user picks a
 // spreadsheet (.xls, .xlsx or .csv), one of its sheets, sees it in a preview, maps sheet columns
 // to up to 19 contact fields and presses OK. The rows whose mobile number passes the import
-// rule come back in m_vecFields; the dialog writes nothing itself.
+// rule come back in m_vecFields; the dialog writes nothing itself. Another file, or a failed
+// read, leaves nothing of the file before to import; a file of one sheet is previewed at once.
 #include "platform/ui/SkinDialog.h"
 #include "shell/controls/CRSListCtrl.h"
 #include "shell/db/CustomFields.h"
 #include "platform/sheet/SheetRows.h"
 #include "shell/dialogs/CNoActiveWnd.h"
+#include "shell/dialogs/ImportFileReads.h"
 #include "shell/dialogs/PopupPlacement.h"
 
 #include <QPointer>
@@ -51,10 +53,6 @@ public:
     int ShowColumnList(platform::skin::SkinControl* control, intptr_t first, intptr_t second);
     void OnPopupListPick(platform::skin::SkinControl* combo) override;
 
-    // A sheet of a workbook, and a CSV file, into the preview. False when nothing could be read.
-    bool ReadXlsx(const QString& path, const QString& sheetName);
-    bool ReadCsvColumns(const QString& path);
-
     // Popup height for n entries: eight whole rows at most, the rest scrolls.
     static int PopupListHeight(int entries) { return shell::PopupListHeight(entries, 8); }
 
@@ -63,7 +61,12 @@ protected:
     void OnDestroy() override;
 
 private:
+    // Empties the sheet list and its combobox, the preview and the column titles.
+    void ForgetFile();
+    void SetSheetText(const QString& sheet);
     void ShowPopupUnder(platform::skin::SkinControl* combo, const QStringList& entries);
+    // A sheet's rows into the preview; a failed read forgets the file and says why.
+    void ShowSheetRows(const shell::ImportSheetRows& sheet, const QString& emptyCell);
     // Fills the preview; `emptyCell` stands for an empty cell (a workbook's show as one blank).
     void ShowRows(const platform::sheet::SheetRows& rows, const QString& emptyCell = QString());
     void ShowMessage(const QString& text);

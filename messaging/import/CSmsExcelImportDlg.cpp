@@ -3,10 +3,10 @@
 #include "core/log/Logger.h"
 #include "core/util/FileChoice.h"
 #include "core/util/TextRules.h"
-#include "platform/sheet/SheetReader.h"
 #include "platform/skin/SkinControl.h"
 #include "platform/ui/ModalRunner.h"
 #include "messaging/MessageBoxes.h"
+#include "shell/dialogs/ImportFileReads.h"
 #include "shell/dialogs/PopupPlacement.h"
 
 #include <QDir>
@@ -47,6 +47,7 @@ constexpr const char* kFirstRowCombo = "combobox_selectphonebegin_xlsimport";
 constexpr const char* kLastRowCombo = "combobox_selectphoneend_xlsimport";
 constexpr const char* kPathEdit = "edit_filepath_xlsimport";
 constexpr int kPreviewColumnWidth = 85;
+constexpr int kPlaceholderColumnWidth = 100;
 constexpr int kMaxHeaderChars = 260;
 
 
@@ -139,7 +140,7 @@ int CSmsExcelImportDlg::OnCreate()
     shell::SetPopupListPickSink(GetHwnd(), this);
     CreateImportPreviewList();
     if (m_listPreview)
-        m_listPreview->InsertColumn(0, QStringLiteral(" "), shell::LVCFMT_LEFT, 100);
+        m_listPreview->InsertColumn(0, QStringLiteral(" "), shell::LVCFMT_LEFT, kPlaceholderColumnWidth);
     if (SkinControl* edit = FindControl(QString::fromLatin1(kPathEdit)))
         if (auto* line = qobject_cast<QLineEdit*>(edit->GetEditHwnd()))
             line->setReadOnly(true);
@@ -188,19 +189,21 @@ void CSmsExcelImportDlg::SetComboText(const char* name, const QString& text) con
     }
 }
 
-void CSmsExcelImportDlg::ClearPreviewRows()
+void CSmsExcelImportDlg::ForgetFile()
 {
-    if (m_listPreview)
-        m_listPreview->DeleteAllItems();
-    m_preview.reset();
+    m_nRowCount = 0;
+    m_vecSheetNames.clear();
+    for (const char* name : {kSheetCombo, kNumberCombo, kFirstRowCombo, kLastRowCombo})
+        SetComboText(name, QString());
+    ShowPreview(platform::sheet::SheetRows());
 }
 
 int CSmsExcelImportDlg::ChooseImportFile(SkinControl*, intptr_t, intptr_t)
 {
-    m_nRowCount = 0;
-    for (const char* name : {kSheetCombo, kNumberCombo, kFirstRowCombo, kLastRowCombo})
-        SetComboText(name, QString());
-    ClearPreviewRows();
+    // Nothing of the file chosen before stays to be imported (the name and content columns
+    // keep their texts).
+    ForgetFile();
+    SetComboText(kPathEdit, QString());
 
     platform::ui::FileChooserSpec spec;
     spec.folder = QDir::currentPath();
@@ -221,31 +224,25 @@ int CSmsExcelImportDlg::ChooseImportFile(SkinControl*, intptr_t, intptr_t)
         return 0;
     }
     SetComboText(kPathEdit, path);
-    switch (KindOfPath(path)) {
-    case ImportFileKind::Csv:
-        platform::sheet::SetCsvVectorListInfo(m_vecSheetNames, m_vecColumnNames, path);
-        break;
-    case ImportFileKind::Workbook: {
-        const platform::sheet::SheetListResult listed =
-            platform::sheet::SetXlsxVectorListInfo(m_vecSheetNames, m_vecColumnNames, path);
-        if (!listed.ok)
-            ShowOneButtonMessage(GetHwnd(), listed.message);
-        break;
+    if (KindOfPath(path) == ImportFileKind::Other)
+        return 0;
+    shell::ImportFileSheets file = shell::ListImportFile(GetHwnd(), path);
+    if (!file.listed.ok) {
+        if (!file.listed.message.isEmpty())
+            ShowOneButtonMessage(GetHwnd(), file.listed.message);
+        return 0;
     }
-    case ImportFileKind::Other:
-        break;
+    m_vecSheetNames = file.sheets;
+    if (file.onlySheetRead) {
+        SetComboText(kSheetCombo, m_vecSheetNames.constFirst());
+        ShowSheetRows(std::move(file.onlySheet));
     }
     return 0;
 }
 
 void CSmsExcelImportDlg::ShowPopup(SkinControl* combo, const QStringList& items, int height)
 {
-    if (!combo)
-        return;
-    shell::CNoActiveWnd popup;
-    popup.m_listItems = items;
-    const QRect place = shell::PopupRectUnder(combo, height);
-    popup.ShowPopupList(GetHwnd(), place.x(), place.y(), place.width(), place.height(), combo);
+    shell::ShowPopupListUnder(combo, items, height);
 }
 
 int CSmsExcelImportDlg::ShowSheetPopup(SkinControl* control, intptr_t, intptr_t)
@@ -281,42 +278,24 @@ void CSmsExcelImportDlg::OnImportPopupPick(SkinControl* combo)
         SetComboText(name, QString());
     const QString sheet = combo->GetText().trimmed();
     const QString path = ComboText(kPathEdit);
-    if (sheet.isEmpty() || path.isEmpty())
+    if (sheet.isEmpty() || path.isEmpty() || KindOfPath(path) == ImportFileKind::Other)
         return;
-    switch (KindOfPath(path)) {
-    case ImportFileKind::Csv:
-        if (!PreviewCsvFile(path))
-            ShowOneButtonMessage(GetHwnd(), QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path));
-        break;
-    case ImportFileKind::Workbook:
-        ReadXlsx(path, sheet, false);
-        break;
-    case ImportFileKind::Other:
-        break;
+    ShowSheetRows(shell::ReadImportSheet(GetHwnd(), path, sheet));
+}
+
+void CSmsExcelImportDlg::ShowSheetRows(shell::ImportSheetRows sheet)
+{
+    if (sheet.read.ok) {
+        ShowPreview(std::move(sheet.rows));
+    } else {
+        // Rows read before a failure are no rows of the file: nothing is left to import.
+        ForgetFile();
+        if (!sheet.read.message.isEmpty())
+            ShowOneButtonMessage(GetHwnd(), sheet.read.message);
     }
     m_nRowCount = m_listPreview ? m_listPreview->GetItemCount() : 0;
     SetComboText(kFirstRowCombo, m_nRowCount > 0 ? QStringLiteral("1") : QStringLiteral("0"));
     SetComboText(kLastRowCombo, QString::number(m_nRowCount));
-}
-
-void CSmsExcelImportDlg::ReadXlsx(const QString& path, const QString& sheet, bool header)
-{
-    Q_UNUSED(header); // the sheet's first row is always data here
-    platform::sheet::SheetRows rows;
-    // A failed read is logged by the reader and keeps the rows read before it; the user is told
-    // the workbook could not be read whole.
-    const bool read = platform::sheet::ReadSheetRows(path, sheet, rows);
-    ShowPreview(std::move(rows));
-    if (!read)
-        ShowOneButtonMessage(GetHwnd(), platform::sheet::UnreadableWorkbookMessage());
-}
-
-bool CSmsExcelImportDlg::PreviewCsvFile(const QString& path)
-{
-    platform::sheet::SheetRows rows;
-    const bool read = platform::sheet::ReadCsvSheetRows(path, rows);
-    ShowPreview(std::move(rows));
-    return read;
 }
 
 void CSmsExcelImportDlg::ShowPreview(platform::sheet::SheetRows rows)
@@ -338,6 +317,8 @@ void CSmsExcelImportDlg::ShowPreview(platform::sheet::SheetRows rows)
         list.DeleteColumn(0);
     for (int column = 0; column < m_vecColumnNames.size(); ++column)
         list.InsertColumn(column, m_vecColumnNames.at(column), shell::LVCFMT_LEFT, kPreviewColumnWidth);
+    if (m_vecColumnNames.isEmpty())
+        list.InsertColumn(0, QStringLiteral(" "), shell::LVCFMT_LEFT, kPlaceholderColumnWidth);
     // Every row at once, served from the rows as read.
     list.SetRowSource(m_preview);
 }
@@ -368,7 +349,7 @@ void CSmsExcelImportDlg::ClearResults()
 int CSmsExcelImportDlg::ConfirmExcelImport(SkinControl*, intptr_t, intptr_t)
 {
     if (!m_listPreview || m_listPreview->GetItemCount() == 0) {
-        CloseSkinWindow();
+        ShowOneButtonMessage(GetHwnd(), shell::NoRowsToImportMessage());
         return 0;
     }
     const QString numberText = ComboText(kNumberCombo);

@@ -3,11 +3,14 @@
 // user chooses a .xls, .xlsx or .csv file and a sheet, looks at a preview of its rows, names the
 // columns holding the number, the name and (personalised page) the per-row content, and the
 // first and last row. Confirming checks every number of the range and hands back parallel lists
-// of numbers, names, contents and whole rows; the send pages turn them into recipients.
+// of numbers, names, contents and whole rows; the send pages turn them into recipients. Another
+// file, or a failed read, leaves nothing of the file before to import; a file of one sheet is
+// previewed at once.
 #include "platform/sheet/SheetRows.h"
 #include "platform/ui/SkinDialog.h"
 #include "shell/controls/CRSListCtrl.h"
 #include "shell/dialogs/CNoActiveWnd.h"
+#include "shell/dialogs/ImportFileReads.h"
 #include "shell/dialogs/MsgDlgEnvironment.h"
 
 #include <QPointer>
@@ -58,12 +61,6 @@ public:
     void OnImportPopupPick(platform::skin::SkinControl* combo);
     void OnPopupListPick(platform::skin::SkinControl* combo) override { OnImportPopupPick(combo); }
 
-    // The preview of one sheet of a workbook (.xls or .xlsx, told apart by content); the first
-    // row is data (`header` names the skipped form of the same call and must be off).
-    void ReadXlsx(const QString& path, const QString& sheet, bool header = false);
-    // The preview of a CSV file; false (preview empty) when it cannot be read.
-    bool PreviewCsvFile(const QString& path);
-
     QPointer<shell::CRSListCtrl> m_listPreview;
     QStringList m_vecSheetNames;
     QStringList m_vecColumnNames; // "序号", "A列", "B列", …
@@ -87,9 +84,14 @@ protected:
 
 private:
     void CreateImportPreviewList();
+    // Empties the sheet list, the sheet, number and row-range choices, the preview and the
+    // column titles.
+    void ForgetFile();
+    // A sheet's rows into the preview and the row range; a failed read forgets the file and
+    // says why.
+    void ShowSheetRows(shell::ImportSheetRows sheet);
     // Replaces the preview's columns and rows with `rows` (kept for the confirmation).
     void ShowPreview(platform::sheet::SheetRows rows);
-    void ClearPreviewRows();
     QString ComboText(const char* name) const;
     void SetComboText(const char* name, const QString& text) const;
     void ShowPopup(platform::skin::SkinControl* combo, const QStringList& items, int height);

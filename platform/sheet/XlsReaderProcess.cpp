@@ -4,8 +4,10 @@
 #include "platform/sheet/XlsWorkbook.h"
 
 #include <QDataStream>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -20,6 +22,8 @@ namespace {
 // The answer's first word, so that stray output is never taken for one.
 constexpr quint32 kAnswerMagic = 0x51584c53; // "QXLS"
 enum class Answer : quint8 { Failed = 0, Sheets = 1, Rows = 2 };
+
+thread_local XlsReadControl* t_readControl = nullptr;
 
 std::mutex g_programMutex;
 QString g_program; // guarded by g_programMutex; empty: the one in the program folder
@@ -50,6 +54,10 @@ QDataStream& Versioned(QDataStream& stream)
 // Runs the reader program and gives its answer's body, past the magic word and the kind.
 bool RunReader(const QStringList& args, Answer expected, QByteArray* body, QString* error)
 {
+    if (t_readControl && t_readControl->IsCancelled()) {
+        *error = QStringLiteral("cannot read the file: the read was cancelled");
+        return false;
+    }
     const QString program = ReaderProgram();
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
@@ -60,11 +68,16 @@ bool RunReader(const QStringList& args, Answer expected, QByteArray* body, QStri
         return false;
     }
     const int timeoutMs = ReaderTimeoutMs();
-    if (!process.waitForFinished(timeoutMs) && process.state() != QProcess::NotRunning) {
+    XlsReadControl* control = t_readControl;
+    const bool finished = control ? control->WaitForReader(process, timeoutMs)
+                                  : process.waitForFinished(timeoutMs) || process.state() == QProcess::NotRunning;
+    if (!finished) {
         process.kill();
         process.waitForFinished(-1);
-        *error = QStringLiteral("cannot read the file: the reader gave no answer within %1 ms and was ended")
-                     .arg(timeoutMs);
+        *error = control && control->IsCancelled()
+                     ? QStringLiteral("cannot read the file: the read was cancelled")
+                     : QStringLiteral("cannot read the file: the reader gave no answer within %1 ms and was ended")
+                           .arg(timeoutMs);
         return false;
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
@@ -204,6 +217,43 @@ bool DecodeSheetRows(QByteArrayView bytes, SheetRows& rows)
         return false;
     rows = std::move(decoded);
     return true;
+}
+
+void XlsReadControl::Cancel()
+{
+    m_cancelled = true;
+    if (m_running)
+        m_running->kill();
+}
+
+bool XlsReadControl::WaitForReader(QProcess& process, int timeoutMs)
+{
+    if (m_cancelled)
+        return false;
+    // The process's end and the time limit each end the loop; so does Cancel, by the kill.
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(timeoutMs);
+    m_running = &process;
+    if (process.state() != QProcess::NotRunning)
+        loop.exec();
+    m_running = nullptr;
+    // The loop also ends when the application leaves its loops (exit): the reader counts as
+    // unfinished then and is ended.
+    return !m_cancelled && process.state() == QProcess::NotRunning;
+}
+
+ScopedXlsReadControl::ScopedXlsReadControl(XlsReadControl& control) : m_previous(t_readControl)
+{
+    t_readControl = &control;
+}
+
+ScopedXlsReadControl::~ScopedXlsReadControl()
+{
+    t_readControl = m_previous;
 }
 
 void SetXlsReaderProgram(const QString& path)

@@ -14,6 +14,8 @@
 
 #include <functional>
 
+class QProcess;
+
 namespace platform::sheet {
 
 // The reader program's file name in the client's program folder.
@@ -36,6 +38,35 @@ bool ReadXlsSheet(const QString& path, unsigned sheetIndex, SheetRows& rows, QSt
 // checks that every count and length adds up; false leaves `rows` empty.
 QByteArray EncodeSheetRows(const SheetRows& rows);
 bool DecodeSheetRows(QByteArrayView bytes, SheetRows& rows);
+
+// A read that a window runs while it goes on serving its events (the busy dialog's loop). While
+// one is current on the calling thread (ScopedXlsReadControl), a reader program is waited for in
+// a local event loop instead of blocking the thread, and Cancel ends the running reader at once;
+// a cancelled read fails every reader run that follows in it. One thread only: the one reading.
+class XlsReadControl {
+public:
+    void Cancel();
+    bool IsCancelled() const { return m_cancelled; }
+
+    // The reader program's wait: true when it finished before the time limit or a cancel.
+    bool WaitForReader(QProcess& process, int timeoutMs);
+
+private:
+    QProcess* m_running = nullptr;
+    bool m_cancelled = false;
+};
+
+// Makes `control` the current read of this thread for the scope.
+class ScopedXlsReadControl {
+public:
+    explicit ScopedXlsReadControl(XlsReadControl& control);
+    ~ScopedXlsReadControl();
+    ScopedXlsReadControl(const ScopedXlsReadControl&) = delete;
+    ScopedXlsReadControl& operator=(const ScopedXlsReadControl&) = delete;
+
+private:
+    XlsReadControl* m_previous;
+};
 
 // Runs another reader program in place of <program folder>/XlsReader (tests, whose binaries do
 // not live in the client's folder). An empty path restores the default.

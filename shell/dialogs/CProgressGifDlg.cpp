@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
 
 namespace shell {
@@ -66,14 +67,17 @@ int CProgressGifDlg::DoModal()
         return platform::ui::IDCANCEL;  // the task was done before the dialog could show
 
     // What the window's creation does: place it, then load and start the animation.
-    setGeometry(QRect(QPoint(100, 100), kSize));
+    const QSize size = m_cancel ? kSize + QSize(0, kCancelRowHeight) : kSize;
+    setGeometry(QRect(QPoint(100, 100), size));
+    if (m_cancel)
+        m_cancel->setEnabled(true);
     QRect area;
     if (parentWidget())
         area = parentWidget()->window()->frameGeometry();
     else if (QScreen* screen = QGuiApplication::primaryScreen())
         area = screen->availableGeometry();
     if (!area.isEmpty())
-        move(area.center() - QPoint(kSize.width() / 2, kSize.height() / 2));
+        move(area.center() - QPoint(size.width() / 2, size.height() / 2));
     if (m_gif.OpenGifFile(SkinFolder() + m_strGifName))
         m_gif.StartGifAnimation();
 
@@ -94,6 +98,25 @@ int CProgressGifDlg::DoModal()
     }
     m_gif.StopGifAnimation();
     return code;
+}
+
+void CProgressGifDlg::OfferCancel(std::function<void()> onCancel)
+{
+    m_onCancel = std::move(onCancel);
+    if (m_cancel)
+        return;
+    m_cancel = new QPushButton(QStringLiteral("取消"), this);
+    m_cancel->setObjectName(QStringLiteral("btn_cancel_busy"));
+    m_cancel->setAutoDefault(false);
+    const QSize button(80, 26);
+    m_cancel->setGeometry(QRect(QPoint((kSize.width() - button.width()) / 2,
+                                       kSize.height() + (kCancelRowHeight - button.height()) / 2),
+                                button));
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        m_cancel->setEnabled(false);
+        if (m_onCancel)
+            m_onCancel();
+    });
 }
 
 void CProgressGifDlg::EndIfLatched(quint64 run)

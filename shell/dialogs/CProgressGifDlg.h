@@ -10,7 +10,10 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <mutex>
+
+class QPushButton;
 
 namespace shell {
 
@@ -45,6 +48,11 @@ public:
 
     bool IsLooping() const;
 
+    // Work the user may stop: the dialog shows a "取消" button under the animation, and a click
+    // on it runs `onCancel` (UI thread) once per run; the dialog stays until its work closes it.
+    void OfferCancel(std::function<void()> onCancel);
+    static constexpr int kCancelRowHeight = 36;
+
     QString m_strGifName = QStringLiteral("sending.gif");
     CGifPicture m_gif;
 
@@ -61,6 +69,8 @@ private:
     bool m_closeRequested = false;
     bool m_looping = false;
     QString m_skinFolder;
+    std::function<void()> m_onCancel;
+    QPushButton* m_cancel = nullptr;
 };
 
 } // namespace shell

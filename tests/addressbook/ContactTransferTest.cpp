@@ -7,7 +7,9 @@
 #include "addressbook/import/CAddrExcelImportDlg.h"
 #include "platform/sheet/SheetReader.h"
 #include "shell/dialogs/FileChoosers.h"
+#include "shell/dialogs/ImportFileReads.h"
 #include "support/BuiltXlsReader.h"
+#include "uisupport/BusyReads.h"
 #include "uisupport/PopupRows.h"
 
 #include <QDir>
@@ -17,6 +19,9 @@
 #include <QJsonObject>
 #include <QStringEncoder>
 #include <QTreeView>
+
+#include <cerrno>
+#include <csignal>
 
 using abtest::AddressBookPageTest;
 using uitest::ModalContext;
@@ -295,7 +300,7 @@ wb.save(sys.argv[1])
 }
 
 // A reader that lists the sheets but gives no rows in time is ended: the user is told the
-// workbook cannot be read, and nothing is imported.
+// workbook cannot be read, and OK then says there is nothing to import.
 TEST_F(ContactTransferTest, AReaderThatHangsOnASheetEndsInTheUnreadableMessage)
 {
     const QString reader = m_dir.filePath("reader.sh");
@@ -308,12 +313,118 @@ TEST_F(ContactTransferTest, AReaderThatHangsOnASheetEndsInTheUnreadableMessage)
                 m.Click("btn_addrselectfile_xlsimport");
                 platform::sheet::SetXlsReaderTimeout(300); // the sheets were listed in the usual time
                 m_script.Then([](ModalContext& popup) { popup.Pick("combobox_popup_listbox", 0); });
-                abtest::AnswerBox(m_script);
                 m.Click("combobox_addrselecttable_xlsimport");
                 m.Click("btn_true");
+                m.Click("btn_closewin");
             }});
     platform::sheet::SetXlsReaderTimeout(0);
-    EXPECT_EQ(BoxTexts(), QStringList({platform::sheet::UnreadableWorkbookMessage()}));
+    EXPECT_EQ(BoxTexts(), QStringList({platform::sheet::UnreadableWorkbookMessage(), shell::NoRowsToImportMessage()}));
+    EXPECT_EQ(Query("SELECT count(*) FROM Msg"), "0");
+}
+
+// Another file, or one that cannot be read, leaves nothing of the file before: its sheets, rows
+// and columns are gone, the empty sheet list opens no popup, and OK imports nothing and says why.
+// A file of one sheet is previewed at once. All by mouse, as a user does it.
+TEST_F(ContactTransferTest, AnotherOrAnUnreadableFileLeavesNothingOfTheFileBeforeToImport)
+{
+    const QString csv = m_dir.filePath("联系人.csv");
+    testsupport::WriteAll(csv, QStringLiteral("甲,13900000051\r\n乙,13900000052\r\n").toUtf8());
+    QByteArray noise;
+    for (int i = 0; i < 4096; ++i)
+        noise += char((i * 73 + 11) % 251);
+    const QString broken = m_dir.filePath("random.xls");
+    testsupport::WriteAll(broken, noise);
+    const QString twoSheets = m_dir.filePath("two.xlsx");
+    MakeXlsx(twoSheets, {{"一", {{"丙", "13900000053"}}}, {"二", {{"丁", "13900000054"}}}});
+    const QString oneSheet = m_dir.filePath("one.xlsx");
+    MakeXlsx(oneSheet, {{"名单", {{"戊", "13900000055"}, {"己", "13900000056"}}}});
+    ASSERT_NE(MakeAndOpen(), nullptr);
+
+    Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
+                const auto choose = [&](const QString& path) {
+                    m_script.Then([path](ModalContext& chooser) { chooser.ChoosePath(path); });
+                    m.MouseClick("btn_addrselectfile_xlsimport");
+                };
+                const auto previewRows = [&] {
+                    auto* preview = m.Window()->findChild<QTreeView*>();
+                    return preview && preview->model() ? preview->model()->rowCount() : -1;
+                };
+                const auto popups = [&] { return m_script.Count(uitest::ModalKind::PopupList); };
+                choose(csv);
+                EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "联系人");
+                EXPECT_EQ(previewRows(), 2);
+                for (const auto& [combo, row] : {std::pair("combobox_addrselectname_xlsimport", 0),
+                                                 std::pair("combobox_addrselectphone_xlsimport", 1)}) {
+                    m_script.Then([row](ModalContext& popup) { popup.MouseClickRow("combobox_popup_listbox", row); });
+                    m.MouseClick(combo);
+                }
+
+                for (const QString& path : {broken, twoSheets}) {
+                    SCOPED_TRACE(qPrintable(path));
+                    choose(path);
+                    EXPECT_EQ(m.Text("edit_filepath_xlsimport"), path);
+                    EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "");
+                    EXPECT_EQ(previewRows(), 0);
+                    // No columns to map, and after the failed read no sheets to pick: no popup.
+                    const int before = popups();
+                    m.MouseClick("combobox_addrselectphone_xlsimport");
+                    if (path == broken)
+                        m.MouseClick("combobox_addrselecttable_xlsimport");
+                    EXPECT_EQ(popups(), before);
+                    m.MouseClick("btn_true");
+                    EXPECT_TRUE(m.Window()->isVisible());
+                }
+                // The mappings stay; the one sheet's rows are what OK imports.
+                choose(oneSheet);
+                EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "名单$");
+                EXPECT_EQ(previewRows(), 2);
+                m.MouseClick("btn_true");
+            }});
+    EXPECT_EQ(BoxTexts(), QStringList({platform::sheet::UnreadableWorkbookMessage(), shell::NoRowsToImportMessage(),
+                                       shell::NoRowsToImportMessage()}));
+    EXPECT_EQ(Query("SELECT GID, M_Name, M_Handset FROM Msg ORDER BY ID"), "1|戊|13900000055\n1|己|13900000056");
+}
+
+// An .xls file is read while the busy dialog shows: the window's events go on being served (a
+// timer fires) while the reader works, and 取消 ends the reader at once; a cancel says nothing
+// and leaves nothing to import.
+TEST_F(ContactTransferTest, AnXlsReadShowsTheBusyDialogWhoseCancelEndsTheReader)
+{
+    const QString xls = m_dir.filePath("one.xls");
+    const auto made = testsupport::RunPython(QStringLiteral(R"PY(
+import sys, xlwt
+wb = xlwt.Workbook()
+wb.add_sheet("名单").write(0, 0, "13900000061")
+wb.save(sys.argv[1])
+)PY"),
+                                             {xls});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const QString reader = m_dir.filePath("reader.sh");
+    const QString pidFile = m_dir.filePath("reader.pid");
+    ASSERT_TRUE(testsupport::WriteHangingXlsReader(reader, pidFile));
+    platform::sheet::SetXlsReaderProgram(reader);
+    ASSERT_NE(MakeAndOpen(), nullptr);
+
+    uitest::CancelledRead cancelled;
+    QString busyClass;
+    Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
+                m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(xls); });
+                m_script.Then([&](ModalContext& busy) {
+                    busyClass = busy.Request().className;
+                    cancelled = uitest::CancelHangingRead(busy, pidFile);
+                });
+                m.MouseClick("btn_addrselectfile_xlsimport");
+                EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "");
+                m.MouseClick("btn_true");
+                m.MouseClick("btn_closewin");
+            }});
+    EXPECT_EQ(busyClass, "CProgressGifDlg");
+    EXPECT_GE(cancelled.ticksWhileReading, 3);
+    EXPECT_TRUE(cancelled.closed);
+    ASSERT_GT(cancelled.readerPid, 0);
+    EXPECT_EQ(::kill(pid_t(cancelled.readerPid), 0), -1) << "the reader still runs";
+    EXPECT_EQ(errno, ESRCH);
+    EXPECT_EQ(BoxTexts(), QStringList({shell::NoRowsToImportMessage()}));
     EXPECT_EQ(Query("SELECT count(*) FROM Msg"), "0");
 }
 
@@ -322,9 +433,11 @@ TEST_F(ContactTransferTest, NothingIsImportedWithoutAMobileColumnAnEmptyPreviewO
     MakeXlsx(m_xlsx, {{"s", {{"a", "13900000031"}}}});
     ASSERT_NE(MakeAndOpen(), nullptr);
     Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
-                // OK on the empty preview closes.
+                // OK on the empty preview says why it imports nothing and stays.
+                abtest::AnswerBox(m_script);
                 m.Click("btn_true");
-                EXPECT_FALSE(m.Window()->isVisible());
+                EXPECT_TRUE(m.Window()->isVisible());
+                m.Click("btn_closewin");
             }});
     Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
                 ChooseSheet(m, m_xlsx);
@@ -334,7 +447,7 @@ TEST_F(ContactTransferTest, NothingIsImportedWithoutAMobileColumnAnEmptyPreviewO
                 m.SetText("combobox_addrselectphone_xlsimport", "B列");
                 m.Click("btn_closewin");
             }});
-    EXPECT_EQ(BoxTexts(), QStringList({"手机号需选择列名，请调整！"}));
+    EXPECT_EQ(BoxTexts(), QStringList({shell::NoRowsToImportMessage(), "手机号需选择列名，请调整！"}));
     EXPECT_EQ(Query("SELECT count(*) FROM Msg"), "0");
 }
 

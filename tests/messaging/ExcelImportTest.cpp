@@ -5,15 +5,20 @@
 
 #include "messaging/import/CSmsExcelImportDlg.h"
 #include "platform/sheet/SheetReader.h"
+#include "shell/dialogs/ImportFileReads.h"
 #include "support/BuiltXlsReader.h"
 #include "support/TestSupport.h"
+#include "uisupport/BusyReads.h"
 #include "uisupport/PopupRows.h"
 #include "core/util/FileChoice.h"
 
 #include <QPlainTextEdit>
 
+#include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <functional>
+#include <string_view>
 
 namespace sendtest {
 namespace {
@@ -147,6 +152,9 @@ TEST_F(ExcelImport, CsvIsOneSheetNamedAfterTheFileWithRowsNumberedFromOne)
         EXPECT_FALSE(m.Control("combobox_selecttext_xlsimport")->IsVisible());
         Choose(m, path);
         EXPECT_EQ(m.Text("edit_filepath_xlsimport"), path);
+        // The one sheet is picked at once; picking it again reads it again.
+        EXPECT_EQ(m.Text("combobox_selecttable_xlsimport"), "客户名单");
+        EXPECT_EQ(dlg.m_listPreview->GetItemCount(), 2);
         PickSheet(m);
         EXPECT_EQ(PopupItems(), QStringList({"客户名单"}));
         EXPECT_EQ(m.Text("combobox_selecttable_xlsimport"), "客户名单");
@@ -165,9 +173,12 @@ TEST_F(ExcelImport, CsvIsOneSheetNamedAfterTheFileWithRowsNumberedFromOne)
         m_script.Then([](ModalContext& c) { c.Dismiss(); });
         m.Click("combobox_selectphoneend_xlsimport");
         EXPECT_EQ(PopupItems(), QStringList({"1", "2"}));
-        // Another file resets the sheet, number and rows, not the name column.
+        // Choosing again, even when the chooser is cancelled, resets the file, the sheet, number
+        // and rows, not the name column.
         m.SetText("combobox_selectphone_xlsimport", "A列");
-        Choose(m, path);
+        Choose(m, QString());
+        EXPECT_EQ(m.Text("edit_filepath_xlsimport"), "");
+        EXPECT_TRUE(dlg.m_vecSheetNames.isEmpty());
         EXPECT_EQ(m.Text("combobox_selecttable_xlsimport"), "");
         EXPECT_EQ(m.Text("combobox_selectphone_xlsimport"), "");
         EXPECT_EQ(m.Text("combobox_selectphoneend_xlsimport"), "");
@@ -279,7 +290,7 @@ TEST_F(ExcelImport, AReaderThatCrashesOrHangsEndsInTheUnreadableMessage)
     const QString segfaults = QStringLiteral(QUILLET_SOURCE_DIR "/tests/fixtures/xls/xls-reader-segfaults.xls");
     const QString book = Make("old.xls", R"(
 import sys, xlwt
-wb = xlwt.Workbook(); wb.add_sheet("Sheet1").write(0, 0, "13812345678")
+wb = xlwt.Workbook(); wb.add_sheet("Sheet1").write(0, 0, "13812345678"); wb.add_sheet("Sheet2")
 wb.save(sys.argv[1])
 )");
     const QString reader = m_files.filePath("reader.sh");
@@ -301,6 +312,105 @@ wb.save(sys.argv[1])
         EXPECT_EQ(dlg.m_listPreview->GetItemCount(), 0);
         EXPECT_EQ(m.Text("combobox_selectphoneend_xlsimport"), "0");
     });
+}
+
+// Another file, or one that cannot be read, leaves nothing of the file before: its sheets, rows
+// and columns are gone, empty lists open no popup, and OK confirms nothing and says why. A file of
+// one sheet is previewed at once.
+TEST_F(ExcelImport, AnotherOrAnUnreadableFileLeavesNothingOfTheFileBeforeToImport)
+{
+    const QString csv = Csv("名单.csv", {"13800000011,甲", "13800000012,乙"});
+    QByteArray noise;
+    for (int i = 0; i < 4096; ++i)
+        noise += char((i * 73 + 11) % 251);
+    const QString broken = m_files.filePath("random.xls");
+    ASSERT_TRUE(testsupport::WriteAll(broken, noise));
+    const QString twoSheets = Make("two.xlsx", R"(
+import sys, openpyxl
+wb = openpyxl.Workbook(); wb.active.append(["13800000013", "丙"]); wb.create_sheet("二").append(["13800000014"])
+wb.save(sys.argv[1])
+)");
+    const QString oneSheet = Make("one.xlsx", R"(
+import sys, openpyxl
+wb = openpyxl.Workbook(); ws = wb.active; ws.title = "名单"
+ws.append(["13800000015", "丁"]); ws.append(["13800000016", "戊"])
+wb.save(sys.argv[1])
+)");
+    CSmsExcelImportDlg dlg(0, 0);
+    Run(dlg, [&](ModalContext& m) {
+        Choose(m, csv);
+        EXPECT_EQ(dlg.m_listPreview->GetItemCount(), 2);
+        for (const QString& path : {broken, twoSheets}) {
+            SCOPED_TRACE(qPrintable(path));
+            m.SetText("combobox_selectphone_xlsimport", "A列");
+            m.SetText("combobox_selectname_xlsimport", "B列");
+            Choose(m, path);
+            EXPECT_EQ(m.Text("edit_filepath_xlsimport"), path);
+            EXPECT_EQ(m.Text("combobox_selecttable_xlsimport"), "");
+            EXPECT_EQ(dlg.m_listPreview->GetItemCount(), 0);
+            EXPECT_EQ(Headers(*dlg.m_listPreview), QStringList({" "}));
+            EXPECT_TRUE(dlg.m_vecColumnNames.isEmpty());
+            EXPECT_EQ(dlg.m_vecSheetNames.size(), path == broken ? 0 : 2);
+            // No columns, no rows and after the failed read no sheets: no popup opens.
+            const int popups = m_script.Count(uitest::ModalKind::PopupList);
+            for (const char* combo : {"combobox_selecttable_xlsimport", "combobox_selectphone_xlsimport",
+                                      "combobox_selectphoneend_xlsimport"})
+                if (path == broken || std::string_view(combo) != "combobox_selecttable_xlsimport")
+                    uitest::MouseClick(m.Window(), combo);
+            EXPECT_EQ(m_script.Count(uitest::ModalKind::PopupList), popups);
+            m.SetText("combobox_selectphone_xlsimport", "A列");
+            uitest::MouseClick(m.Window(), "btn_true");
+            EXPECT_EQ(BoxTexts().last(), shell::NoRowsToImportMessage());
+            EXPECT_TRUE(m.Window()->isVisible());
+        }
+        Choose(m, oneSheet);
+        EXPECT_EQ(m.Text("combobox_selecttable_xlsimport"), "名单$");
+        EXPECT_EQ(m.Text("combobox_selectphoneend_xlsimport"), "2");
+        m.SetText("combobox_selectphone_xlsimport", "A列");
+        uitest::MouseClick(m.Window(), "btn_true");
+    });
+    EXPECT_TRUE(dlg.m_bConfirmed);
+    EXPECT_EQ(List(dlg.m_vecNumbers), QStringList({"13800000015", "13800000016"}));
+    EXPECT_EQ(List(dlg.m_vecNames), QStringList({"丁", "戊"}));
+    EXPECT_EQ(BoxTexts(), QStringList({platform::sheet::UnreadableWorkbookMessage(), shell::NoRowsToImportMessage(),
+                                       shell::NoRowsToImportMessage()}));
+}
+
+// A sheet of an .xls file is read while the busy dialog shows: the window's events go on being
+// served (a timer fires) while the reader works, and 取消 ends the reader at once; a cancel
+// says nothing and leaves nothing to import.
+TEST_F(ExcelImport, AnXlsReadShowsTheBusyDialogWhoseCancelEndsTheReader)
+{
+    const QString book = Make("two.xls", R"(
+import sys, xlwt
+wb = xlwt.Workbook(); wb.add_sheet("Sheet1").write(0, 0, "13812345678"); wb.add_sheet("Sheet2")
+wb.save(sys.argv[1])
+)");
+    const QString reader = m_files.filePath("reader.sh");
+    const QString pidFile = m_files.filePath("reader.pid");
+    ASSERT_TRUE(testsupport::WriteHangingXlsReader(reader, pidFile));
+    platform::sheet::SetXlsReaderProgram(reader);
+    uitest::CancelledRead cancelled;
+    QString busyClass;
+    CSmsExcelImportDlg dlg(0, 0);
+    Run(dlg, [&](ModalContext& m) {
+        Choose(m, book);
+        m_script.Then([](ModalContext& popup) { popup.MouseClickRow("combobox_popup_listbox", 0); });
+        m_script.Then([&](ModalContext& busy) {
+            busyClass = busy.Request().className;
+            cancelled = uitest::CancelHangingRead(busy, pidFile);
+        });
+        uitest::MouseClick(m.Window(), "combobox_selecttable_xlsimport");
+        EXPECT_EQ(dlg.m_listPreview->GetItemCount(), 0);
+        EXPECT_EQ(m.Text("combobox_selecttable_xlsimport"), "");
+    });
+    EXPECT_EQ(busyClass, "CProgressGifDlg");
+    EXPECT_GE(cancelled.ticksWhileReading, 3);
+    EXPECT_TRUE(cancelled.closed);
+    ASSERT_GT(cancelled.readerPid, 0);
+    EXPECT_EQ(::kill(pid_t(cancelled.readerPid), 0), -1) << "the reader still runs";
+    EXPECT_EQ(errno, ESRCH);
+    EXPECT_TRUE(BoxTexts().isEmpty());
 }
 
 TEST_F(ExcelImport, RefusedPathsAndAFileGoneBeforeItsSheetIsPicked)
@@ -408,7 +518,7 @@ TEST_F(ExcelImport, RefusalsAndQuestions)
     const QString allBad = Csv("allbad.csv", {"123,a", "456,b"});
     CSmsExcelImportDlg dlg(1, 1);
     Run(dlg, [&](ModalContext& m) {
-        // An empty preview closes unconfirmed: checked below with its own dialog.
+        // An empty preview says so: checked below with its own dialog.
         Choose(m, path);
         PickSheet(m);
         m.Click("btn_true");
@@ -438,7 +548,11 @@ TEST_F(ExcelImport, RefusalsAndQuestions)
     EXPECT_EQ(List(dlg.m_vecContents), QStringList({""})); // no content column chosen
 
     CSmsExcelImportDlg empty(0, 0);
-    Run(empty, [&](ModalContext& m) { m.Click("btn_true"); EXPECT_FALSE(m.Window()->isVisible()); });
+    Run(empty, [&](ModalContext& m) {
+        m.Click("btn_true");
+        EXPECT_EQ(BoxTexts().last(), shell::NoRowsToImportMessage());
+        EXPECT_TRUE(m.Window()->isVisible());
+    });
     EXPECT_FALSE(empty.m_bConfirmed);
 
     // All refused, accepted: confirmed with nothing, and the page keeps its list.

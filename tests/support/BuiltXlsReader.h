@@ -22,4 +22,14 @@ inline bool WriteHangingXlsReader(const QString& path)
            && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// The same stand-in, whose hanging run first writes its process id to `pidFile`.
+inline bool WriteHangingXlsReader(const QString& path, const QString& pidFile)
+{
+    const QByteArray script = "#!/bin/sh\n[ $# -eq 1 ] && exec '" QUILLET_XLS_READER "' \"$@\"\n"
+                              "echo $$ > '" + pidFile.toUtf8() + ".part' && mv '" + pidFile.toUtf8() + ".part' '"
+                              + pidFile.toUtf8() + "'\nexec sleep 300\n";
+    return WriteAll(path, script)
+           && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 } // namespace testsupport
