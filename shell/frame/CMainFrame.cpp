@@ -3,14 +3,15 @@
 #include "core/log/Logger.h"
 #include "core/time/Clock.h"
 #include "platform/ui/DigitsOnly.h"
+#include "platform/ui/ModalRunner.h"
 #include "platform/ui/TypedTextLimit.h"
 #include "shell/frame/ContentFont.h"
 #include "shell/login/LoginGlobals.h"
 #include "shell/task/TaskNames.h"
 #include "shell/task/TaskStarter.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QIcon>
 #include <QLineEdit>
 #include <QPainter>
@@ -52,6 +53,16 @@ void DigitsOnly(SkinWindow* window, const QString& name, int maxDigits)
     platform::ui::AcceptDigitsOnly(edit);
     if (maxDigits > 0)
         platform::ui::LimitTypedText(edit, maxDigits);
+}
+
+// Ends every dialog still shown as cancelled; each one's loop returns once control is back in it.
+void EndOpenDialogs()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog && dialog->isVisible())
+            dialog->done(platform::ui::IDCANCEL);
+    }
 }
 
 } // namespace
@@ -111,8 +122,9 @@ int CMainFrame::OnCreate()
     m_pTaskThread = InitTaskThread(new CTaskThread, Name(kTaskGetCurLoginUserInfo), this);
     if (!StartTaskThread(m_pTaskThread))
         return -1;
-    // No failure from here on: the window stays, so it may own the busy dialog (which then
-    // centres over it) and hear of its popup lists' picks.
+    // No failure from here on: the window stays, so the busy dialog may be its child (it then
+    // centres and stays over it; OnDestroy takes it back) and the window hears of its popup
+    // lists' picks.
     m_dlgBusy.setParent(hwnd, m_dlgBusy.windowFlags());
     SetPopupListPickSink(hwnd, this);
 
@@ -158,12 +170,19 @@ void CMainFrame::OnDestroy()
     // The task may still read the pages' controls: it stops before the layout goes.
     ReleaseCurrentTask(m_pTaskThread);
     SetPopupListPickSink(GetHwnd(), nullptr);
+    // The busy dialog is a member: the window, which may go before the frame does (from a loop
+    // below the one it was closed in), must not delete it with its children.
+    m_dlgBusy.setParent(nullptr, m_dlgBusy.windowFlags());
     SkinFrame::OnDestroy();
 }
 
 void CMainFrame::OnWindowDestroyed()
 {
     // The client ends with its main window (not with its last window: dialogs come and go).
+    // The dialogs still open end first: quit() asks every window to close and gives up when a
+    // visible dialog without a parent ignores it (a skinned dialog's close goes to its own
+    // handler), which would leave the program running without a window.
+    EndOpenDialogs();
     QCoreApplication::quit();
     // Closed from inside a dialog, a menu or a handler of its own (a lost session's 强制退出),
     // the object stays until they have returned.

@@ -72,7 +72,7 @@ public:
 
     // ---- members several parts use -----------------------------------------------------------
     CTaskThread* m_pTaskThread = nullptr;
-    CProgressGifDlg m_dlgBusy;
+    CProgressGifDlg m_dlgBusy;              // the window's child while the window lives, never deleted by it
     std::unique_ptr<QMenu> m_hMainMenu;     // menu 129 once SetupMenuBar ran
     std::unique_ptr<QFont> m_pContentFont;  // the two message edits' font
     QString m_strLoginedName;               // LoginedName of the last GetAccountInfo reply

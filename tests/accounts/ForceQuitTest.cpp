@@ -1,19 +1,54 @@
 // A lost session (Code 50-53) met inside a dialog the main window opened: the box's 强制退出
 // closes the main window while that dialog and the window's handler are still on the stack. The
-// window object must outlive them and, once they return, be gone with nothing more sent or shown.
+// window object must outlive them and, once they return, be gone with nothing more sent or shown;
+// and in the program's own event loop the program then ends, whatever dialogs are open.
 #include "SettingsTestSupport.h"
 #include "SubAccountTestSupport.h"
 
 #include "accounts/records/RecordLists.h"
 #include "accounts/records/SentRecordsPage.h"
 #include "accounts/records/TimedSmsPage.h"
+#include "core/sys/SingleInstance.h"
+#include "platform/ui/ModalRunner.h"
+#include "shell/dialogs/CShowMsgDlg.h"
 #include "shell/dialogs/MsgDlgEnvironment.h"
 #include "shell/frame/FrameMenus.h"
 #include "shell/login/LoginGlobals.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <deque>
+
 using namespace subaccounttest;
 
 namespace {
+
+// Set for the child run of ForceQuitProgramTest: the folder of the single-instance lock it takes.
+constexpr char kChildLockFolder[] = "QUILLET_FORCE_QUIT_CHILD_LOCK_FOLDER";
+
+// Runs every dialog in its own event loop, as the program does, and acts in each once its loop
+// runs: the next of the steps, in order. Dialogs past the last step wait for a user.
+class LoopedDialogs : public platform::ui::ProductionModalRunner {
+public:
+    using Step = std::function<void(QDialog*)>;
+    explicit LoopedDialogs(std::deque<Step> steps) : m_steps(std::move(steps)) {}
+    int RunDialog(QDialog* dialog, const platform::ui::ModalRequest& request) override
+    {
+        shown << request.text;
+        if (!m_steps.empty()) {
+            Step step = std::move(m_steps.front());
+            m_steps.pop_front();
+            QTimer::singleShot(0, dialog, [dialog, step] { step(dialog); });
+        }
+        return ProductionModalRunner::RunDialog(dialog, request);
+    }
+    QStringList shown; // the text of each dialog, in order
+
+private:
+    std::deque<Step> m_steps;
+};
 
 class ForceQuitTest : public SubAccountTest {
 protected:
@@ -161,6 +196,75 @@ TEST_F(ForceQuitTest, TheMainWindowOutlivesEveryDialogThatMetALostSession)
     };
     for (const Case& c : cases)
         ExpectClosedAfterUnwinding(c);
+}
+
+} // namespace
+
+namespace {
+
+// The child run of ForceQuitProgramTest (skipped in any other run): the program's event loop with
+// the main window of a client that holds the single-instance lock. Two dialogs without a parent
+// are open (the top-up and its box) when a lost session's 强制退出 closes the main window; neither
+// takes a close, yet the program's loop must end and the window object go, unharmed.
+TEST_F(ForceQuitTest, ChildRunOfTheProgramLoop)
+{
+    const QString lockFolder = qEnvironmentVariable(kChildLockFolder);
+    if (lockFolder.isEmpty())
+        GTEST_SKIP() << "run by ForceQuitProgramTest in a process of its own";
+    ASSERT_FALSE(core::IsAlreadyRunningIn(lockFolder)); // takes the lock, as the client's start does
+    OpenPage({{QStringLiteral("demo"), QStringLiteral("管理员")}});
+    shell::CMainFrame* frame = m_frame;
+    shell::SetMainWindow(frame->GetHwnd());
+    const QString lostSession = QStringLiteral("获取当前用户信息失败，原因：会话已失效");
+    LoopedDialogs dialogs({
+        // 充值 opened the top-up dialog: 确定 with no card says so in a box over it.
+        [](QDialog* topUp) { uitest::MouseClick(topUp, QStringLiteral("btn_true")); },
+        // While both are open, a request of the window meets the lost session.
+        [lostSession](QDialog*) { shell::ShowMessageAndWait(lostSession, true); },
+        [](QDialog* box) { uitest::MouseClick(box, QStringLiteral("btn_no")); }, // 强制退出
+    });
+    platform::ui::ModalRunner* scripted = &platform::ui::CurrentModalRunner();
+    platform::ui::SetModalRunner(&dialogs);
+    QTimer::singleShot(0, frame->GetHwnd(), [frame] { uitest::MouseClick(frame->GetHwnd(), QStringLiteral("addmenoy")); });
+    const int code = QApplication::exec();
+    platform::ui::SetModalRunner(scripted);
+    m_frame = nullptr;
+    shell::SetMainWindow(nullptr);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(shell::MainFrameObject(), nullptr);
+    EXPECT_EQ(dialogs.shown, (QStringList{QString(), QStringLiteral("充值卡信息不全，请调整！"), lostSession}));
+    EXPECT_TRUE(RequestsOf(QStringLiteral("Mobicarte")).isEmpty());
+}
+
+// The program ends, and the single-instance lock with it, when a lost session's 强制退出 closes
+// the main window over two open dialogs without a parent.
+TEST(ForceQuitProgramTest, EndsWithTwoParentlessDialogsOpen)
+{
+    // Only a program that never ends comes near it.
+    constexpr int kHungAfterMs = 120000;
+    QTemporaryDir lockFolder;
+    ASSERT_TRUE(lockFolder.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildLockFolder), lockFolder.path());
+    for (const char* name : {"GTEST_OUTPUT", "GTEST_FILTER", "GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS"})
+        env.remove(QString::fromLatin1(name));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ForceQuitTest.ChildRunOfTheProgramLoop")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    const bool ended = child.waitForFinished(kHungAfterMs);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished(10000);
+    }
+    const QByteArray output = child.readAll();
+    ASSERT_TRUE(ended) << "the program kept running without its main window\n" << output.constData();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.constData();
+    EXPECT_EQ(child.exitCode(), 0) << output.constData();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.constData();
+    EXPECT_FALSE(QFile::exists(lockFolder.filePath(QStringLiteral("Quillet.lock"))));
 }
 
 } // namespace
