@@ -87,14 +87,15 @@ int CNetSetLogin::SaveProxySettings(SkinControl*, intptr_t, intptr_t)
     ConfigValues cfg;
     if (!ReadLocalConfig(g_strLocalConfFile, cfg))
         return -1;
+    RememberedPasswordSave passwords(cfg);
+    passwords.Proxy(user, m_pRememberPwd && m_pRememberPwd->IsChecked() ? password : QString());
+    passwords.TidyLogin();
     ConfigChanges changes;
-    RememberProxyPassword(cfg, user, m_pRememberPwd && m_pRememberPwd->IsChecked() ? password : QString(), changes);
-    MoveStoredLoginPassword(cfg, changes);
     changes.Set(ConfigKey::ProxyIp, ip)
         .Set(ConfigKey::ProxyPort, port)
         .Set(ConfigKey::ProxyUserName, user)
         .SetFlag(ConfigKey::NeedProxyCert, m_pNeedAuth && m_pNeedAuth->IsChecked());
-    if (WriteLocalConfig(g_strLocalConfFile, changes) != ConfigWriteResult::Saved) {
+    if (passwords.Write(g_strLocalConfFile, changes) != ConfigWriteResult::Saved) {
         // Said plainly, and the dialog stays open with what was typed.
         CShowMsgDlg box(QStringLiteral("代理设置保存失败，请重试！"));
         box.DoModal();

@@ -327,12 +327,14 @@ int CUserLoginDlg::OnBtnLogin(SkinControl*, intptr_t, intptr_t)
 
     // 19: remember the login and end the dialog.
     const bool rememberPwd = m_pRememberPwd && m_pRememberPwd->IsChecked();
+    RememberedPasswordSave passwords(now);
+    passwords.Login(company, user, rememberPwd ? password : QString());
+    passwords.TidyProxy();
     ConfigChanges remembered;
-    remembered.Set(ConfigKey::CompanyName, company).Set(ConfigKey::UserName, user);
-    RememberLoginPassword(now, company, user, rememberPwd ? password : QString(), remembered);
-    MoveStoredProxyPassword(now, remembered);
-    remembered.Set(ConfigKey::SelComuCompany, carrier.key);
-    if (WriteLocalConfig(g_strLocalConfFile, remembered) != ConfigWriteResult::Saved)
+    remembered.Set(ConfigKey::CompanyName, company)
+        .Set(ConfigKey::UserName, user)
+        .Set(ConfigKey::SelComuCompany, carrier.key);
+    if (passwords.Write(g_strLocalConfFile, remembered) != ConfigWriteResult::Saved)
         QLOG_ERROR("Failed to save the remembered login in %s", qUtf8Printable(g_strLocalConfFile));
     CloseSkinWindow();
     return 0;
@@ -401,14 +403,15 @@ int CUserLoginDlg::SaveLoginProxyPanel(SkinControl*, intptr_t, intptr_t)
     if (!ReadLocalConfig(g_strLocalConfFile, cfg))
         return 0;
     const bool rememberPwd = m_pProxyRememberPwd && m_pProxyRememberPwd->IsChecked();
+    RememberedPasswordSave passwords(cfg);
+    passwords.Proxy(user, rememberPwd ? password : QString());
+    passwords.TidyLogin();
     ConfigChanges changes;
-    RememberProxyPassword(cfg, user, rememberPwd ? password : QString(), changes);
-    MoveStoredLoginPassword(cfg, changes);
     changes.Set(ConfigKey::ProxyIp, ip)
         .Set(ConfigKey::ProxyPort, port)
         .Set(ConfigKey::ProxyUserName, user)
         .SetFlag(ConfigKey::NeedProxyCert, m_pProxyNeedAuth && m_pProxyNeedAuth->IsChecked());
-    if (WriteLocalConfig(g_strLocalConfFile, changes) != ConfigWriteResult::Saved)
+    if (passwords.Write(g_strLocalConfFile, changes) != ConfigWriteResult::Saved)
         ShowMessage(kProxySaveFailed);
     return 0;
 }

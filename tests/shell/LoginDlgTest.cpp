@@ -72,7 +72,7 @@ TEST_F(LoginDlgTest, DemoLoginFillsTheGlobalsAndRemembersTheLogin)
     const shell::ConfigValues cfg = Config();
     EXPECT_EQ(cfg.Text(ConfigKey::CompanyName), kDemoCompany);
     EXPECT_EQ(cfg.Text(ConfigKey::UserName), QStringLiteral("demo"));
-    EXPECT_TRUE(cfg.Stored(ConfigKey::UserPwd).isEmpty());
+    EXPECT_TRUE(cfg.Text(ConfigKey::UserPwd).isEmpty());
     EXPECT_EQ(cfg.Stored(ConfigKey::SelComuCompany), QStringLiteral("Telecom"));
 }
 
@@ -90,7 +90,7 @@ TEST_F(LoginDlgTest, ARememberedPasswordFillsTheFieldsNextTime)
         m.Click(QStringLiteral("btn_login"));
     });
     EXPECT_EQ(second.loginOk, 1);
-    EXPECT_TRUE(Config().Stored(ConfigKey::UserPwd).isEmpty());
+    EXPECT_TRUE(Config().Text(ConfigKey::UserPwd).isEmpty());
 }
 
 TEST_F(LoginDlgTest, RepliesAndFailuresOfTheExchange)
@@ -418,7 +418,7 @@ TEST_F(NetSetTest, ShowsAndSavesTheProxyKeys)
         m.Click(QStringLiteral("btn_netSet_True"));
     });
     cfg = Config();
-    EXPECT_TRUE(cfg.Stored(ConfigKey::ProxyUserPwd).isEmpty());
+    EXPECT_TRUE(cfg.Text(ConfigKey::ProxyUserPwd).isEmpty());
     EXPECT_EQ(cfg.Stored(ConfigKey::NeedProxyCert), QStringLiteral("false"));
 }
 
