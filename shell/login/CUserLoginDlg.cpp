@@ -242,10 +242,14 @@ int CUserLoginDlg::OnBtnLogin(SkinControl*, intptr_t, intptr_t)
     if (!proxyIp.isEmpty() && !proxyPort.isEmpty()) {
         core::g_strProxy = proxyIp + u':' + proxyPort;
         core::g_strProxyUser = cfg.Text(ConfigKey::ProxyUserName).trimmed();
-        // The remembered password, else the one typed in the proxy panel; never one left over
-        // from an earlier attempt.
-        const QString remembered = RememberedProxyPassword(cfg);
-        core::g_strProxyPwd = !remembered.trimmed().isEmpty() ? remembered : Text(m_pProxyPwd).trimmed();
+        // The one saved in the proxy settings dialog (remembered or not), else the remembered
+        // one, else the one typed in the proxy panel; never one left over from an earlier attempt.
+        QString proxyPassword = g_strProxyPwdOfThisRun.Value();
+        if (proxyPassword.isEmpty()) {
+            const QString remembered = RememberedProxyPassword(cfg);
+            proxyPassword = !remembered.trimmed().isEmpty() ? remembered : Text(m_pProxyPwd).trimmed();
+        }
+        core::g_strProxyPwd = proxyPassword;
     } else {
         core::g_strProxy = QString();
         core::g_strProxyUser = QString();
@@ -411,8 +415,12 @@ int CUserLoginDlg::SaveLoginProxyPanel(SkinControl*, intptr_t, intptr_t)
         .Set(ConfigKey::ProxyPort, port)
         .Set(ConfigKey::ProxyUserName, user)
         .SetFlag(ConfigKey::NeedProxyCert, m_pProxyNeedAuth && m_pProxyNeedAuth->IsChecked());
-    if (passwords.Write(g_strLocalConfFile, changes) != ConfigWriteResult::Saved)
+    if (passwords.Write(g_strLocalConfFile, changes) != ConfigWriteResult::Saved) {
         ShowMessage(kProxySaveFailed);
+        return 0;
+    }
+    // Remembered or not, the login uses what the panel holds from now on.
+    g_strProxyPwdOfThisRun = QString();
     return 0;
 }
 

@@ -217,6 +217,7 @@ TEST_F(KeyringLoginTest, AForgottenPasswordNeverComesBackWhenTheKeyringRefusesTh
     EXPECT_EQ(Config().Stored(ConfigKey::ProxyUserPwd), forgotten);
 
     // The next start, the keyring open again: nothing is remembered.
+    shell::ResetLoginGlobals();
     const Refill shown = OpenAgain();
     EXPECT_TRUE(shown.password.isEmpty());
     EXPECT_FALSE(shown.remembered);

@@ -283,6 +283,45 @@ TEST_F(LoginDlgTest, ProxyNeedsHostAndPort)
     EXPECT_EQ(core::g_strProxyPwd.Value(), QStringLiteral("typed"));
 }
 
+TEST_F(LoginDlgTest, AProxyPasswordSavedInTheProxyDialogUntickedIsUsedForThisRun)
+{
+    // The double serves as the proxy of a server it stands for.
+    Set(ConfigKey::TelecomServerIp, QStringLiteral("sms.example.invalid"));
+    int loginOk = -1;
+    {
+        shell::CUserLoginDlg dialog;
+        uitest::ModalScript script;
+        script.Then([](ModalContext& m) {
+            m.MouseClick(QStringLiteral("btn_loginwin_proxyset")); // 代理设置: the next responder
+            Login(kDemoCompany, QStringLiteral("demo"), QStringLiteral("demo"))(m);
+        });
+        script.Then([](ModalContext& m) {
+            ASSERT_EQ(m.Request().className, QStringLiteral("CNetSetLogin"));
+            m.Type(QStringLiteral("edit_netSet_proxyset_ip"), QStringLiteral("127.0.0.1"));
+            m.Type(QStringLiteral("edit_netSet_proxyset_port"), QString::number(s_demo->Port()));
+            m.Type(QStringLiteral("edit_netSet_proxyset_user"), QStringLiteral("pu"));
+            m.Type(QStringLiteral("edit_netSet_proxyset_pwd"), QStringLiteral("typed-pw"));
+            EXPECT_FALSE(uitest::IsChecked(m.Window(), QStringLiteral("checkbox_netSet_proxyset_remeberpwd")));
+            m.MouseClick(QStringLiteral("btn_netSet_True"));
+        });
+        dialog.DoModal();
+        loginOk = dialog.m_bLoginOk;
+    }
+    ASSERT_EQ(loginOk, 1);
+    const auto requests = LoginRequests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_TRUE(requests[0].absoluteForm);
+    EXPECT_EQ(requests[0].proxyAuth, (QStringList{QStringLiteral("pu"), QStringLiteral("typed-pw")}));
+
+    // Not kept; the dialog opened again in this run shows it, its box unticked.
+    EXPECT_TRUE(Config().Text(ConfigKey::ProxyUserPwd).isEmpty());
+    RunProxyDialog([](ModalContext& m, shell::CNetSetLogin&) {
+        EXPECT_EQ(m.Text(QStringLiteral("edit_netSet_proxyset_pwd")), QStringLiteral("typed-pw"));
+        EXPECT_FALSE(uitest::IsChecked(m.Window(), QStringLiteral("checkbox_netSet_proxyset_remeberpwd")));
+        m.Click(QStringLiteral("btn_netSet_Cancle"));
+    });
+}
+
 TEST_F(LoginDlgTest, LinksOpenTheirAddresses)
 {
     Run([](ModalContext& m) {
