@@ -1,6 +1,7 @@
 #include "platform/keyring/Keyring.h"
 
 #include "core/log/Logger.h"
+#include "platform/keyring/SecretServiceSearch.h"
 
 #include <qt6keychain/keychain.h>
 
@@ -127,7 +128,15 @@ KeyringStatus DeleteSecret(const QString& key)
         auto* job = new QKeychain::DeletePasswordJob(QString::fromUtf16(kServiceName));
         job->setKey(key);
         const KeyringStatus status = StatusOf(Await(job));
-        return status == KeyringStatus::NotFound ? KeyringStatus::Ok : status;
+        if (status == KeyringStatus::Unavailable)
+            return status;
+        // A locked keyring answers success and keeps the entry: it is gone only when the Secret
+        // Service (where there is one) no longer holds it.
+        if (SecretServiceHoldsEntry(key, kAnswerTimeoutMs).value_or(false)) {
+            LogUnavailableOnce(QStringLiteral("an entry stays in a locked keyring"));
+            return KeyringStatus::Unavailable;
+        }
+        return KeyringStatus::Ok;
     }, KeyringStatus::Unavailable);
 }
 

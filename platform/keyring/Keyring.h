@@ -28,7 +28,8 @@ struct SecretRead {
 
 SecretRead ReadSecret(const QString& key);
 KeyringStatus WriteSecret(const QString& key, const QString& secret);
-// Deleting an entry that is not there is Ok.
+// Ok once the entry is gone, also when it was not there; an entry a locked keyring keeps is
+// Unavailable.
 KeyringStatus DeleteSecret(const QString& key);
 
 } // namespace platform::keyring

@@ -8,4 +8,9 @@ namespace platform::keyring {
 QString LoginSecretKey(const QString& company, const QString& user);
 QString ProxySecretKey(const QString& proxyUser);
 
+// UserPwd or ProxyUserPwd holding this in the configuration: the user chose to forget the password
+// and its keyring entry is still to be deleted. Nothing is remembered and the keyring is not asked;
+// it is not base64, so a reader that decodes it finds no password.
+inline constexpr char16_t kForgottenPassword[] = u"*";
+
 } // namespace platform::keyring

@@ -71,6 +71,12 @@ ConfigChanges& ConfigChanges::SetFlag(ConfigKey key, bool on)
     return *this;
 }
 
+ConfigChanges& ConfigChanges::SetStored(ConfigKey key, const QString& stored)
+{
+    m_changes.emplace_back(key, stored);
+    return *this;
+}
+
 QString EncodeConfigValue(ConfigKey key, const QString& value)
 {
     if (ConfigKeyForm(key) != ConfigForm::Base64)

@@ -48,6 +48,8 @@ public:
     ConfigChanges& Set(ConfigKey key, const QString& value);
     // "true" or "false".
     ConfigChanges& SetFlag(ConfigKey key, bool on);
+    // `stored` as it is, not encoded.
+    ConfigChanges& SetStored(ConfigKey key, const QString& stored);
 
     const std::vector<std::pair<ConfigKey, QString>>& Stored() const { return m_changes; }
 

@@ -6,6 +6,7 @@
 #include "shell/config/LocalConfigFile.h"
 #include "shell/config/RememberedPasswords.h"
 #include "shell/dialogs/CShowMsgDlg.h"
+#include "shell/login/LoginGlobals.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -62,11 +63,14 @@ int CNetSetLogin::OnCreate()
     fill(m_pIp, cfg.Text(ConfigKey::ProxyIp));
     fill(m_pPort, cfg.Text(ConfigKey::ProxyPort));
     fill(m_pUser, cfg.Text(ConfigKey::ProxyUserName));
-    if (const QString password = RememberedProxyPassword(cfg); !password.isEmpty()) {
-        fill(m_pPwd, password);
-        if (m_pRememberPwd)
-            m_pRememberPwd->SetChecked(true);
-    }
+    // The password saved earlier in this run, else the remembered one; only a remembered one
+    // ticks the box.
+    const QString remembered = RememberedProxyPassword(cfg);
+    const QString ofThisRun = g_strProxyPwdOfThisRun.Value();
+    if (!ofThisRun.isEmpty() || !remembered.isEmpty())
+        fill(m_pPwd, ofThisRun.isEmpty() ? remembered : ofThisRun);
+    if (m_pRememberPwd && !remembered.isEmpty())
+        m_pRememberPwd->SetChecked(true);
     if (m_pNeedAuth && cfg.Flag(ConfigKey::NeedProxyCert))
         m_pNeedAuth->SetChecked(true);
     return 0;
@@ -87,19 +91,22 @@ int CNetSetLogin::SaveProxySettings(SkinControl*, intptr_t, intptr_t)
     ConfigValues cfg;
     if (!ReadLocalConfig(g_strLocalConfFile, cfg))
         return -1;
+    RememberedPasswordSave passwords(cfg);
+    passwords.Proxy(user, m_pRememberPwd && m_pRememberPwd->IsChecked() ? password : QString());
+    passwords.TidyLogin();
     ConfigChanges changes;
-    RememberProxyPassword(cfg, user, m_pRememberPwd && m_pRememberPwd->IsChecked() ? password : QString(), changes);
-    MoveStoredLoginPassword(cfg, changes);
     changes.Set(ConfigKey::ProxyIp, ip)
         .Set(ConfigKey::ProxyPort, port)
         .Set(ConfigKey::ProxyUserName, user)
         .SetFlag(ConfigKey::NeedProxyCert, m_pNeedAuth && m_pNeedAuth->IsChecked());
-    if (WriteLocalConfig(g_strLocalConfFile, changes) != ConfigWriteResult::Saved) {
+    if (passwords.Write(g_strLocalConfFile, changes) != ConfigWriteResult::Saved) {
         // Said plainly, and the dialog stays open with what was typed.
         CShowMsgDlg box(QStringLiteral("代理设置保存失败，请重试！"));
         box.DoModal();
         return 0;
     }
+    // Remembered or not, the logins of this run use it.
+    g_strProxyPwdOfThisRun = password;
     CloseSkinWindow();
     return 0;
 }

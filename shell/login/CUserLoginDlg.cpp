@@ -242,10 +242,14 @@ int CUserLoginDlg::OnBtnLogin(SkinControl*, intptr_t, intptr_t)
     if (!proxyIp.isEmpty() && !proxyPort.isEmpty()) {
         core::g_strProxy = proxyIp + u':' + proxyPort;
         core::g_strProxyUser = cfg.Text(ConfigKey::ProxyUserName).trimmed();
-        // The remembered password, else the one typed in the proxy panel; never one left over
-        // from an earlier attempt.
-        const QString remembered = RememberedProxyPassword(cfg);
-        core::g_strProxyPwd = !remembered.trimmed().isEmpty() ? remembered : Text(m_pProxyPwd).trimmed();
+        // The one saved in the proxy settings dialog (remembered or not), else the remembered
+        // one, else the one typed in the proxy panel; never one left over from an earlier attempt.
+        QString proxyPassword = g_strProxyPwdOfThisRun.Value();
+        if (proxyPassword.isEmpty()) {
+            const QString remembered = RememberedProxyPassword(cfg);
+            proxyPassword = !remembered.trimmed().isEmpty() ? remembered : Text(m_pProxyPwd).trimmed();
+        }
+        core::g_strProxyPwd = proxyPassword;
     } else {
         core::g_strProxy = QString();
         core::g_strProxyUser = QString();
@@ -327,12 +331,14 @@ int CUserLoginDlg::OnBtnLogin(SkinControl*, intptr_t, intptr_t)
 
     // 19: remember the login and end the dialog.
     const bool rememberPwd = m_pRememberPwd && m_pRememberPwd->IsChecked();
+    RememberedPasswordSave passwords(now);
+    passwords.Login(company, user, rememberPwd ? password : QString());
+    passwords.TidyProxy();
     ConfigChanges remembered;
-    remembered.Set(ConfigKey::CompanyName, company).Set(ConfigKey::UserName, user);
-    RememberLoginPassword(now, company, user, rememberPwd ? password : QString(), remembered);
-    MoveStoredProxyPassword(now, remembered);
-    remembered.Set(ConfigKey::SelComuCompany, carrier.key);
-    if (WriteLocalConfig(g_strLocalConfFile, remembered) != ConfigWriteResult::Saved)
+    remembered.Set(ConfigKey::CompanyName, company)
+        .Set(ConfigKey::UserName, user)
+        .Set(ConfigKey::SelComuCompany, carrier.key);
+    if (passwords.Write(g_strLocalConfFile, remembered) != ConfigWriteResult::Saved)
         QLOG_ERROR("Failed to save the remembered login in %s", qUtf8Printable(g_strLocalConfFile));
     CloseSkinWindow();
     return 0;
@@ -401,15 +407,20 @@ int CUserLoginDlg::SaveLoginProxyPanel(SkinControl*, intptr_t, intptr_t)
     if (!ReadLocalConfig(g_strLocalConfFile, cfg))
         return 0;
     const bool rememberPwd = m_pProxyRememberPwd && m_pProxyRememberPwd->IsChecked();
+    RememberedPasswordSave passwords(cfg);
+    passwords.Proxy(user, rememberPwd ? password : QString());
+    passwords.TidyLogin();
     ConfigChanges changes;
-    RememberProxyPassword(cfg, user, rememberPwd ? password : QString(), changes);
-    MoveStoredLoginPassword(cfg, changes);
     changes.Set(ConfigKey::ProxyIp, ip)
         .Set(ConfigKey::ProxyPort, port)
         .Set(ConfigKey::ProxyUserName, user)
         .SetFlag(ConfigKey::NeedProxyCert, m_pProxyNeedAuth && m_pProxyNeedAuth->IsChecked());
-    if (WriteLocalConfig(g_strLocalConfFile, changes) != ConfigWriteResult::Saved)
+    if (passwords.Write(g_strLocalConfFile, changes) != ConfigWriteResult::Saved) {
         ShowMessage(kProxySaveFailed);
+        return 0;
+    }
+    // Remembered or not, the login uses what the panel holds from now on.
+    g_strProxyPwdOfThisRun = QString();
     return 0;
 }
 

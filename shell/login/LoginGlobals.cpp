@@ -21,6 +21,7 @@ SharedText g_strSignName;
 SharedText g_strLoginName;
 SharedText g_strCpyNickname;
 std::atomic<int> g_bWinMinOnTray{0};
+SharedText g_strProxyPwdOfThisRun;
 
 void ResetLoginGlobals()
 {
@@ -28,7 +29,7 @@ void ResetLoginGlobals()
                              &g_strClientVersion, &g_strDoNotDisturbTime, &g_strClientURL, &g_strUpdateURL,
                              &g_strBalanceMsg, &g_strMoMsg, &g_strIsViewReceipt, &g_strNewsMsgTitle,
                              &g_strNewsMsgContext, &g_strNewsLink, &g_strSignName, &g_strLoginName,
-                             &g_strCpyNickname})
+                             &g_strCpyNickname, &g_strProxyPwdOfThisRun})
         *text = QString();
     g_bIsAdmin = 0;
     g_bWinMinOnTray = 0;

@@ -31,6 +31,9 @@ extern SharedText g_strSignName;         // "【" + SignName + "】"; empty befo
 extern SharedText g_strLoginName;        // the user name as typed
 extern SharedText g_strCpyNickname;      // the company name as typed; owner of local contacts
 extern std::atomic<int> g_bWinMinOnTray; // minimising hides the main window to the tray
+// The proxy password saved in the proxy settings dialog in this run, remembered or not: the
+// logins of this run use it. Empty: none, or the login window's proxy panel was saved since.
+extern SharedText g_strProxyPwdOfThisRun;
 
 // Empties every global of this header (tests, and a fresh login of the same process).
 void ResetLoginGlobals();

@@ -1,14 +1,17 @@
 // Remembered passwords with a real Secret Service (gnome-keyring on a private session bus; ctest
 // runs these suites through scripts/private-session-bus): the configuration keeps no password,
 // the keyring holds one entry for the login and one for the proxy user, a new login window fills
-// itself from there, unticking forgets, and the passwords of an older configuration move over.
-// Without a Secret Service on the bus the file keeps them as base64, as before.
+// itself from there, unticking forgets (for good, also while the keyring refuses), a failed save
+// leaves the keyring as it was, and the passwords of an older configuration move over. Without a
+// Secret Service on the bus the file keeps them as base64, as before.
 #include "LoginTestSupport.h"
 #include "core/codec/TextCodec.h"
+#include "platform/keyring/Keyring.h"
 #include "platform/keyring/SecretKeys.h"
+#include "support/FileSizeLimit.h"
+#include "support/KeyringLock.h"
 #include "support/SecretTool.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 
 using logintest::kDemoCompany;
@@ -188,6 +191,89 @@ TEST_F(KeyringLoginTest, UntickingForgetsAndAnotherUserReplacesTheEntry)
     EXPECT_EQ(OpenAgain().password, QStringLiteral("pw2"));
 }
 
+TEST_F(KeyringLoginTest, AForgottenPasswordNeverComesBackWhenTheKeyringRefusesTheDelete)
+{
+    ASSERT_EQ(Run(SaveProxyThenLogin(true)).loginOk, 1);
+    ASSERT_EQ(testsupport::KeyringEntryCount(), 2);
+
+    // Both boxes unticked after the keyring was locked (its unlock prompt dismissed): neither
+    // entry can be deleted.
+    ASSERT_EQ(Run([](ModalContext& m) {
+                  ASSERT_EQ(testsupport::LockKeyring(), QString());
+                  m.MouseClick(QStringLiteral("checkbox_loginwin_remeberpwd"));
+                  m.MouseClick(QStringLiteral("btn_login"));
+              }).loginOk,
+              1);
+    ASSERT_EQ(testsupport::UnlockKeyring(), QString());
+    RunProxyDialog([](ModalContext& m, shell::CNetSetLogin&) {
+        ASSERT_EQ(testsupport::LockKeyring(), QString());
+        m.MouseClick(QStringLiteral("checkbox_netSet_proxyset_remeberpwd"));
+        m.MouseClick(QStringLiteral("btn_netSet_True"));
+    });
+    ASSERT_EQ(testsupport::UnlockKeyring(), QString());
+    EXPECT_EQ(testsupport::KeyringEntryCount(), 2);
+    const QString forgotten = QString::fromUtf16(platform::keyring::kForgottenPassword);
+    EXPECT_EQ(Config().Stored(ConfigKey::UserPwd), forgotten);
+    EXPECT_EQ(Config().Stored(ConfigKey::ProxyUserPwd), forgotten);
+
+    // The next start, the keyring open again: nothing is remembered.
+    shell::ResetLoginGlobals();
+    const Refill shown = OpenAgain();
+    EXPECT_TRUE(shown.password.isEmpty());
+    EXPECT_FALSE(shown.remembered);
+    EXPECT_TRUE(shown.proxyPassword.isEmpty());
+    EXPECT_FALSE(shown.proxyRemembered);
+    RunProxyDialog([](ModalContext& m, shell::CNetSetLogin&) {
+        EXPECT_TRUE(m.Text(QStringLiteral("edit_netSet_proxyset_pwd")).isEmpty());
+        EXPECT_FALSE(uitest::IsChecked(m.Window(), QStringLiteral("checkbox_netSet_proxyset_remeberpwd")));
+        m.Click(QStringLiteral("btn_netSet_Cancle"));
+    });
+
+    // The next save deletes both entries, and the file holds no password.
+    ASSERT_EQ(Run(Login(kDemoCompany, QStringLiteral("demo"), QStringLiteral("demo"))).loginOk, 1);
+    EXPECT_EQ(testsupport::KeyringEntryCount(), 0);
+    EXPECT_EQ(StoredPasswords(), 0) << qPrintable(ConfigText());
+}
+
+TEST_F(KeyringLoginTest, AFailedSaveLeavesTheRememberedEntryAsItWas)
+{
+    struct Case {
+        const char* what;
+        QString user;
+        QString password;
+        bool untick;
+    };
+    const Case cases[] = {
+        {"another user remembered", QStringLiteral("pu2"), QStringLiteral("new-pw"), false},
+        {"another password remembered", QStringLiteral("pu"), QStringLiteral("new-pw"), false},
+        {"the password forgotten", QStringLiteral("pu"), kProxyPassword, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ClearKeyring();
+        Set(ConfigKey::ProxyUserName, QStringLiteral("pu"));
+        ASSERT_EQ(platform::keyring::WriteSecret(ProxyKey(), kProxyPassword), platform::keyring::KeyringStatus::Ok);
+        const QByteArray before = testsupport::ReadAll(m_config);
+        const QStringList boxes = RunProxyDialog([&c](ModalContext& m, shell::CNetSetLogin&) {
+            ASSERT_TRUE(uitest::IsChecked(m.Window(), QStringLiteral("checkbox_netSet_proxyset_remeberpwd")));
+            m.SetText(QStringLiteral("edit_netSet_proxyset_user"), c.user);
+            m.SetText(QStringLiteral("edit_netSet_proxyset_pwd"), c.password);
+            if (c.untick)
+                m.MouseClick(QStringLiteral("checkbox_netSet_proxyset_remeberpwd"));
+            {
+                testsupport::ScopedFileSizeLimit limit(64);
+                ASSERT_TRUE(limit.Ok());
+                m.MouseClick(QStringLiteral("btn_netSet_True"));
+            }
+            m.MouseClick(QStringLiteral("btn_netSet_Cancle"));
+        });
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("代理设置保存失败，请重试！")});
+        EXPECT_EQ(testsupport::ReadAll(m_config), before);
+        EXPECT_EQ(testsupport::KeyringSecret(ProxyKey()), kProxyPassword);
+        EXPECT_EQ(testsupport::KeyringEntryCount(), 1);
+    }
+}
+
 TEST_F(KeyringLoginTest, AnOlderConfigurationsPasswordsMoveAtTheFirstSave)
 {
     struct Case {
@@ -250,7 +336,8 @@ protected:
                       m.Click(QStringLiteral("btn_login"));
                   }).loginOk,
                   1);
-        EXPECT_TRUE(Config().Stored(ConfigKey::UserPwd).isEmpty());
+        EXPECT_TRUE(Config().Text(ConfigKey::UserPwd).isEmpty());
+        EXPECT_TRUE(OpenAgain().password.isEmpty());
 
         const QString log = s_logs->ClientLogText();
         EXPECT_EQ(log.count(QStringLiteral("The desktop keyring is unavailable")), 1) << qPrintable(log);
@@ -263,6 +350,8 @@ protected:
 TEST_F(KeyringFallbackTest, NoSecretServiceKeepsThePasswordsInTheFile)
 {
     ExpectPasswordsInTheFile();
+    // A keyring of another session may hold an entry: the file says that nothing is remembered.
+    EXPECT_EQ(Config().Stored(ConfigKey::UserPwd), QString::fromUtf16(platform::keyring::kForgottenPassword));
 }
 
 // Run with a Secret Service whose login collection is locked: it refuses new entries (and no
@@ -271,15 +360,10 @@ class KeyringRefusedTest : public KeyringFallbackTest {};
 
 TEST_F(KeyringRefusedTest, ALockedKeyringKeepsThePasswordsInTheFile)
 {
-    QProcess lock;
-    lock.start(QStringLiteral("dbus-send"),
-               {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=org.freedesktop.secrets"),
-                QStringLiteral("/org/freedesktop/secrets"), QStringLiteral("org.freedesktop.Secret.Service.Lock"),
-                QStringLiteral("array:objpath:/org/freedesktop/secrets/collection/login")});
-    ASSERT_TRUE(lock.waitForFinished(20000));
-    ASSERT_EQ(lock.exitCode(), 0) << lock.readAllStandardError().constData();
+    ASSERT_EQ(testsupport::LockKeyring(), QString());
     ExpectPasswordsInTheFile();
     EXPECT_EQ(testsupport::KeyringEntryCount(), 0);
+    EXPECT_TRUE(Config().Stored(ConfigKey::UserPwd).isEmpty()); // the keyring shows that it holds none
 }
 
 } // namespace

@@ -72,7 +72,7 @@ TEST_F(LoginDlgTest, DemoLoginFillsTheGlobalsAndRemembersTheLogin)
     const shell::ConfigValues cfg = Config();
     EXPECT_EQ(cfg.Text(ConfigKey::CompanyName), kDemoCompany);
     EXPECT_EQ(cfg.Text(ConfigKey::UserName), QStringLiteral("demo"));
-    EXPECT_TRUE(cfg.Stored(ConfigKey::UserPwd).isEmpty());
+    EXPECT_TRUE(cfg.Text(ConfigKey::UserPwd).isEmpty());
     EXPECT_EQ(cfg.Stored(ConfigKey::SelComuCompany), QStringLiteral("Telecom"));
 }
 
@@ -90,7 +90,7 @@ TEST_F(LoginDlgTest, ARememberedPasswordFillsTheFieldsNextTime)
         m.Click(QStringLiteral("btn_login"));
     });
     EXPECT_EQ(second.loginOk, 1);
-    EXPECT_TRUE(Config().Stored(ConfigKey::UserPwd).isEmpty());
+    EXPECT_TRUE(Config().Text(ConfigKey::UserPwd).isEmpty());
 }
 
 TEST_F(LoginDlgTest, RepliesAndFailuresOfTheExchange)
@@ -283,6 +283,45 @@ TEST_F(LoginDlgTest, ProxyNeedsHostAndPort)
     EXPECT_EQ(core::g_strProxyPwd.Value(), QStringLiteral("typed"));
 }
 
+TEST_F(LoginDlgTest, AProxyPasswordSavedInTheProxyDialogUntickedIsUsedForThisRun)
+{
+    // The double serves as the proxy of a server it stands for.
+    Set(ConfigKey::TelecomServerIp, QStringLiteral("sms.example.invalid"));
+    int loginOk = -1;
+    {
+        shell::CUserLoginDlg dialog;
+        uitest::ModalScript script;
+        script.Then([](ModalContext& m) {
+            m.MouseClick(QStringLiteral("btn_loginwin_proxyset")); // 代理设置: the next responder
+            Login(kDemoCompany, QStringLiteral("demo"), QStringLiteral("demo"))(m);
+        });
+        script.Then([](ModalContext& m) {
+            ASSERT_EQ(m.Request().className, QStringLiteral("CNetSetLogin"));
+            m.Type(QStringLiteral("edit_netSet_proxyset_ip"), QStringLiteral("127.0.0.1"));
+            m.Type(QStringLiteral("edit_netSet_proxyset_port"), QString::number(s_demo->Port()));
+            m.Type(QStringLiteral("edit_netSet_proxyset_user"), QStringLiteral("pu"));
+            m.Type(QStringLiteral("edit_netSet_proxyset_pwd"), QStringLiteral("typed-pw"));
+            EXPECT_FALSE(uitest::IsChecked(m.Window(), QStringLiteral("checkbox_netSet_proxyset_remeberpwd")));
+            m.MouseClick(QStringLiteral("btn_netSet_True"));
+        });
+        dialog.DoModal();
+        loginOk = dialog.m_bLoginOk;
+    }
+    ASSERT_EQ(loginOk, 1);
+    const auto requests = LoginRequests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_TRUE(requests[0].absoluteForm);
+    EXPECT_EQ(requests[0].proxyAuth, (QStringList{QStringLiteral("pu"), QStringLiteral("typed-pw")}));
+
+    // Not kept; the dialog opened again in this run shows it, its box unticked.
+    EXPECT_TRUE(Config().Text(ConfigKey::ProxyUserPwd).isEmpty());
+    RunProxyDialog([](ModalContext& m, shell::CNetSetLogin&) {
+        EXPECT_EQ(m.Text(QStringLiteral("edit_netSet_proxyset_pwd")), QStringLiteral("typed-pw"));
+        EXPECT_FALSE(uitest::IsChecked(m.Window(), QStringLiteral("checkbox_netSet_proxyset_remeberpwd")));
+        m.Click(QStringLiteral("btn_netSet_Cancle"));
+    });
+}
+
 TEST_F(LoginDlgTest, LinksOpenTheirAddresses)
 {
     Run([](ModalContext& m) {
@@ -418,7 +457,7 @@ TEST_F(NetSetTest, ShowsAndSavesTheProxyKeys)
         m.Click(QStringLiteral("btn_netSet_True"));
     });
     cfg = Config();
-    EXPECT_TRUE(cfg.Stored(ConfigKey::ProxyUserPwd).isEmpty());
+    EXPECT_TRUE(cfg.Text(ConfigKey::ProxyUserPwd).isEmpty());
     EXPECT_EQ(cfg.Stored(ConfigKey::NeedProxyCert), QStringLiteral("false"));
 }
 

@@ -166,6 +166,12 @@ TEST_F(KeyringSettingsTest, ProxyPasswordComesFromTheKeyringWhenTheFileHasNone)
     WriteConfig(ConfigPath(), keys);
     ASSERT_TRUE(ReadConnectionSettings(false, Recorder()));
     EXPECT_EQ(core::g_strProxyPwd.Value(), "密码1");
+
+    // A password the user chose to forget, its entry not yet deleted: none.
+    keys.last().second = QString::fromUtf16(platform::keyring::kForgottenPassword);
+    WriteConfig(ConfigPath(), keys);
+    ASSERT_TRUE(ReadConnectionSettings(false, Recorder()));
+    EXPECT_TRUE(core::g_strProxyPwd.IsEmpty());
 }
 
 } // namespace
