@@ -161,6 +161,14 @@ SkinDialogWindow::SkinDialogWindow(SkinDialog* dialog, QWidget* owner) : QDialog
     setModal(true);
 }
 
+SkinDialogWindow::~SkinDialogWindow()
+{
+    // Deleted by its owner, a parent that went while the dialog ran: the dialog lets go of it
+    // rather than delete it a second time. (Its own reset clears the pointer before deleting.)
+    if (m_dialog->m_window.get() == this)
+        (void)m_dialog->m_window.release();
+}
+
 int SkinDialogWindow::OnSkinEvent(SkinControl* control, const SkinEventRecord& record)
 {
     return m_dialog->OnSkinEvent(control, record);

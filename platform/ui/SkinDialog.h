@@ -98,6 +98,9 @@ private:
 class SkinDialogWindow : public QDialog, public platform::skin::SkinEventSink {
 public:
     SkinDialogWindow(SkinDialog* dialog, QWidget* owner);
+    ~SkinDialogWindow() override;
+    SkinDialogWindow(const SkinDialogWindow&) = delete;
+    SkinDialogWindow& operator=(const SkinDialogWindow&) = delete;
     int OnSkinEvent(platform::skin::SkinControl* control, const platform::skin::SkinEventRecord& record) override;
     void OnSkinCommand(int id) override;
 

@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <thread>
@@ -206,6 +207,25 @@ TEST_F(Dialogs, CentredOverItsOwner)
     QuestionDlg dlg(QStringLiteral("问题"), &owner);
     dlg.DoModal();
     EXPECT_LE((centre - owner.frameGeometry().center()).manhattanLength(), 2);
+}
+
+// An owner that goes while its dialog runs (the main window closed under it) takes the dialog's
+// window with it, once: the dialog's run ends and nothing is deleted twice.
+TEST_F(Dialogs, AnOwnerThatGoesWhileItsDialogRunsTakesTheWindowOnlyOnce)
+{
+    auto* owner = new QWidget;
+    owner->setGeometry(100, 100, 300, 200);
+    owner->show();
+    platform::ui::ProductionModalRunner loop;
+    platform::ui::ModalRunner* scripted = &platform::ui::CurrentModalRunner();
+    platform::ui::SetModalRunner(&loop);
+    QuestionDlg dlg(QStringLiteral("问题"), owner);
+    QTimer::singleShot(0, qApp, [owner] { delete owner; });
+    const int code = dlg.DoModal();
+    platform::ui::SetModalRunner(scripted);
+    EXPECT_EQ(code, QDialog::Rejected);
+    EXPECT_EQ(dlg.GetHwnd(), nullptr);
+    EXPECT_EQ(dlg.m_bConfirmed, 0);
 }
 
 // Without a window manager nothing hands the keyboard back when a dialog closes: the runner
