@@ -20,9 +20,6 @@
 #include <QStringEncoder>
 #include <QTreeView>
 
-#include <cerrno>
-#include <csignal>
-
 using abtest::AddressBookPageTest;
 using uitest::ModalContext;
 
@@ -419,11 +416,7 @@ wb.save(sys.argv[1])
                 m.MouseClick("btn_closewin");
             }});
     EXPECT_EQ(busyClass, "CProgressGifDlg");
-    EXPECT_GE(cancelled.ticksWhileReading, 3);
-    EXPECT_TRUE(cancelled.closed);
-    ASSERT_GT(cancelled.readerPid, 0);
-    EXPECT_EQ(::kill(pid_t(cancelled.readerPid), 0), -1) << "the reader still runs";
-    EXPECT_EQ(errno, ESRCH);
+    EXPECT_EQ(uitest::CancelledReadFault(cancelled), QString());
     EXPECT_EQ(BoxTexts(), QStringList({shell::NoRowsToImportMessage()}));
     EXPECT_EQ(Query("SELECT count(*) FROM Msg"), "0");
 }

@@ -14,9 +14,7 @@
 
 #include <QPlainTextEdit>
 
-#include <cerrno>
 #include <clocale>
-#include <csignal>
 #include <functional>
 #include <string_view>
 
@@ -405,11 +403,7 @@ wb.save(sys.argv[1])
         EXPECT_EQ(m.Text("combobox_selecttable_xlsimport"), "");
     });
     EXPECT_EQ(busyClass, "CProgressGifDlg");
-    EXPECT_GE(cancelled.ticksWhileReading, 3);
-    EXPECT_TRUE(cancelled.closed);
-    ASSERT_GT(cancelled.readerPid, 0);
-    EXPECT_EQ(::kill(pid_t(cancelled.readerPid), 0), -1) << "the reader still runs";
-    EXPECT_EQ(errno, ESRCH);
+    EXPECT_EQ(uitest::CancelledReadFault(cancelled), QString());
     EXPECT_TRUE(BoxTexts().isEmpty());
 }
 

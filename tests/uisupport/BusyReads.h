@@ -8,6 +8,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cerrno>
+
+#include <signal.h>
+
 namespace uitest {
 
 struct CancelledRead {
@@ -39,6 +43,21 @@ inline CancelledRead CancelHangingRead(ModalContext& busy, const QString& pidFil
     result.closed = WaitUntil([&] { return !busy.Window()->isVisible(); }, 30000);
     tick.stop();
     return result;
+}
+
+// Empty when the read ended as cancelled: the window kept ticking while the reader ran, the busy
+// dialog closed and the reader process is gone; else what went wrong.
+inline QString CancelledReadFault(const CancelledRead& read)
+{
+    if (read.ticksWhileReading < 3)
+        return QStringLiteral("the window stood still while the reader ran");
+    if (!read.closed)
+        return QStringLiteral("the busy dialog stayed after 取消");
+    if (read.readerPid <= 0)
+        return QStringLiteral("the reader never ran");
+    if (::kill(pid_t(read.readerPid), 0) == 0 || errno != ESRCH)
+        return QStringLiteral("the reader still runs");
+    return {};
 }
 
 } // namespace uitest
