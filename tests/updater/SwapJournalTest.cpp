@@ -268,8 +268,11 @@ TEST_F(SwapJournalTest, EachStepOfASwapIsOnDiskBeforeTheNext)
     MakeInstall();
     const QString package = UnpackedPackage(GoodPackage());
     const QString log = Scratch() + "/strace.log";
+    // LeakSanitizer cannot run under ptrace: a sanitizer build's swap checks no leaks here.
+    QString asanOptions = qEnvironmentVariable("ASAN_OPTIONS");
+    asanOptions += QString(asanOptions.isEmpty() ? "" : ":") + "detect_leaks=0";
     const auto traced = testsupport::RunProcess(
-        "strace", {"-f", "-y", "-s", "4096", "-o", log, "-e",
+        "strace", {"-f", "-y", "-s", "4096", "-o", log, "-E", "ASAN_OPTIONS=" + asanOptions, "-e",
                    "trace=rename,renameat,renameat2,fsync,fdatasync,syncfs,unlink,unlinkat", UPDATER_SWAP_ONCE, Root(),
                    package, "update"});
     ASSERT_EQ(traced.exitCode, 0) << "strace (Debian's package strace) must run here: " << traced.err.constData();
