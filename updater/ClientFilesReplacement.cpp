@@ -16,9 +16,7 @@
 #include <algorithm>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace updater {
 namespace {
@@ -45,18 +43,6 @@ bool CopyEntry(const QString& from, const QString& to)
     if (core::PathExists(to) && !QFile::remove(to))
         return false;
     return QFile::copy(from, to);
-}
-
-// Flushes everything written to the file system holding `folder` (the staged copies and their
-// folders) to disk.
-bool SyncFileSystemOf(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::syncfs(fd) == 0;
-    ::close(fd);
-    return synced;
 }
 
 // A picture name from the configuration is a plain file name, or it is not used.
@@ -168,7 +154,7 @@ private:
                 return false;
         }
         // The staged copies are on disk before a rename can put them in place.
-        return SyncFileSystemOf(m_staging);
+        return core::SyncFileSystemOf(m_staging);
     }
 
     // The user's pictures from the old skin go into the new one, over the package's files of the

@@ -27,16 +27,27 @@ bool WriteAll(int fd, const char* data, qsizetype size)
     return true;
 }
 
-} // namespace
-
-bool SyncFolder(const QString& folder)
+// Opens `folder` and runs `sync` (fsync, syncfs) on it; false when either failed.
+bool SyncThrough(const QString& folder, int (*sync)(int))
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool synced = ::fsync(fd) == 0;
+    const bool synced = sync(fd) == 0;
     ::close(fd);
     return synced;
+}
+
+} // namespace
+
+bool SyncFolder(const QString& folder)
+{
+    return SyncThrough(folder, ::fsync);
+}
+
+bool SyncFileSystemOf(const QString& folder)
+{
+    return SyncThrough(folder, ::syncfs);
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& data, int* error)

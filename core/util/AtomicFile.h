@@ -15,6 +15,9 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data, int* error
 // Flushes a folder's entries (names made, renamed or removed in it) to disk; false when the
 // folder cannot be opened or the flush failed.
 bool SyncFolder(const QString& folder);
+// Flushes everything written to the file system holding `folder` (files and folders alike) to
+// disk; false when the folder cannot be opened or the flush failed.
+bool SyncFileSystemOf(const QString& folder);
 
 // A path beside `path` that no other writer uses: `path` + `tag` + a random suffix, for a
 // temporary file that will be renamed over `path`.
