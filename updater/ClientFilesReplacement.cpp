@@ -57,7 +57,7 @@ public:
     Replacement(const QString& root, const QString& package, bool full, const ReplaceOptions& options)
         : m_root(root), m_package(package), m_full(full),
           m_staging(core::JoinPath(root, QString::fromLatin1(kStagingFolder))),
-          m_backup(core::JoinPath(root, QString::fromLatin1(kBackupFolder))),
+          m_backup(SwapBackupFolder(root)),
           m_rename(options.rename ? options.rename : core::RenameOver)
     {
     }
@@ -69,11 +69,13 @@ public:
         if (!RestoreInterruptedSwap(m_root))
             return false;
         const bool ok = Plan() && Stage() && Record() && Swap();
-        // An undo that could not put everything back keeps its record for the next run.
-        if (!ok && !Undo())
-            return false;
-        // The renames (or their undo) are on disk before the record that could undo them goes.
-        SyncChangedFolders();
+        if (!ok) {
+            // An undo that could not put everything back keeps its record for the next run.
+            if (!Undo())
+                return false;
+            // Its renames are on disk before the record goes (a swap's own are, one by one).
+            SyncSwapFolders(m_root);
+        }
         EndSwapJournal(m_root);
         core::RemoveFolderTree(m_backup);
         core::RemoveFolderTree(m_staging);
@@ -218,15 +220,6 @@ private:
     static bool SyncFoldersOf(const QString& from, const QString& to)
     {
         return core::SyncFolder(QFileInfo(from).absolutePath()) && core::SyncFolder(QFileInfo(to).absolutePath());
-    }
-
-    void SyncChangedFolders()
-    {
-        const QString lib = QString::fromLatin1(kLibFolder);
-        for (const QString& folder : {m_root, Root(lib), m_backup, Backup(lib), m_staging, Staged(lib)}) {
-            if (core::PathExists(folder))
-                core::SyncFolder(folder);
-        }
     }
 
     // False when an old file could not be put back.

@@ -183,7 +183,8 @@ bool RestoreTarget(const QString& root, const SwapTarget& entry)
     return !entry.existed || core::RenameOver(saved, target);
 }
 
-// The folders a restore or an undo changes, flushed to disk.
+} // namespace
+
 void SyncSwapFolders(const QString& root)
 {
     const QString lib = QString::fromLatin1(kLibFolder);
@@ -193,8 +194,6 @@ void SyncSwapFolders(const QString& root)
             core::SyncFolder(folder);
     }
 }
-
-} // namespace
 
 QString SwapBackupFolder(const QString& root)
 {

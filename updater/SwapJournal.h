@@ -44,6 +44,10 @@ bool IsSwapTarget(const QString& target);
 // Writes the record into <root>/.UpDate-backup (made before) and flushes it and the folders
 // holding it to disk; false when that failed.
 bool WriteSwapJournal(const QString& root, const SwapJournal& journal);
+// Flushes to disk the folders whose entries a restore or an undo of a swap changes (the
+// installation and its lib folder, the backup folder and its lib folder), so that they are on
+// disk before the record goes.
+void SyncSwapFolders(const QString& root);
 // Marks the swap ended: the record is removed (and that flushed to disk).
 bool EndSwapJournal(const QString& root);
 
