@@ -3,13 +3,11 @@
 #include "updater/UpdaterFixture.h"
 
 #include "core/log/Logger.h"
-#include "updater/PlacedFingerprint.h"
 #include "updater/UpdaterApp.h"
 #include "updater/UpdaterTexts.h"
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProcess>
@@ -42,6 +40,18 @@ QString TextOf(QWidget* w)
 class DialogTest : public UpdaterTest {
 protected:
     QPushButton* Button(UpdaterDialog& dialog, int id) { return qobject_cast<QPushButton*>(dialog.Control(id)); }
+
+    // Starts the installation's UpDate as its own process, off screen and with the test's cache
+    // folder; true once it runs.
+    bool StartInstalledUpdater(QProcess& process)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CACHE_HOME", CacheFolder());
+        process.setProcessEnvironment(env);
+        process.start(InRoot("UpDate"), {});
+        return process.waitForStarted();
+    }
 };
 
 TEST_F(DialogTest, ControlsAsLaidOut)
@@ -196,12 +206,7 @@ TEST_F(DialogTest, BuiltUpdaterKeepsRunningAndChangesNothing)
     ASSERT_TRUE(QFile::copy(StagedUpdater(), InRoot("UpDate")));
     const auto before = Snapshot(Root());
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_CACHE_HOME", CacheFolder());
-    process.setProcessEnvironment(env);
-    process.start(InRoot("UpDate"), {});
-    ASSERT_TRUE(process.waitForStarted());
+    ASSERT_TRUE(StartInstalledUpdater(process));
     // Its window waits for the user: the program neither ends nor touches the installation
     // (it only holds its lock).
     EXPECT_FALSE(process.waitForFinished(3000)) << process.readAllStandardError().constData();
@@ -222,12 +227,7 @@ TEST_F(DialogTest, ASecondUpdaterEndsWithoutTouchingAnything)
     ASSERT_TRUE(QDir().mkpath(InRoot(".UpDate-staging")));
     ASSERT_TRUE(testsupport::WriteAll(InRoot(".UpDate-staging/leftover"), "leftover"));
     QProcess first;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_CACHE_HOME", CacheFolder());
-    first.setProcessEnvironment(env);
-    first.start(InRoot("UpDate"), {});
-    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(StartInstalledUpdater(first));
     ASSERT_TRUE(WaitFor([&] { return !QFile::exists(InRoot(".UpDate-staging")); }));
     EXPECT_TRUE(QFile::exists(InRoot(".UpDate-lock")));
     const auto before = InstallSnapshot();
@@ -239,12 +239,7 @@ TEST_F(DialogTest, ASecondUpdaterEndsWithoutTouchingAnything)
     ASSERT_TRUE(QFile::rename(InRoot("lib/Quillet"), InRoot(".UpDate-backup/lib/Quillet")));
     ASSERT_TRUE(QFile::copy(package + "/lib/Quillet", InRoot("lib/Quillet")));
     ASSERT_TRUE(QFile::copy(package + "/lib/Mendrel", InRoot(".UpDate-staging/lib/Mendrel")));
-    const QJsonObject placed{{"kind", "file"},
-                             {"size", QFileInfo(InRoot("lib/Quillet")).size()},
-                             {"sha256", QString::fromLatin1(FingerprintOf(InRoot("lib/Quillet")).sha256)}};
-    const QJsonObject record{{"createdLib", false},
-                             {"targets", QJsonArray{QJsonObject{{"target", "lib/Quillet"}, {"existed", true}, {"placed", placed}}}}};
-    ASSERT_TRUE(testsupport::WriteAll(InRoot(".UpDate-backup/.UpDate-journal"), QJsonDocument(record).toJson()));
+    WriteJournal(InRoot(".UpDate-backup"), {JournalEntry("lib/Quillet", true, InRoot("lib/Quillet"))});
     const auto midSwap = InstallSnapshot();
 
     EXPECT_EQ(UpdaterApp().InitInstance(m_options), 0);

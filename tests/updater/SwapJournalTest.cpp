@@ -5,14 +5,12 @@
 #include "core/codec/TextCodec.h"
 #include "core/util/ProgramPaths.h"
 #include "updater/ClientFilesReplacement.h"
-#include "updater/PlacedFingerprint.h"
 #include "updater/SwapJournal.h"
 #include "updater/UpdaterApp.h"
 #include "updater/UpdaterTexts.h"
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -22,33 +20,6 @@ namespace updatertest {
 namespace {
 
 using namespace updater;
-
-QJsonObject PlacedJson(const QString& path)
-{
-    const PlacedFingerprint print = FingerprintOf(path);
-    QJsonObject placed{{"sha256", QString::fromLatin1(print.sha256)}};
-    if (print.kind == PlacedFingerprint::Kind::Folder) {
-        placed.insert("kind", "folder");
-    } else {
-        placed.insert("kind", "file");
-        placed.insert("size", print.size);
-    }
-    return placed;
-}
-
-// One entry of a record: `placed` says what the swap claims it put there (here: what is there now,
-// the strongest claim a hostile record can make).
-QJsonObject Entry(const QString& target, bool existed, const QString& placedPath)
-{
-    return {{"target", target}, {"existed", existed}, {"placed", PlacedJson(placedPath)}};
-}
-
-void WriteJournal(const QString& backup, const QJsonArray& targets)
-{
-    QDir().mkpath(backup);
-    const QJsonObject record{{"createdLib", false}, {"targets", targets}};
-    ASSERT_TRUE(testsupport::WriteAll(backup + "/.UpDate-journal", QJsonDocument(record).toJson()));
-}
 
 // A crash right after rename `crashAfter` of a swap; true when the swap crashed.
 bool SwapCrashingAfter(const QString& root, const QString& package, bool full, int crashAfter)
@@ -95,6 +66,8 @@ protected:
     }
 };
 
+// Each entry claims that the swap placed what is there now: the strongest claim a hostile record
+// can make.
 TEST_F(SwapJournalTest, HostileRecordsChangeNothingOutsideNorTheUsersData)
 {
     struct Case {
@@ -110,18 +83,18 @@ TEST_F(SwapJournalTest, HostileRecordsChangeNothingOutsideNorTheUsersData)
     const Case cases[] = {
         {"backslashes out of the installation",
          [&] {
-             WriteJournal(Backup(), {Entry("..\\outside\\jt_victim", false, outsideFile()),
-                                     Entry("..\\outside\\jt_tree", false, Outside() + "/jt_tree")});
+             WriteJournal(Backup(), {JournalEntry("..\\outside\\jt_victim", false, outsideFile()),
+                                     JournalEntry("..\\outside\\jt_tree", false, Outside() + "/jt_tree")});
          },
          true},
         {"the lib folder",
-         [&] { WriteJournal(Backup(), {Entry("lib", false, InRoot("lib"))}); }, true},
-        {"the database", [&] { WriteJournal(Backup(), {Entry("lib/sms.dll", false, InRoot("lib/sms.dll"))}); },
+         [&] { WriteJournal(Backup(), {JournalEntry("lib", false, InRoot("lib"))}); }, true},
+        {"the database", [&] { WriteJournal(Backup(), {JournalEntry("lib/sms.dll", false, InRoot("lib/sms.dll"))}); },
          false},
         {"a link inside the installation",
          [&] {
              ASSERT_TRUE(QFile::link(Outside(), InRoot("lib/evil_link")));
-             WriteJournal(Backup(), {Entry("lib/evil_link/precious", false, Outside() + "/precious")});
+             WriteJournal(Backup(), {JournalEntry("lib/evil_link/precious", false, Outside() + "/precious")});
          },
          true},
         {"the backup folder a link to an outside folder",
@@ -129,17 +102,17 @@ TEST_F(SwapJournalTest, HostileRecordsChangeNothingOutsideNorTheUsersData)
              const QString fake = Scratch() + "/fake-backup";
              QDir().mkpath(fake + "/lib");
              testsupport::WriteAll(fake + "/lib/Quillet", "a file from outside");
-             WriteJournal(fake, {Entry("lib/Quillet", true, InRoot("lib/Quillet"))});
+             WriteJournal(fake, {JournalEntry("lib/Quillet", true, InRoot("lib/Quillet"))});
              ASSERT_TRUE(QFile::link(fake, Backup()));
          },
          true},
-        {"an empty part", [&] { oldCopy(); WriteJournal(Backup(), {Entry("lib//Quillet", true, InRoot("lib/Quillet"))}); },
+        {"an empty part", [&] { oldCopy(); WriteJournal(Backup(), {JournalEntry("lib//Quillet", true, InRoot("lib/Quillet"))}); },
          true},
-        {"an absolute path", [&] { WriteJournal(Backup(), {Entry(outsideFile(), false, outsideFile())}); }, true},
+        {"an absolute path", [&] { WriteJournal(Backup(), {JournalEntry(outsideFile(), false, outsideFile())}); }, true},
         {"a control character",
-         [&] { oldCopy(); WriteJournal(Backup(), {Entry("lib/Quillet\n", true, InRoot("lib/Quillet"))}); }, true},
-        {"dot parts", [&] { WriteJournal(Backup(), {Entry("lib/./sms.dll", false, InRoot("lib/sms.dll")),
-                                                    Entry("lib/..", false, InRoot("lib"))}); },
+         [&] { oldCopy(); WriteJournal(Backup(), {JournalEntry("lib/Quillet\n", true, InRoot("lib/Quillet"))}); }, true},
+        {"dot parts", [&] { WriteJournal(Backup(), {JournalEntry("lib/./sms.dll", false, InRoot("lib/sms.dll")),
+                                                    JournalEntry("lib/..", false, InRoot("lib"))}); },
          true},
         {"not a record", [&] { QDir().mkpath(Backup()); testsupport::WriteAll(Backup() + "/.UpDate-journal", "[1, 2"); },
          true},
@@ -290,13 +263,13 @@ TEST_F(SwapJournalTest, EachStepOfASwapIsOnDiskBeforeTheNext)
     int renames = 0;
     QStringList pending;        // folders the last rename changed, not flushed yet
     for (const QString& line : QString::fromUtf8(testsupport::ReadAll(log)).split('\n')) {
-        if (const auto m = syncLine.match(line); m.hasMatch()) {
-            if (m.captured(1) == "syncfs")
+        if (const auto sync = syncLine.match(line); sync.hasMatch()) {
+            if (sync.captured(1) == "syncfs")
                 stagedSynced = true;
-            synced.insert(m.captured(2));
-        } else if (const auto m = renameLine.match(line); m.hasMatch()) {
-            const QString from = m.captured(1);
-            const QString to = m.captured(2);
+            synced.insert(sync.captured(2));
+        } else if (const auto rename = renameLine.match(line); rename.hasMatch()) {
+            const QString from = rename.captured(1);
+            const QString to = rename.captured(2);
             if (to == journal) {
                 EXPECT_TRUE(stagedSynced) << "the record went in before the staged copies were on disk";
                 recorded = true;
@@ -311,7 +284,7 @@ TEST_F(SwapJournalTest, EachStepOfASwapIsOnDiskBeforeTheNext)
             ++renames;
             synced.clear();
             pending = {QFileInfo(from).absolutePath(), QFileInfo(to).absolutePath()};
-        } else if (const auto m = unlinkLine.match(line); m.hasMatch() && m.captured(1) == journal) {
+        } else if (const auto unlink = unlinkLine.match(line); unlink.hasMatch() && unlink.captured(1) == journal) {
             for (const QString& folder : pending)
                 EXPECT_TRUE(synced.contains(folder)) << folder.toStdString() << " not flushed before the record went";
             ended = true;

@@ -6,11 +6,13 @@
 #include "core/xml/XmlFile.h"
 #include "core/xml/XmlNode.h"
 #include "core/xml/XmlWriter.h"
+#include "updater/PlacedFingerprint.h"
 #include "updater/UpdaterGlobals.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -68,6 +70,26 @@ QMap<QString, QByteArray> Snapshot(const QString& root)
         it.value().prepend(QByteArray::number(static_cast<int>(info.permissions()), 8) + ' ');
     }
     return tree;
+}
+
+QJsonObject JournalEntry(const QString& target, bool existed, const QString& placedPath)
+{
+    const updater::PlacedFingerprint print = updater::FingerprintOf(placedPath);
+    QJsonObject placed{{"sha256", QString::fromLatin1(print.sha256)}};
+    if (print.kind == updater::PlacedFingerprint::Kind::Folder) {
+        placed.insert("kind", "folder");
+    } else {
+        placed.insert("kind", "file");
+        placed.insert("size", print.size);
+    }
+    return {{"target", target}, {"existed", existed}, {"placed", placed}};
+}
+
+void WriteJournal(const QString& backup, const QJsonArray& targets)
+{
+    QDir().mkpath(backup);
+    const QJsonObject record{{"createdLib", false}, {"targets", targets}};
+    ASSERT_TRUE(testsupport::WriteAll(backup + "/.UpDate-journal", QJsonDocument(record).toJson()));
 }
 
 QJsonObject FileEntry(const QString& name, const QString& text)

@@ -46,6 +46,12 @@ QJsonArray GoodPackage(const QString& version = QStringLiteral("2.0.0.5"), const
                        bool stagedClient = false);
 inline const char* kStandInClient = "#!/bin/sh\nexec sleep 60\n";
 
+// One entry of a swap record, as the updater writes it, claiming that the swap placed what is at
+// `placedPath` now.
+QJsonObject JournalEntry(const QString& target, bool existed, const QString& placedPath);
+// A swap record of `targets` (no lib folder made) written into `backup`, made when missing.
+void WriteJournal(const QString& backup, const QJsonArray& targets);
+
 class UpdaterTest : public ::testing::Test {
 protected:
     void SetUp() override;
