@@ -165,13 +165,12 @@ bool RestoreTarget(const QString& root, const SwapTarget& entry)
 {
     const QString target = core::JoinPath(root, entry.target);
     const QString saved = core::JoinPath(SwapBackupFolder(root), entry.target);
-    const PlacedFingerprint now = FingerprintOf(target);
     if (entry.existed && !core::PathExists(saved))
         return true; // never moved away: the old one is still in place
-    if (now.kind != Kind::Missing) {
+    if (core::PathExists(target)) {
         if (entry.target == QLatin1String(kDatabaseFile))
             return true; // the user's data: never removed by a restore
-        if (!(now == entry.placed)) {
+        if (!(FingerprintOf(target) == entry.placed)) {
             // Written since the swap (the client saved it, the user changed the skin): it stays.
             core::LogInfo(UpdaterLog(), "%s changed since the interrupted update and is kept.",
                           qUtf8Printable(entry.target));
