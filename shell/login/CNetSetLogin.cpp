@@ -7,6 +7,7 @@
 #include "shell/config/RememberedPasswords.h"
 #include "shell/dialogs/CShowMsgDlg.h"
 #include "shell/login/LoginGlobals.h"
+#include "shell/login/ProxySettingsSave.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -83,30 +84,25 @@ int CNetSetLogin::SaveProxySettings(SkinControl*, intptr_t, intptr_t)
         return 0;
     }
     const auto text = [](SkinControl* control) { return control ? control->GetText().trimmed() : QString(); };
-    const QString ip = text(m_pIp);
-    const QString port = text(m_pPort);
-    const QString user = text(m_pUser);
-    const QString password = text(m_pPwd);
+    ProxySettings settings;
+    settings.ip = text(m_pIp);
+    settings.port = text(m_pPort);
+    settings.user = text(m_pUser);
+    settings.password = text(m_pPwd);
+    settings.rememberPassword = m_pRememberPwd && m_pRememberPwd->IsChecked();
+    settings.needAuth = m_pNeedAuth && m_pNeedAuth->IsChecked();
     QLOG_INFO("g_strLocalConfFile is %s", qUtf8Printable(g_strLocalConfFile));
     ConfigValues cfg;
     if (!ReadLocalConfig(g_strLocalConfFile, cfg))
         return -1;
-    RememberedPasswordSave passwords(cfg);
-    passwords.Proxy(user, m_pRememberPwd && m_pRememberPwd->IsChecked() ? password : QString());
-    passwords.TidyLogin();
-    ConfigChanges changes;
-    changes.Set(ConfigKey::ProxyIp, ip)
-        .Set(ConfigKey::ProxyPort, port)
-        .Set(ConfigKey::ProxyUserName, user)
-        .SetFlag(ConfigKey::NeedProxyCert, m_pNeedAuth && m_pNeedAuth->IsChecked());
-    if (passwords.Write(g_strLocalConfFile, changes) != ConfigWriteResult::Saved) {
+    if (SaveProxyConfig(g_strLocalConfFile, cfg, settings) != ConfigWriteResult::Saved) {
         // Said plainly, and the dialog stays open with what was typed.
         CShowMsgDlg box(QStringLiteral("代理设置保存失败，请重试！"));
         box.DoModal();
         return 0;
     }
     // Remembered or not, the logins of this run use it.
-    g_strProxyPwdOfThisRun = password;
+    g_strProxyPwdOfThisRun = settings.password;
     CloseSkinWindow();
     return 0;
 }

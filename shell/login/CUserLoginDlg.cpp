@@ -19,6 +19,7 @@
 #include "shell/login/InstallUpdatePackage.h"
 #include "shell/login/LoginGlobals.h"
 #include "shell/login/ProgramIcon.h"
+#include "shell/login/ProxySettingsSave.h"
 #include "shell/login/VersionCheckThread.h"
 #include "shell/task/BusyDialogPort.h"
 #include "shell/task/TaskNames.h"
@@ -398,24 +399,18 @@ int CUserLoginDlg::OnBtnProxySet(SkinControl*, intptr_t, intptr_t)
 
 int CUserLoginDlg::SaveLoginProxyPanel(SkinControl*, intptr_t, intptr_t)
 {
-    const QString ip = Text(m_pProxyIp).trimmed();
-    const QString port = Text(m_pProxyPort).trimmed();
-    const QString user = Text(m_pProxyUser).trimmed();
-    const QString password = Text(m_pProxyPwd).trimmed();
+    ProxySettings settings;
+    settings.ip = Text(m_pProxyIp).trimmed();
+    settings.port = Text(m_pProxyPort).trimmed();
+    settings.user = Text(m_pProxyUser).trimmed();
+    settings.password = Text(m_pProxyPwd).trimmed();
+    settings.rememberPassword = m_pProxyRememberPwd && m_pProxyRememberPwd->IsChecked();
+    settings.needAuth = m_pProxyNeedAuth && m_pProxyNeedAuth->IsChecked();
     QLOG_INFO("g_strLocalConfFile is %s", qUtf8Printable(g_strLocalConfFile));
     ConfigValues cfg;
     if (!ReadLocalConfig(g_strLocalConfFile, cfg))
         return 0;
-    const bool rememberPwd = m_pProxyRememberPwd && m_pProxyRememberPwd->IsChecked();
-    RememberedPasswordSave passwords(cfg);
-    passwords.Proxy(user, rememberPwd ? password : QString());
-    passwords.TidyLogin();
-    ConfigChanges changes;
-    changes.Set(ConfigKey::ProxyIp, ip)
-        .Set(ConfigKey::ProxyPort, port)
-        .Set(ConfigKey::ProxyUserName, user)
-        .SetFlag(ConfigKey::NeedProxyCert, m_pProxyNeedAuth && m_pProxyNeedAuth->IsChecked());
-    if (passwords.Write(g_strLocalConfFile, changes) != ConfigWriteResult::Saved) {
+    if (SaveProxyConfig(g_strLocalConfFile, cfg, settings) != ConfigWriteResult::Saved) {
         ShowMessage(kProxySaveFailed);
         return 0;
     }

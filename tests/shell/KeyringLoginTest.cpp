@@ -226,7 +226,7 @@ TEST_F(KeyringLoginTest, AForgottenPasswordNeverComesBackWhenTheKeyringRefusesTh
     RunProxyDialog([](ModalContext& m, shell::CNetSetLogin&) {
         EXPECT_TRUE(m.Text(QStringLiteral("edit_netSet_proxyset_pwd")).isEmpty());
         EXPECT_FALSE(uitest::IsChecked(m.Window(), QStringLiteral("checkbox_netSet_proxyset_remeberpwd")));
-        m.Click(QStringLiteral("btn_netSet_Cancle"));
+        m.MouseClick(QStringLiteral("btn_netSet_Cancle"));
     });
 
     // The next save deletes both entries, and the file holds no password.

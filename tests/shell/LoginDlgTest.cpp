@@ -318,7 +318,7 @@ TEST_F(LoginDlgTest, AProxyPasswordSavedInTheProxyDialogUntickedIsUsedForThisRun
     RunProxyDialog([](ModalContext& m, shell::CNetSetLogin&) {
         EXPECT_EQ(m.Text(QStringLiteral("edit_netSet_proxyset_pwd")), QStringLiteral("typed-pw"));
         EXPECT_FALSE(uitest::IsChecked(m.Window(), QStringLiteral("checkbox_netSet_proxyset_remeberpwd")));
-        m.Click(QStringLiteral("btn_netSet_Cancle"));
+        m.MouseClick(QStringLiteral("btn_netSet_Cancle"));
     });
 }
 
