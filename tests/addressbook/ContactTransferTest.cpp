@@ -310,9 +310,9 @@ TEST_F(ContactTransferTest, AReaderThatHangsOnASheetEndsInTheUnreadableMessage)
                 m.Click("btn_addrselectfile_xlsimport");
                 platform::sheet::SetXlsReaderTimeout(300); // the sheets were listed in the usual time
                 m_script.Then([](ModalContext& popup) { popup.Pick("combobox_popup_listbox", 0); });
-                m.Click("combobox_addrselecttable_xlsimport");
-                m.Click("btn_true");
-                m.Click("btn_closewin");
+                m.MouseClick("combobox_addrselecttable_xlsimport");
+                m.MouseClick("btn_true");
+                m.MouseClick("btn_closewin");
             }});
     platform::sheet::SetXlsReaderTimeout(0);
     EXPECT_EQ(BoxTexts(), QStringList({platform::sheet::UnreadableWorkbookMessage(), shell::NoRowsToImportMessage()}));
@@ -428,17 +428,17 @@ TEST_F(ContactTransferTest, NothingIsImportedWithoutAMobileColumnAnEmptyPreviewO
     Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
                 // OK on the empty preview says why it imports nothing and stays.
                 abtest::AnswerBox(m_script);
-                m.Click("btn_true");
+                m.MouseClick("btn_true");
                 EXPECT_TRUE(m.Window()->isVisible());
-                m.Click("btn_closewin");
+                m.MouseClick("btn_closewin");
             }});
     Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
                 ChooseSheet(m, m_xlsx);
                 abtest::AnswerBox(m_script);
-                m.Click("btn_true");
+                m.MouseClick("btn_true");
                 EXPECT_TRUE(m.Window()->isVisible());
                 m.SetText("combobox_addrselectphone_xlsimport", "B列");
-                m.Click("btn_closewin");
+                m.MouseClick("btn_closewin");
             }});
     EXPECT_EQ(BoxTexts(), QStringList({shell::NoRowsToImportMessage(), "手机号需选择列名，请调整！"}));
     EXPECT_EQ(Query("SELECT count(*) FROM Msg"), "0");

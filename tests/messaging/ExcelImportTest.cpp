@@ -543,7 +543,7 @@ TEST_F(ExcelImport, RefusalsAndQuestions)
 
     CSmsExcelImportDlg empty(0, 0);
     Run(empty, [&](ModalContext& m) {
-        m.Click("btn_true");
+        uitest::MouseClick(m.Window(), "btn_true");
         EXPECT_EQ(BoxTexts().last(), shell::NoRowsToImportMessage());
         EXPECT_TRUE(m.Window()->isVisible());
     });

@@ -37,43 +37,32 @@ ws.row(4).set_cell_error(4, "#NULL!")
 wb.save(sys.argv[1])
 )PY";
 
-// Turns the workbook's WRITEACCESS record into a FILEPASS record of the same length: the file
-// now says it is encrypted, as a password-protected workbook does.
-const char* kLockBook = R"PY(
+// Packs sys.argv[5:] by the struct format sys.argv[4] at offset sys.argv[3] of the first record
+// of kind sys.argv[2] in the workbook's stream (offset 0 is the record's own kind).
+const char* kPatchRecord = R"PY(
 import sys, struct, olefile
+kind, offset, layout = int(sys.argv[2], 0), int(sys.argv[3]), sys.argv[4]
 ole = olefile.OleFileIO(sys.argv[1], write_mode=True)
 data = bytearray(ole.openstream("Workbook").read())
 pos = 0
 while pos < len(data):
-    kind, size = struct.unpack_from("<HH", data, pos)
-    if kind == 0x5C:
-        struct.pack_into("<H", data, pos, 0x2F)
+    found, size = struct.unpack_from("<HH", data, pos)
+    if found == kind:
+        struct.pack_into(layout, data, pos + offset, *(int(v, 0) for v in sys.argv[5:]))
         break
     pos += 4 + size
 else:
-    sys.exit("no WRITEACCESS record")
+    sys.exit("no record of kind 0x%X" % kind)
 ole.write_stream("Workbook", bytes(data))
 ole.close()
 )PY";
 
-// Sets the count of different texts the workbook's shared-string table (SST record) declares to
-// sys.argv[2]; FreeXL sizes the table by it.
-const char* kSetSharedTextCount = R"PY(
-import sys, struct, olefile
-ole = olefile.OleFileIO(sys.argv[1], write_mode=True)
-data = bytearray(ole.openstream("Workbook").read())
-pos = 0
-while pos < len(data):
-    kind, size = struct.unpack_from("<HH", data, pos)
-    if kind == 0xFC:
-        struct.pack_into("<II", data, pos + 4, int(sys.argv[2]), int(sys.argv[2]))
-        break
-    pos += 4 + size
-else:
-    sys.exit("no SST record")
-ole.write_stream("Workbook", bytes(data))
-ole.close()
-)PY";
+// Patches the workbook at `path` with kPatchRecord.
+void PatchRecord(const QString& path, const QStringList& patch)
+{
+    const auto patched = testsupport::RunPython(QString::fromUtf8(kPatchRecord), QStringList{path} + patch);
+    ASSERT_EQ(patched.exitCode, 0) << patched.err.constData();
+}
 
 using XlsReaderTest = sheettest::SheetTest;
 
@@ -146,9 +135,10 @@ TEST_F(XlsReaderTest, OwnWorkbookWriterOutputReadsExactly)
 
 TEST_F(XlsReaderTest, LockedDamagedAndFakeFilesAreRefused)
 {
+    // The WRITEACCESS record turned into a FILEPASS record of the same length: the file now says
+    // it is encrypted, as a password-protected workbook does.
     const QString locked = MakeWithPython("locked.xls", QString::fromUtf8(kXlwtBook));
-    const auto patched = testsupport::RunPython(QString::fromUtf8(kLockBook), {locked});
-    ASSERT_EQ(patched.exitCode, 0) << patched.err.constData();
+    ASSERT_NO_FATAL_FAILURE(PatchRecord(locked, {"0x5C", "0", "<H", "0x2F"}));
     ExpectUnreadable(locked);
     EXPECT_TRUE(ClientLog().contains("password"));
 
@@ -169,17 +159,17 @@ TEST_F(XlsReaderTest, LockedDamagedAndFakeFilesAreRefused)
 TEST_F(XlsReaderTest, WorkbookWithMoreTextsThanFreeXlHoldsIsRefusedAsTooLarge)
 {
     const QString path = MakeWithPython("texts.xls", QString::fromUtf8(kXlwtBook));
+    // The count of different texts the shared-string table (SST record) declares: FreeXL sizes
+    // the table by it.
     const auto declare = [&path](unsigned count) {
-        const auto patched = testsupport::RunPython(QString::fromUtf8(kSetSharedTextCount),
-                                                    {path, QString::number(count)});
-        ASSERT_EQ(patched.exitCode, 0) << patched.err.constData();
+        PatchRecord(path, {"0xFC", "4", "<II", QString::number(count), QString::number(count)});
     };
-    declare(kMaxXlsSharedTexts);
+    ASSERT_NO_FATAL_FAILURE(declare(kMaxXlsSharedTexts));
     SheetRows rows;
     ASSERT_TRUE(ReadSheetRows(path, "数据$", rows));
     EXPECT_EQ(Table(rows).at(0).at(6), "张三");
 
-    declare(kMaxXlsSharedTexts + 1);
+    ASSERT_NO_FATAL_FAILURE(declare(kMaxXlsSharedTexts + 1));
     ExpectUnreadable(path);
     EXPECT_TRUE(ClientLog().contains("too large for the reader")) << qPrintable(ClientLog());
     EXPECT_FALSE(ClientLog().contains("password"));
