@@ -43,15 +43,15 @@ struct SmsTabLook {
     bool uniteTime;        // "layout_datetime_unitesendsms", "combobox_unitesendtime" (filled with now)
     int addrBookX;         // "btn_AddrBook"
     int leftBottomY;       // "layout_SendBusiSms_leftbottom"
-    int insertRowY;        // "layout_SendBusiSms_inserttools", shown with insertColumn
-    int phrasesY;          // "layout_SendBusiSms_phrases"; "edit_SMS_Info" a row below
 };
 
-constexpr SmsTabLook kOrdinaryLook{0, kModeOrdinarySms, 0, true, true, false, false, true, true, false, -240, 170, 40, 70};
-constexpr SmsTabLook kReminderLook{0, kModeReminderSms, 0, true, true, true, true, false, false, true, -55, 10, 70, 100};
-constexpr SmsTabLook kPersonalLook{1, kModePersonalSms, 3, false, false, false, true, false, true, false, -240, 10, 40, 70};
+constexpr SmsTabLook kOrdinaryLook{0, kModeOrdinarySms, 0, true, true, false, false, true, true, false, -240, 170};
+constexpr SmsTabLook kReminderLook{0, kModeReminderSms, 0, true, true, true, true, false, false, true, -55, 10};
+constexpr SmsTabLook kPersonalLook{1, kModePersonalSms, 3, false, false, false, true, false, true, false, -240, 10};
 
-// The skin's row pitch on the message side.
+// The skin's rows on the message side: the first ("layout_SendBusiSms_texttools", 长短信) and
+// their pitch.
+constexpr int kTextToolsFirstRowY = 40;
 constexpr int kTextToolsRowPitch = 30;
 
 constexpr const char* kNumberRules = "quilletNumberRules";
@@ -300,10 +300,12 @@ int SendPages::SelectSmsTab(int mode)
     if (mode == kModeReminderSms)
         if (SkinControl* top = window->FindControl(QStringLiteral("layout_SendBusiSms_leftbottom_top")))
             top->Redraw();
-    // The field insertion's row, and under it the phrases and the message edit.
-    const std::pair<const char16_t*, int> rows[] = {{u"layout_SendBusiSms_inserttools", look.insertRowY},
-                                                    {u"layout_SendBusiSms_phrases", look.phrasesY},
-                                                    {u"edit_SMS_Info", look.phrasesY + kTextToolsRowPitch}};
+    // The field insertion's row (under 长短信 when both show, else in its place), and under it
+    // the phrases and the message edit.
+    const int insertRowY = kTextToolsFirstRowY + (look.longSms && look.insertColumn ? kTextToolsRowPitch : 0);
+    const std::pair<const char16_t*, int> rows[] = {{u"layout_SendBusiSms_inserttools", insertRowY},
+                                                    {u"layout_SendBusiSms_phrases", insertRowY + kTextToolsRowPitch},
+                                                    {u"edit_SMS_Info", insertRowY + 2 * kTextToolsRowPitch}};
     SkinControl* moved = nullptr;
     for (const auto& [name, y] : rows) {
         if (SkinControl* row = window->FindControl(Name(name))) {

@@ -14,15 +14,15 @@ using platform::skin::SkinControl;
 
 namespace {
 
-// The time combobox follows its check box; ticked, it starts at the current minute (the page
+// The time combobox follows its check box; ticked, it starts at the minute of `now` (the page
 // may have been built long before).
-void CoupleTimeCombo(SkinControl* check, SkinControl* combo)
+void CoupleTimeCombo(SkinControl* check, SkinControl* combo, const QDateTime& now)
 {
     if (!combo)
         return;
     combo->SetChecked(check->IsChecked());
     if (check->IsChecked())
-        combo->SetText(core::CurrentClock().Now().toString(QStringLiteral("HH:mm")));
+        combo->SetText(now.toString(QStringLiteral("HH:mm")));
     combo->Redraw();
 }
 
@@ -63,10 +63,12 @@ int OnTimeSendSmsCheck(SendPages& pages)
     SkinControl* check = pages.FindControl(u"checkbox_TimeSendSms");
     if (!check)
         return 0;
+    // Date and time from one reading of the clock: a tick at midnight gives no day-late time.
+    const QDateTime now = core::CurrentClock().Now();
     pages.m_dtSendDate.Enable(check->IsChecked());
     if (check->IsChecked())
-        pages.m_dtSendDate.SetDate(core::CurrentClock().Today());
-    CoupleTimeCombo(check, pages.FindControl(u"combobox_sendtime"));
+        pages.m_dtSendDate.SetDate(now.date());
+    CoupleTimeCombo(check, pages.FindControl(u"combobox_sendtime"), now);
     if (pages.m_nSendPageMode == kModeReminderSms)
         pages.m_dtSendDate.Enable(false);
     return 0;
@@ -75,7 +77,7 @@ int OnTimeSendSmsCheck(SendPages& pages)
 int OnUniteTimeSendSmsCheck(SendPages& pages)
 {
     if (SkinControl* check = pages.FindControl(u"checkbox_UniteTimeSendSms"))
-        CoupleTimeCombo(check, pages.FindControl(u"combobox_unitesendtime"));
+        CoupleTimeCombo(check, pages.FindControl(u"combobox_unitesendtime"), core::CurrentClock().Now());
     return 0;
 }
 

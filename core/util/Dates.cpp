@@ -81,23 +81,12 @@ std::optional<QDate> ParseMonthDay(const QString& text, int year)
     return QDate(year, md.captured(1).toInt(), md.captured(3).toInt());
 }
 
-// A date whose year does not count (anniversaries): a month and day alone read in a leap year,
-// so that 29 February is one whatever the current year.
-std::optional<QDate> ParseAnniversaryDate(const QString& text, const Clock& clock)
-{
-    if (const auto md = ParseMonthDay(text, 2000))
-        return md->isValid() ? md : std::nullopt;
-    return ParseDateText(text, clock);
-}
-
-} // namespace
-
-std::optional<QDate> ParseDateText(const QString& text, const Clock& clock)
+// Every form ParseDateText reads; a month and day alone fall in `monthDayYear`.
+std::optional<QDate> ParseDate(const QString& text, int monthDayYear)
 {
     if (const auto plain = ParsePlainDate(text))
         return *plain;
-    // A month and day alone fall in the current year.
-    if (const auto md = ParseMonthDay(text, clock.Today().year()))
+    if (const auto md = ParseMonthDay(text, monthDayYear))
         return md->isValid() ? md : std::nullopt;
     static const QRegularExpression numeric(QStringLiteral(
         R"(^\s*(\d{4})\s*([-/.年])\s*(\d{1,2})\s*([-/.月])\s*(\d{1,2})\s*日?)"
@@ -129,6 +118,20 @@ std::optional<QDate> ParseDateText(const QString& text, const Clock& clock)
             return d;
     }
     return std::nullopt;
+}
+
+// A date whose year does not count (anniversaries): a month and day alone read in a leap year,
+// so that 29 February is one whatever the current year.
+std::optional<QDate> ParseAnniversaryDate(const QString& text)
+{
+    return ParseDate(text, 2000);
+}
+
+} // namespace
+
+std::optional<QDate> ParseDateText(const QString& text, const Clock& clock)
+{
+    return ParseDate(text, clock.Today().year());
 }
 
 bool StringToDateFormat(const QString& text, QString& out)
@@ -189,9 +192,9 @@ bool FormatDateSlash(const QString& text, QString& out)
 
 bool IsDateInRange(const QString& date, const QString& start, const QString& end, const Clock& clock)
 {
-    const auto d = ParseAnniversaryDate(date, clock);
-    const auto s = ParseAnniversaryDate(start, clock);
-    const auto e = ParseAnniversaryDate(end, clock);
+    const auto d = ParseAnniversaryDate(date);
+    const auto s = ParseAnniversaryDate(start);
+    const auto e = ParseAnniversaryDate(end);
     if (!d || !s || !e)
         return false;
     // The range's days in real years, so that a 29 February falls where that year puts it.
@@ -209,7 +212,7 @@ QDate NextAnniversary(const QDate& monthDay, const QDate& from)
 
 bool IsDateInDayWindow(const QString& date, int days, const Clock& clock)
 {
-    const auto d = ParseAnniversaryDate(date, clock);
+    const auto d = ParseAnniversaryDate(date);
     if (!d)
         return false;
     const QDate today = clock.Today();

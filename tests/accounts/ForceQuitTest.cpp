@@ -140,11 +140,11 @@ TEST_F(ForceQuitTest, TheMainWindowOutlivesEveryDialogThatMetALostSession)
                     {{QStringLiteral("SendId"), QStringLiteral("7")}, {QStringLiteral("IsTiming"), QStringLiteral("1")},
                      {QStringLiteral("SendNum"), QStringLiteral("10")}}}};
     const auto click = [this](const char* name) {
-        return [this, name] { uitest::Click(Hwnd(), QString::fromLatin1(name)); };
+        return [this, name] { uitest::MouseClick(Hwnd(), QString::fromLatin1(name)); };
     };
     const QList<Case> cases = {
         {"settings from navigation item 9, password change", QStringLiteral("ChangePassword"), {},
-         [this] { uitest::Click(Hwnd(), QStringLiteral("impane_item_template_user_name_9")); },
+         [this] { uitest::MouseClick(Hwnd(), QStringLiteral("impane_item_template_user_name_9")); },
          [](ModalContext& m) {
              m.SetText(QStringLiteral("edit_changePwd_old"), QStringLiteral("oldpass1"));
              m.SetText(QStringLiteral("edit_changePwd_new"), QStringLiteral("newpass2"));

@@ -40,7 +40,7 @@ protected:
     shell::CRSListCtrl& ColorList() { return *m_pages->m_listColorRecipients; }
     QString Text(const char* name) const { return uitest::Text(Hwnd(), QString::fromUtf8(name)); }
     bool Visible(const char* name) const { return uitest::IsVisible(Hwnd(), QString::fromUtf8(name)); }
-    void Click(const char* name) { uitest::Click(Hwnd(), QString::fromUtf8(name)); }
+    void Click(const char* name) { uitest::MouseClick(Hwnd(), QString::fromUtf8(name)); }
     void Tab(const char* name) { Click(name); }
     // Keys typed one by one into a skin edit, as a keyboard or input method delivers them (the
     // test library's own typing knows ASCII only).
