@@ -103,6 +103,7 @@ int CNetSetLogin::SaveProxySettings(SkinControl*, intptr_t, intptr_t)
     }
     // Remembered or not, the logins of this run use it.
     g_strProxyPwdOfThisRun = settings.password;
+    m_bSaved = true;
     CloseSkinWindow();
     return 0;
 }

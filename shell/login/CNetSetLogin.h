@@ -23,6 +23,7 @@ public:
     platform::skin::SkinControl* m_pUser = nullptr;
     platform::skin::SkinControl* m_pBtnOk = nullptr;
     platform::skin::SkinControl* m_pBtnCancel = nullptr;
+    bool m_bSaved = false; // the settings were written (the login window then shows them)
 
 protected:
     int OnCreate() override;

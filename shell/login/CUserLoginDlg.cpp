@@ -56,6 +56,16 @@ const QString kConfigMissing = QStringLiteral("登录失败，原因：本地配
 const QString kConfigBroken = QStringLiteral("登录失败，原因：本地配置文件被破坏，请与供应商联系！");
 const QString kProxySaveFailed = QStringLiteral("代理设置保存失败，请重试！");
 
+// Shows `text` in an edit from its start (a long remembered name too).
+void ShowEditText(SkinControl* control, const QString& text)
+{
+    if (!control)
+        return;
+    control->SetText(text);
+    if (auto* line = qobject_cast<QLineEdit*>(control->GetEditHwnd()))
+        line->setCursorPosition(0);
+}
+
 void ShowMessage(const QString& text, bool forceQuit = false, bool clientDownload = false)
 {
     CShowMsgDlg box(text, true, nullptr, clientDownload, QString(), 0, forceQuit);
@@ -152,32 +162,16 @@ int CUserLoginDlg::OnCreate()
     GetHwnd()->setWindowTitle(title);
 
     // 10: the remembered values.
-    const auto fill = [](SkinControl* control, const QString& text) {
-        if (!control || text.isEmpty())
-            return;
-        control->SetText(text);
-        // A long remembered name shows from its start.
-        if (auto* line = qobject_cast<QLineEdit*>(control->GetEditHwnd()))
-            line->setCursorPosition(0);
-    };
-    fill(m_pCpyName, company);
-    fill(m_pUserName, cfg.Text(ConfigKey::UserName));
+    ShowEditText(m_pCpyName, company);
+    ShowEditText(m_pUserName, cfg.Text(ConfigKey::UserName));
     // A remembered password (from the keyring, or from the file without one) ticks its box.
     if (const QString password = RememberedLoginPassword(cfg); !password.isEmpty()) {
-        fill(m_pPwd, password);
+        ShowEditText(m_pPwd, password);
         if (m_pRememberPwd)
             m_pRememberPwd->SetChecked(true);
     }
-    fill(m_pProxyIp, cfg.Text(ConfigKey::ProxyIp));
-    fill(m_pProxyPort, cfg.Text(ConfigKey::ProxyPort));
-    fill(m_pProxyUser, cfg.Text(ConfigKey::ProxyUserName));
-    if (const QString password = RememberedProxyPassword(cfg); !password.isEmpty()) {
-        fill(m_pProxyPwd, password);
-        if (m_pProxyRememberPwd)
-            m_pProxyRememberPwd->SetChecked(true);
-    }
-    if (m_pProxyNeedAuth && cfg.Flag(ConfigKey::NeedProxyCert))
-        m_pProxyNeedAuth->SetChecked(true);
+    const QString proxyPassword = RememberedProxyPassword(cfg);
+    ShowProxyPanel(cfg, proxyPassword, !proxyPassword.isEmpty());
 
     // 11: the carrier.
     m_pServer->SetText(CarrierTextOfKey(cfg.Text(ConfigKey::SelComuCompany).trimmed()));
@@ -394,7 +388,26 @@ int CUserLoginDlg::OnBtnProxySet(SkinControl*, intptr_t, intptr_t)
 {
     CNetSetLogin dialog;
     dialog.DoModal();
+    ConfigValues cfg;
+    // The panel shows what the dialog saved, as the next login uses it.
+    if (dialog.m_bSaved && ReadLocalConfig(g_strLocalConfFile, cfg)) {
+        const QString remembered = RememberedProxyPassword(cfg);
+        const QString ofThisRun = g_strProxyPwdOfThisRun.Value();
+        ShowProxyPanel(cfg, ofThisRun.isEmpty() ? remembered : ofThisRun, !remembered.isEmpty());
+    }
     return 0;
+}
+
+void CUserLoginDlg::ShowProxyPanel(const ConfigValues& cfg, const QString& password, bool remembered)
+{
+    ShowEditText(m_pProxyIp, cfg.Text(ConfigKey::ProxyIp));
+    ShowEditText(m_pProxyPort, cfg.Text(ConfigKey::ProxyPort));
+    ShowEditText(m_pProxyUser, cfg.Text(ConfigKey::ProxyUserName));
+    ShowEditText(m_pProxyPwd, password);
+    if (m_pProxyRememberPwd)
+        m_pProxyRememberPwd->SetChecked(remembered);
+    if (m_pProxyNeedAuth)
+        m_pProxyNeedAuth->SetChecked(cfg.Flag(ConfigKey::NeedProxyCert));
 }
 
 int CUserLoginDlg::SaveLoginProxyPanel(SkinControl*, intptr_t, intptr_t)

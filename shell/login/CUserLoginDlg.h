@@ -5,6 +5,7 @@
 // service expects another client version, installs the update package and ends with 0.
 #include "platform/ui/Marshal.h"
 #include "platform/ui/SkinDialog.h"
+#include "shell/config/LocalConfig.h"
 #include "shell/dialogs/CProgressGifDlg.h"
 
 #include <QString>
@@ -85,6 +86,8 @@ private:
     void StartVersionCheckThread();
     // Step 20 of the login: the service expects another version; the update package installs.
     void InstallUpdatePackage();
+    // The proxy panel shows the configuration's proxy and `password` (its box ticked when remembered).
+    void ShowProxyPanel(const ConfigValues& cfg, const QString& password, bool remembered);
     void MoveTabFocus();
     void PressEnter();
     QString Text(platform::skin::SkinControl* control) const;

@@ -293,6 +293,12 @@ TEST_F(LoginDlgTest, AProxyPasswordSavedInTheProxyDialogUntickedIsUsedForThisRun
         uitest::ModalScript script;
         script.Then([](ModalContext& m) {
             m.MouseClick(QStringLiteral("btn_loginwin_proxyset")); // 代理设置: the next responder
+            // The login window's proxy panel shows what the dialog saved and the login uses.
+            EXPECT_EQ(m.Text(QStringLiteral("edit_loginwin_proxyset_ip")), QStringLiteral("127.0.0.1"));
+            EXPECT_EQ(m.Text(QStringLiteral("edit_loginwin_proxyset_port")), QString::number(s_demo->Port()));
+            EXPECT_EQ(m.Text(QStringLiteral("edit_loginwin_proxyset_user")), QStringLiteral("pu"));
+            EXPECT_EQ(m.Text(QStringLiteral("edit_loginwin_proxyset_pwd")), QStringLiteral("typed-pw"));
+            EXPECT_FALSE(uitest::IsChecked(m.Window(), QStringLiteral("checkbox_loginwin_proxyset_remeberpwd")));
             Login(kDemoCompany, QStringLiteral("demo"), QStringLiteral("demo"))(m);
         });
         script.Then([](ModalContext& m) {
