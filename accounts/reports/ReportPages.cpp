@@ -206,6 +206,11 @@ int ReportPages::OnQueryDaySendAmount()
 int ReportPages::OpenReportLink(ReportKind kind, int index)
 {
     const QString url = Links(kind).value(index);
+    if (url.isEmpty()) {
+        shell::CShowMsgDlg box(QStringLiteral("没有可导出的报表！"), true, m_frame.GetHwnd());
+        box.DoModal();
+        return 0;
+    }
     shell::OpenLink(url);
     return 0;
 }

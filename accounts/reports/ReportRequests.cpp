@@ -21,6 +21,8 @@ QString ReportRequestText(const ReportInfo& report, const ReportQuery& query)
 
 QString ServiceFileUrl(const QString& path)
 {
+    if (path.isEmpty())
+        return {};
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setHost(core::g_strServerIp.Value());
@@ -28,15 +30,13 @@ QString ServiceFileUrl(const QString& path)
     const int port = core::g_strServerPort.Value().toInt(&numeric);
     if (numeric)
         url.setPort(port);
-    if (!path.isEmpty()) {
-        const qsizetype mark = path.indexOf(u'?');
-        QString filePath = mark < 0 ? path : path.left(mark);
-        if (!filePath.startsWith(u'/'))
-            filePath.prepend(u'/');
-        url.setPath(filePath);
-        if (mark >= 0)
-            url.setQuery(path.mid(mark + 1));
-    }
+    const qsizetype mark = path.indexOf(u'?');
+    QString filePath = mark < 0 ? path : path.left(mark);
+    if (!filePath.startsWith(u'/'))
+        filePath.prepend(u'/');
+    url.setPath(filePath);
+    if (mark >= 0)
+        url.setQuery(path.mid(mark + 1));
     return url.toString(QUrl::FullyEncoded);
 }
 
@@ -58,9 +58,8 @@ ReportReply FetchReport(const ReportInfo& report, const ReportQuery& query)
         return result;
     }
     result.outcome = ReportReply::Outcome::Ok;
-    // No chart file named, no chart to fetch (the server alone would answer with its front page).
-    if (const QString chart = reply.Field(u"imgFile").trimmed(); !chart.isEmpty())
-        result.chartUrl = ServiceFileUrl(chart);
+    // No chart file named, no chart to fetch.
+    result.chartUrl = ServiceFileUrl(reply.Field(u"imgFile").trimmed());
     if (!monthly) {
         result.links << ServiceFileUrl(reply.Field(u"csvFile").trimmed());
         return result;

@@ -29,7 +29,8 @@ QString ReportRequestText(const ReportInfo& report, const ReportQuery& query);
 ReportReply FetchReport(const ReportInfo& report, const ReportQuery& query);
 
 // "http://<server>:<port>" with `path` (a "/" put in front when missing) and, after a "?", its
-// query. Built from parts, so no value can change the host or the port.
+// query. Built from parts, so no value can change the host or the port. An empty `path` names no
+// file and gives no address (the server alone would answer with its front page).
 QString ServiceFileUrl(const QString& path);
 
 } // namespace accounts

@@ -139,6 +139,9 @@ void CShowMsgDlg::OnOK()
     FreeFailureCopy();
     m_nResult = 1;
     CloseSkinWindow();
+    // Enter is the box's one button there: 强制退出.
+    if (m_bForceQuit)
+        CloseMainWindow();
 }
 
 int CShowMsgDlg::OnBtnNo(SkinControl*, intptr_t, intptr_t)
@@ -173,6 +176,9 @@ int CShowMsgDlg::OnMsgBoxClose(SkinControl*, intptr_t, intptr_t)
     FreeFailureCopy();
     m_nResult = 0;
     CloseSkinWindow();
+    // The session is gone: however the box is closed, the client must not go on with it.
+    if (m_bForceQuit)
+        CloseMainWindow();
     return 0;
 }
 

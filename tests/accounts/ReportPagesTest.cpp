@@ -365,9 +365,11 @@ TEST_F(ReportPagesTest, ChartAndLinkAddressesAreBuiltFromParts)
         ClickNavItem(13);
         EXPECT_EQ(ChartsFetched(), QStringList{c.fetched}) << qPrintable(c.img);
     }
-    // An empty csvFile still gives a link: the server alone.
-    uitest::Click(Hwnd(), QStringLiteral("btn_DaySendAmount_csv"));
-    EXPECT_EQ(m_shell.urls, QStringList{Server()});
+    // An empty csvFile names nothing to export: no link opens, and the user is told so.
+    const qsizetype boxesBefore = BoxTexts().size();
+    uitest::MouseClick(Hwnd(), QStringLiteral("btn_DaySendAmount_csv"));
+    EXPECT_EQ(m_shell.urls, QStringList());
+    EXPECT_EQ(BoxTexts().mid(boxesBefore), QStringList{QStringLiteral("没有可导出的报表！")});
 
     // No chart file named: nothing is fetched, and the last chart goes.
     for (const QString& img : {QString(), QStringLiteral("  ")}) {
@@ -386,8 +388,10 @@ TEST_F(ReportPagesTest, ChartAndLinkAddressesAreBuiltFromParts)
 TEST_F(ReportPagesTest, MonthlyLinksTakeTheirCaptionsFromTheReply)
 {
     ASSERT_NE(Make(true), nullptr);
+    const QString nothing = QStringLiteral("没有可导出的报表！");
     uitest::Click(Hwnd(), QStringLiteral("btn_MonthSendAmount_month1")); // before any run: nothing
     EXPECT_TRUE(m_shell.urls.isEmpty());
+    EXPECT_EQ(BoxTexts(), QStringList{nothing});
     s_double->Script(kMonthly, ScriptedReply::Raw(QStringLiteral(
                                    "<Response><Code>0</Code><csv1File desc=\" 十月 \">/m/10.csv</csv1File>"
                                    "<csv3File desc=\"十二月\"> /m/12.csv </csv3File><imgFile>/m/a.png</imgFile></Response>")));
@@ -396,8 +400,10 @@ TEST_F(ReportPagesTest, MonthlyLinksTakeTheirCaptionsFromTheReply)
     EXPECT_EQ(uitest::Text(Hwnd(), QStringLiteral("btn_MonthSendAmount_month2")), QString());
     EXPECT_EQ(uitest::Text(Hwnd(), QStringLiteral("btn_MonthSendAmount_month3")), QStringLiteral("十二月"));
     for (const char* button : {"btn_MonthSendAmount_month1", "btn_MonthSendAmount_month2", "btn_MonthSendAmount_month3"})
-        uitest::Click(Hwnd(), QString::fromLatin1(button));
-    EXPECT_EQ(m_shell.urls, (QStringList{Server() + QStringLiteral("/m/10.csv"), Server(), Server() + QStringLiteral("/m/12.csv")}));
+        uitest::MouseClick(Hwnd(), QString::fromLatin1(button));
+    // The second month has no file: nothing opens for it.
+    EXPECT_EQ(m_shell.urls, (QStringList{Server() + QStringLiteral("/m/10.csv"), Server() + QStringLiteral("/m/12.csv")}));
+    EXPECT_EQ(BoxTexts(), (QStringList{nothing, nothing}));
 }
 
 TEST_F(ReportPagesTest, ASecondClickWhileTheTaskRunsIsOnlyLogged)

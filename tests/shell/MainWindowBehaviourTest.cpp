@@ -301,14 +301,19 @@ TEST_F(MainWindowTest, HeaderFailuresShowTheirBoxOrNothing)
         QString button;       // the box's button
         bool mainWindowClosed;
         bool loadError;
+        QString closedBy = QStringLiteral("btn_no"); // the control the user clicks to close the box
+    };
+    const auto sessionGone = [] {
+        s_double->Script(QStringLiteral("GetAccountInfo"),
+                         testsupport::ScriptedReply::Failure(QStringLiteral("52"), QStringLiteral("会话已失效")));
     };
     const Case cases[] = {
         {"Code 7", [] { s_double->Script(QStringLiteral("GetAccountInfo"),
                                          testsupport::ScriptedReply::Failure(QStringLiteral("7"), QStringLiteral("账户已停用"))); },
          QStringLiteral("获取当前用户信息失败，原因：账户已停用"), QStringLiteral("确定"), false, false},
-        {"Code 52", [] { s_double->Script(QStringLiteral("GetAccountInfo"),
-                                          testsupport::ScriptedReply::Failure(QStringLiteral("52"), QStringLiteral("会话已失效"))); },
-         QStringLiteral("获取当前用户信息失败，原因：会话已失效"), QStringLiteral("强制退出"), true, false},
+        {"Code 52", sessionGone, QStringLiteral("获取当前用户信息失败，原因：会话已失效"), QStringLiteral("强制退出"), true, false},
+        {"Code 52, the box's ×", sessionGone, QStringLiteral("获取当前用户信息失败，原因：会话已失效"),
+         QStringLiteral("强制退出"), true, false, QStringLiteral("sysClose")},
         {"unreadable reply", [] { s_double->Script(QStringLiteral("GetAccountInfo"),
                                                    testsupport::ScriptedReply::Raw(QStringLiteral("<Response><Code>0</Code><x></Response>"))); },
          QString(), QString(), false, true},
@@ -321,9 +326,9 @@ TEST_F(MainWindowTest, HeaderFailuresShowTheirBoxOrNothing)
         c.arrange();
         QString button;
         if (!c.box.isEmpty())
-            m_script.Then([&button](ModalContext& m) {
+            m_script.Then([&button, &c](ModalContext& m) {
                 button = m.Text(QStringLiteral("btn_no"));
-                m.Click(QStringLiteral("btn_no"));
+                m.MouseClick(c.closedBy);
             });
         const qsizetype boxesBefore = BoxTexts().size();
         const qsizetype logBefore = Log().size();

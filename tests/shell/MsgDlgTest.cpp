@@ -234,7 +234,7 @@ TEST_F(MsgDlgTest, ResultsOfEachWayOut)
         {"yes button", [](ModalContext& m) { m.Click("btn_yes"); }, 1},
         {"no button", [](ModalContext& m) { m.Click("btn_no"); }, 0},
         {"Enter", [](ModalContext& m) { m.PressKey(Qt::Key_Return); }, 1},
-        {"close box", [](ModalContext& m) { m.Click("sysClose"); }, 0},
+        {"close box", [](ModalContext& m) { m.MouseClick("sysClose"); }, 0},
         {"system close", [](ModalContext& m) { m.SystemClose(); }, 0},
         {"Esc does nothing, then yes",
          [](ModalContext& m) {
@@ -254,17 +254,18 @@ TEST_F(MsgDlgTest, ResultsOfEachWayOut)
     }
 }
 
-TEST_F(MsgDlgTest, ForceQuitClosesTheMainWindowOnItsButtonAndSystemCloseOnly)
+TEST_F(MsgDlgTest, ForceQuitClosesTheMainWindowHoweverTheBoxIsClosed)
 {
     struct Case {
         const char* name;
         std::function<void(ModalContext&)> act;
-        int closes;
+        int result;
     };
     const std::vector<Case> cases = {
-        {"强制退出", [](ModalContext& m) { m.Click("btn_no"); }, 1},
-        {"Alt+F4", [](ModalContext& m) { m.SystemClose(); }, 1},
-        {"close box", [](ModalContext& m) { m.Click("sysClose"); }, 0},
+        {"强制退出", [](ModalContext& m) { m.MouseClick("btn_no"); }, 0},
+        {"Alt+F4", [](ModalContext& m) { m.SystemClose(); }, 0},
+        {"close box", [](ModalContext& m) { m.MouseClick("sysClose"); }, 0},
+        {"Enter", [](ModalContext& m) { m.PressKey(Qt::Key_Return); }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,9 +276,9 @@ TEST_F(MsgDlgTest, ForceQuitClosesTheMainWindowOnItsButtonAndSystemCloseOnly)
         script.Then(c.act);
         CShowMsgDlg box("账号已停用", true, nullptr, false, {}, 0, true);
         box.DoModal();
-        EXPECT_EQ(main.closes, c.closes);
-        EXPECT_EQ(main.isVisible(), c.closes == 0);
-        EXPECT_EQ(box.m_nResult, 0);
+        EXPECT_EQ(main.closes, 1);
+        EXPECT_FALSE(main.isVisible());
+        EXPECT_EQ(box.m_nResult, c.result);
     }
     // Without force-quit the main window stays.
     MainWindowStub main;
