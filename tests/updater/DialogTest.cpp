@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 #include <csignal>
+#include <optional>
 
 namespace updatertest {
 namespace {
@@ -266,11 +267,12 @@ TEST_F(DialogTest, AStartAfterACutShortRunTakesTheLockAndClearsWhatTheRunLeft)
 {
     struct Case {
         const char* what;
-        QByteArray lockText;
+        std::optional<QByteArray> lockText; // none: no lock file
     };
     const Case cases[] = {
-        {"an empty lock file", ""},
-        {"a lock file written on another host", "4242\nUpDate\nanother-host.example\n"},
+        {"no lock file", std::nullopt},
+        {"an empty lock file", QByteArray()},
+        {"a lock file written on another host", QByteArray("4242\nUpDate\nanother-host.example\n")},
     };
     MakeInstall();
     ASSERT_TRUE(QFile::remove(InRoot("UpDate")));
@@ -280,7 +282,9 @@ TEST_F(DialogTest, AStartAfterACutShortRunTakesTheLockAndClearsWhatTheRunLeft)
     const QString cache = CacheFolder() + "/Quillet";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(testsupport::WriteAll(InRoot(".UpDate-lock"), c.lockText));
+        QFile::remove(InRoot(".UpDate-lock"));
+        if (c.lockText)
+            ASSERT_TRUE(testsupport::WriteAll(InRoot(".UpDate-lock"), *c.lockText));
         // The cut-short run's swap and its downloaded and unpacked package.
         QDir().mkpath(InRoot(".UpDate-backup/lib"));
         ASSERT_TRUE(QFile::rename(InRoot("lib/Quillet"), InRoot(".UpDate-backup/lib/Quillet")));
