@@ -13,6 +13,8 @@
 #include "updater/UpdaterGlobals.h"
 #include "updater/UpdaterTexts.h"
 
+#include <memory>
+
 namespace updater {
 namespace {
 
@@ -27,6 +29,21 @@ QString DecodePassword(const QString& stored)
 {
     const std::optional<QByteArray> bytes = core::Base64Decode(stored.toLatin1(), core::Base64Padding::Drop);
     return bytes ? core::Utf8ToWide(*bytes) : QString();
+}
+
+// The keyring's jobs run on the UI thread. The read is started there and answers there, while
+// this (the run's) thread waits: the window's loop goes on, so its close is taken, and the wait
+// ends when the window goes, with nothing read.
+platform::keyring::SecretRead ReadRemembered(const QString& key)
+{
+    auto read = std::make_shared<platform::keyring::SecretRead>();
+    const bool answered = platform::ui::AwaitOnUiThread([key, read](std::function<void()> finish) {
+        platform::keyring::StartReadSecret(key, [read, finish](const platform::keyring::SecretRead& answer) {
+            *read = answer;
+            finish();
+        });
+    });
+    return answered ? *read : platform::keyring::SecretRead{};
 }
 
 } // namespace
@@ -85,10 +102,8 @@ bool ReadConnectionSettings(bool missing, const ShowMessage& message)
             core::g_strProxyPwd = DecodePassword(stored);
         } else if (!core::g_strProxyUser.IsEmpty()) {
             // The client keeps a remembered proxy password in the desktop's keyring, under the user.
-            // Its jobs run on the UI thread; the hand-over there ends when the window goes.
-            const QString key = platform::keyring::ProxySecretKey(core::g_strProxyUser.Value());
-            platform::keyring::SecretRead remembered;
-            platform::ui::Invoke([&] { remembered = platform::keyring::ReadSecret(key); });
+            const platform::keyring::SecretRead remembered =
+                ReadRemembered(platform::keyring::ProxySecretKey(core::g_strProxyUser.Value()));
             if (remembered.status == platform::keyring::KeyringStatus::Ok && !remembered.secret.isEmpty())
                 core::g_strProxyPwd = remembered.secret;
         }

@@ -16,7 +16,9 @@ bool CheckLocalConfigMissing(const QString& root);
 
 // Fills the server and proxy globals. Full mode (`missing`): the built-in update server
 // (core::ServiceSettings) and no proxy. Otherwise from g_strLocalConfFile by SelComuCompany;
-// a file that vanished or cannot be read shows its message and gives false.
+// a file that vanished or cannot be read shows its message and gives false. A proxy user without
+// a stored password is looked up in the keyring: call it from the run's thread, whose wait for
+// the keyring ends when the thread's cancel token fires (on the UI thread nothing is read).
 bool ReadConnectionSettings(bool missing, const ShowMessage& message);
 
 } // namespace updater

@@ -1,10 +1,12 @@
 #include "updater/UpdaterApp.h"
 
 #include "core/log/Logger.h"
+#include "core/sys/DownloadFolder.h"
 #include "core/sys/SingleInstance.h"
 #include "core/util/ProgramPaths.h"
 #include "platform/ui/ModalRunner.h"
 #include "updater/InstallLayout.h"
+#include "updater/PackageSteps.h"
 #include "updater/SwapJournal.h"
 #include "updater/UpdaterDialog.h"
 #include "updater/UpdaterTexts.h"
@@ -38,6 +40,8 @@ int UpdaterApp::InitInstance(UpgradeOptions options)
         ShowStartMessage(kAlreadyRunningText);
         return 0;
     }
+    // What a run cut short left in the cache (the package and its unpacked files) goes.
+    RemovePackageFiles(core::UpdateDownloadPaths());
     // A file swap that a crash or power loss cut short is undone before anything else runs.
     if (!RestoreInterruptedSwap(options.root))
         ShowStartMessage(InterruptedSwapText(SwapBackupFolder(options.root)));

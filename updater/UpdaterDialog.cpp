@@ -54,6 +54,7 @@ UpdaterDialog::UpdaterDialog(const UpgradeOptions& options, QWidget* parent) : Q
 UpdaterDialog::~UpdaterDialog()
 {
     m_gone.Cancel();
+    m_abort->Abort();
     if (m_worker.joinable())
         m_worker.join();
 }
@@ -121,10 +122,12 @@ void UpdaterDialog::OnStartUpgrade()
     if (m_worker.joinable())
         m_worker.join();
     m_running = true;
+    m_stage = RunStage::BeforeSwap;
     m_worker = std::thread([this] {
         // Every hand-over of the run to the UI thread (the keyring's read too) ends when the
-        // window goes: the window's end waits for this thread.
+        // window goes, and so does every transfer: the window's end waits for this thread.
         const platform::ui::ScopedThreadCancelToken bound(m_gone);
+        const core::ScopedTransferAbort transfers(m_abort);
         RunUpgrade(*this, m_options);
         m_running = false;
     });
@@ -141,10 +144,28 @@ void UpdaterDialog::reject()
 
 void UpdaterDialog::closeEvent(QCloseEvent* event)
 {
-    // While an update runs the buttons are off, and so is the close box.
+    // The window ends through done(), as "取消" ends it.
     event->ignore();
-    if (ButtonsEnabled())
+    if (m_answering)
+        return; // a box of the run is open over the window: the run waits for its answer
+    if (ButtonsEnabled() || AbandonRun())
         done(platform::ui::IDCANCEL);
+}
+
+bool UpdaterDialog::AbandonRun()
+{
+    auto stage = RunStage::BeforeSwap;
+    if (!m_running.load() || !m_stage.compare_exchange_strong(stage, RunStage::Abandoned))
+        return false;
+    m_gone.Cancel();
+    m_abort->Abort();
+    return true;
+}
+
+bool UpdaterDialog::BeginSwap()
+{
+    auto stage = RunStage::BeforeSwap;
+    return m_stage.compare_exchange_strong(stage, RunStage::Swapping);
 }
 
 void UpdaterDialog::OnUi(std::function<void()> fn)
@@ -184,7 +205,9 @@ void UpdaterDialog::ShowMessage(const QString& text, const QString& caption)
         spec.text = text;
         spec.icon = platform::ui::MessageIcon::None;
         spec.owner = this;
+        m_answering = true;
         platform::ui::ShowMessageBox(spec);
+        m_answering = false;
     });
 }
 

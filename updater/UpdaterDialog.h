@@ -1,7 +1,9 @@
 #pragma once
 // The updater's only window, "客户端升级": a picture, the three update steps with their
 // statuses, "开始升级" and "取消". The update runs on a worker thread; the window stays
-// responsive but cannot be closed while it runs.
+// responsive. Its close ends a run that has not begun to replace the installation's files (the
+// run's waits give up and its transfers end); from then on the window stays until the run ends.
+#include "core/net/TransferAbort.h"
 #include "platform/ui/Marshal.h"
 #include "updater/UpgradeRun.h"
 
@@ -9,6 +11,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <thread>
 
 class QLabel;
@@ -51,6 +54,8 @@ private:
     template <class W>
     W* Place(W* widget, int id, int x, int y, int width, int height);
     bool ButtonsEnabled() const;
+    // Ends a run that has not begun to replace files; false when there is none.
+    bool AbandonRun();
 
     // UpgradeView, called on the worker thread.
     void ClearStatuses() override;
@@ -59,6 +64,7 @@ private:
     void ShowMessage(const QString& text, const QString& caption) override;
     void CloseWindow() override;
     bool Gone() const override { return m_gone.IsCancelled(); }
+    bool BeginSwap() override;
     void OnUi(std::function<void()> fn);
 
     UpgradeOptions m_options;
@@ -67,7 +73,12 @@ private:
     QPushButton* m_cancel = nullptr;
     std::thread m_worker;
     std::atomic<bool> m_running{false};
+    // Where a run stands for a close: before the swap it may be abandoned, from the swap on not.
+    enum class RunStage { BeforeSwap, Swapping, Abandoned };
+    std::atomic<RunStage> m_stage{RunStage::BeforeSwap};
+    bool m_answering = false; // a box of the run is open over the window (UI thread only)
     platform::ui::CancelToken m_gone; // fired when the window goes: the worker's hand-overs drop
+    const std::shared_ptr<core::TransferAbort> m_abort = std::make_shared<core::TransferAbort>(); // the run's transfers
 };
 
 } // namespace updater

@@ -104,6 +104,8 @@ private:
             Fail(kExtractFailedText);
             return false;
         }
+        if (!m_view.BeginSwap())
+            return false;
         if (m_options.beforeReplace)
             m_options.beforeReplace();
         if (!ReplaceClientFiles(m_options.root, paths.folder, full, m_options.replace)) {

@@ -30,13 +30,17 @@ public:
     virtual void CloseWindow() = 0;
     // True once the window has gone: the run starts no further step.
     virtual bool Gone() const = 0;
+    // The run is about to replace the installation's files: from here the window stays until the
+    // run ends, its close refused, so the replacement and the patch program's result are never
+    // cut short. False when the window has gone already: then nothing is replaced.
+    virtual bool BeginSwap() = 0;
 };
 
 struct UpgradeOptions {
     QString root;                  // the program folder: the installation
     Sleeper sleep = RealSleeper(); // the waits for the patch program's result
     ReplaceOptions replace;
-    // Test seam: runs just before the installation's files are replaced.
+    // Test seam: runs just before the installation's files are replaced (the window is held).
     std::function<void()> beforeReplace;
 };
 

@@ -3,8 +3,17 @@
 #include "core/log/Logger.h"
 #include "core/util/ProgramPaths.h"
 
-#include <QLockFile>
+#include <QFile>
 #include <QMutex>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
 
 namespace core {
 
@@ -13,26 +22,59 @@ namespace {
 QMutex g_lockMutex;
 std::unique_ptr<InstanceLock> g_instanceLock; // the client's, held for the life of the process
 
-} // namespace
+// A holder that ends removes the file before it lets go of its lock: a lock won on the file it
+// removed is worth nothing, so the file is opened again a few times.
+constexpr int kLockAttempts = 5;
 
-InstanceLock::InstanceLock(const QString& folder, const QString& name)
-    : m_lock(std::make_unique<QLockFile>(JoinPath(folder, name)))
+bool SameFile(int fd, const QByteArray& path)
 {
-    // Only a dead owner makes a lock stale, never its age: a client may run for months.
-    m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0))
-        return;
-    m_heldElsewhere = m_lock->error() == QLockFile::LockFailedError;
-    if (!m_heldElsewhere)
-        QLOG_ERROR("InstanceLock: cannot take the lock file %s in %s (error %d).", qUtf8Printable(name),
-                   qUtf8Printable(folder), static_cast<int>(m_lock->error()));
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
 }
 
-InstanceLock::~InstanceLock() = default;
+} // namespace
+
+InstanceLock::InstanceLock(const QString& folder, const QString& name) : m_path(JoinPath(folder, name))
+{
+    const QByteArray path = QFile::encodeName(m_path);
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        // Close-on-exec: the programs this one starts must not keep its lock after it ends.
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0)
+            break;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            m_heldElsewhere = error == EWOULDBLOCK;
+            if (m_heldElsewhere)
+                return;
+            errno = error;
+            break;
+        }
+        if (SameFile(fd, path)) {
+            m_fd = fd;
+            return;
+        }
+        ::close(fd);
+    }
+    QLOG_ERROR("InstanceLock: cannot take the lock file %s in %s (%s).", qUtf8Printable(name),
+               qUtf8Printable(folder), std::strerror(errno));
+}
+
+InstanceLock::~InstanceLock()
+{
+    if (m_fd < 0)
+        return;
+    // Removed while still locked: whoever opened it meanwhile finds it gone once the lock is free.
+    ::unlink(QFile::encodeName(m_path).constData());
+    ::close(m_fd);
+}
 
 bool InstanceLock::Held() const
 {
-    return m_lock->isLocked();
+    return m_fd >= 0;
 }
 
 bool IsAlreadyRunningIn(const QString& lockFolder)

@@ -2,17 +2,18 @@
 // One process per installation: whoever starts it, a second process of the same installation
 // finds the first one's lock and refuses to run. The client and the updater each hold a lock
 // file of their own, so an updater started by a client that is still ending is not refused.
+//
+// The lock is the system's lock on the file (flock), not what the file says: the system lets
+// it go when its process ends, however it ends, so neither a file left by a crash, an empty
+// one, nor one written on another host blocks the next start.
 #include <QString>
-
-#include <memory>
-
-class QLockFile;
 
 namespace core {
 
 inline constexpr const char* kClientLockName = "Quillet.lock";
 
-// A lock file held while the object lives; a lock left by a process that died does not count.
+// A lock file held while the object lives (and removed when it ends); a file left by a process
+// that died does not count, whatever it holds.
 class InstanceLock {
 public:
     InstanceLock(const QString& folder, const QString& name);
@@ -28,7 +29,8 @@ public:
     bool Held() const;
 
 private:
-    std::unique_ptr<QLockFile> m_lock;
+    QString m_path;
+    int m_fd = -1; // open and locked while held
     bool m_heldElsewhere = false;
 };
 

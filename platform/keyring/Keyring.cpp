@@ -36,36 +36,57 @@ void LogUnavailableOnce(const QString& reason)
                   qUtf8Printable(reason));
 }
 
-// Starts `job` and waits for its answer in a local event loop (the job's work is asynchronous
-// and is carried by this thread's events). The job, made with new, is gone afterwards: deleted
-// at once when it answered (a read's secret goes with it), else once it answers.
-JobAnswer Await(QKeychain::Job* job)
+// Starts `job` and hands its answer to `answered`, once, from this thread's event loop (the job's
+// work is asynchronous and is carried by this thread's events): when the job answers, or, with
+// no answer, after the time limit. The job, made with new, is deleted once it has answered.
+void Start(QKeychain::Job* job, std::function<void(const JobAnswer&)> answered)
 {
     job->setAutoDelete(false);
-    JobAnswer answer;
-    QEventLoop loop;
-    // The loop is the connection's context: a job answering after the timeout reaches nothing.
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&answer, &loop](QKeychain::Job* done) {
+    // The timer is the answer's context: whichever comes first, the answer or the time limit,
+    // ends it, and the other then reaches nothing.
+    auto* limit = new QTimer(QCoreApplication::instance());
+    limit->setSingleShot(true);
+    QObject::connect(job, &QKeychain::Job::finished, limit, [limit, answered](QKeychain::Job* done) {
+        limit->stop();
+        limit->deleteLater();
+        JobAnswer answer;
         answer.answered = true;
         answer.error = done->error();
         answer.errorText = done->errorString();
         if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(done))
             answer.text = read->textData();
-        loop.quit();
+        done->deleteLater(); // a read's secret goes with it
+        answered(answer);
     });
-    QTimer::singleShot(kAnswerTimeoutMs, &loop, &QEventLoop::quit);
-    job->start();
-    // Clicks and keys wait meanwhile, so no handler of the window runs again in the middle of
-    // its own save (an unlock prompt is the keyring's own program, not held up by this).
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (answer.answered) {
-        delete job;
-    } else {
+    QObject::connect(limit, &QTimer::timeout, limit, [limit, job, answered] {
+        QObject::disconnect(job, nullptr, limit, nullptr);
+        limit->deleteLater();
         job->setAutoDelete(true); // still working: it deletes itself when it answers
         g_silent = true;
+        JobAnswer answer;
         answer.errorText = QStringLiteral("no answer within %1 s").arg(kAnswerTimeoutMs / 1000);
-    }
-    return answer;
+        answered(answer);
+    });
+    limit->start(kAnswerTimeoutMs);
+    job->start();
+}
+
+// Starts `job` and waits for its answer in a local event loop.
+JobAnswer Await(QKeychain::Job* job)
+{
+    JobAnswer result;
+    bool done = false;
+    QEventLoop loop;
+    Start(job, [&](const JobAnswer& answer) {
+        result = answer;
+        done = true;
+        loop.quit();
+    });
+    // Clicks and keys wait meanwhile, so no handler of the window runs again in the middle of
+    // its own save (an unlock prompt is the keyring's own program, not held up by this).
+    if (!done)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return result;
 }
 
 // Jobs run on the application's thread, whose event loop lives as long as the program: from
@@ -96,20 +117,38 @@ KeyringStatus StatusOf(const JobAnswer& answer)
     return KeyringStatus::Unavailable;
 }
 
+QKeychain::ReadPasswordJob* MakeReadJob(const QString& key)
+{
+    auto* job = new QKeychain::ReadPasswordJob(QString::fromUtf16(kServiceName));
+    job->setKey(key);
+    return job;
+}
+
+SecretRead ReadOf(const JobAnswer& answer)
+{
+    SecretRead read;
+    read.status = StatusOf(answer);
+    if (read.status == KeyringStatus::Ok)
+        read.secret = answer.text;
+    return read;
+}
+
 } // namespace
 
 SecretRead ReadSecret(const QString& key)
 {
-    return OnAppThread<SecretRead>([&key] {
-        auto* job = new QKeychain::ReadPasswordJob(QString::fromUtf16(kServiceName));
-        job->setKey(key);
-        const JobAnswer answer = Await(job);
-        SecretRead read;
-        read.status = StatusOf(answer);
-        if (read.status == KeyringStatus::Ok)
-            read.secret = answer.text;
-        return read;
-    }, SecretRead{});
+    return OnAppThread<SecretRead>([&key] { return ReadOf(Await(MakeReadJob(key))); }, SecretRead{});
+}
+
+void StartReadSecret(const QString& key, std::function<void(const SecretRead&)> answered)
+{
+    if (!QCoreApplication::instance() || g_silent) {
+        LogUnavailableOnce(QCoreApplication::instance() ? QStringLiteral("it did not answer")
+                                                        : QStringLiteral("no application event loop"));
+        answered(SecretRead{});
+        return;
+    }
+    Start(MakeReadJob(key), [answered](const JobAnswer& answer) { answered(ReadOf(answer)); });
 }
 
 KeyringStatus WriteSecret(const QString& key, const QString& secret)

@@ -11,6 +11,8 @@
 //     if (platform::keyring::WriteSecret(key, password) != platform::keyring::KeyringStatus::Ok) { ... }
 #include <QString>
 
+#include <functional>
+
 namespace platform::keyring {
 
 inline constexpr char16_t kServiceName[] = u"Quillet";
@@ -27,6 +29,10 @@ struct SecretRead {
 };
 
 SecretRead ReadSecret(const QString& key);
+// The same read without a wait, for work that must not hold the UI thread: call it on the
+// application's thread; it returns at once and `answered` runs there later, from its event loop
+// (every event, closes of windows too, goes on meanwhile).
+void StartReadSecret(const QString& key, std::function<void(const SecretRead&)> answered);
 KeyringStatus WriteSecret(const QString& key, const QString& secret);
 // Ok once the entry is gone, also when it was not there; an entry a locked keyring keeps is
 // Unavailable.

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace platform::skin {
@@ -54,6 +55,35 @@ namespace {
 thread_local std::shared_ptr<CancelToken::State> t_threadToken;
 
 bool InvokeCancellable(std::function<void()> fn, const CancelToken& token, bool waitIfRunning);
+
+// Calls `wake` when the token is cancelled, while the object lives (the token's lock is not held
+// then: a waker may take its waiter's lock).
+class CancelWaker {
+public:
+    CancelWaker(std::shared_ptr<CancelToken::State> state, std::function<void()> wake) : m_state(std::move(state))
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_id = ++m_state->nextWaker;
+        m_state->wakers.emplace_back(m_id, std::move(wake));
+    }
+    ~CancelWaker()
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        auto& wakers = m_state->wakers;
+        for (auto it = wakers.begin(); it != wakers.end(); ++it) {
+            if (it->first == m_id) {
+                wakers.erase(it);
+                break;
+            }
+        }
+    }
+    CancelWaker(const CancelWaker&) = delete;
+    CancelWaker& operator=(const CancelWaker&) = delete;
+
+private:
+    std::shared_ptr<CancelToken::State> m_state;
+    int m_id = 0;
+};
 
 } // namespace
 
@@ -281,20 +311,15 @@ bool InvokeCancellable(std::function<void()> fn, const CancelToken& token, bool 
     auto task = std::make_shared<Task>();
     task->fn = std::move(fn);
 
-    int wakerId = 0;
-    {
-        std::lock_guard<std::mutex> lock(state->mutex);
-        if (state->cancelled)
-            return false;
-        wakerId = ++state->nextWaker;
-        std::weak_ptr<Task> weak = task;
-        state->wakers.emplace_back(wakerId, [weak] {
-            if (auto t = weak.lock()) {
-                { std::lock_guard<std::mutex> taskLock(t->mutex); }
-                t->cv.notify_all();
-            }
-        });
-    }
+    std::weak_ptr<Task> weak = task;
+    const CancelWaker waker(state, [weak] {
+        if (auto t = weak.lock()) {
+            { std::lock_guard<std::mutex> taskLock(t->mutex); }
+            t->cv.notify_all();
+        }
+    });
+    if (token.IsCancelled())
+        return false;
     Enqueue(task);
 
     bool ran = false;
@@ -308,20 +333,42 @@ bool InvokeCancellable(std::function<void()> fn, const CancelToken& token, bool 
         if (task->phase == Task::Phase::Queued)
             task->phase = Task::Phase::Abandoned;
     }
-    {
-        std::lock_guard<std::mutex> lock(state->mutex);
-        auto& wakers = state->wakers;
-        for (auto it = wakers.begin(); it != wakers.end(); ++it) {
-            if (it->first == wakerId) {
-                wakers.erase(it);
-                break;
-            }
-        }
-    }
     return ran;
 }
 
 } // namespace
+
+bool AwaitOnUiThread(std::function<void(std::function<void()> finish)> start)
+{
+    if (IsUiThread())
+        return false; // its loop would have to wait for itself
+    struct Completion {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool finished = false;
+    };
+    auto completion = std::make_shared<Completion>();
+    const auto wakeWaiter = [completion] {
+        { std::lock_guard<std::mutex> lock(completion->mutex); }
+        completion->cv.notify_all();
+    };
+    std::function<void()> finish = [completion] {
+        {
+            std::lock_guard<std::mutex> lock(completion->mutex);
+            completion->finished = true;
+        }
+        completion->cv.notify_all();
+    };
+    const std::shared_ptr<CancelToken::State> state = t_threadToken;
+    std::optional<CancelWaker> waker;
+    if (state)
+        waker.emplace(state, wakeWaiter);
+    if (!InvokeOnUiThread([start = std::move(start), finish = std::move(finish)] { start(finish); }))
+        return false;
+    std::unique_lock<std::mutex> lock(completion->mutex);
+    completion->cv.wait(lock, [&] { return completion->finished || (state && CancelToken(state).IsCancelled()); });
+    return completion->finished;
+}
 
 void PostToUiThread(std::function<void()> fn)
 {

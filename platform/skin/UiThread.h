@@ -52,6 +52,13 @@ bool IsUiThread();
 bool InvokeOnUiThread(std::function<void()> fn);
 bool InvokeOnUiThread(std::function<void()> fn, const CancelToken& token);
 
+// For work that answers through the UI thread's event loop (which goes on meanwhile, every
+// event included): runs `start` on the UI thread, handing it `finish`, and waits until `finish`
+// has been called there, at once or later. True then. From a thread with a bound token the wait
+// also ends when that token is cancelled: false, and a later `finish` does nothing. Worker
+// threads only (false at once on the UI thread); `start` must own its data.
+bool AwaitOnUiThread(std::function<void(std::function<void()> finish)> start);
+
 // Queues `fn` for the UI thread and returns at once (also on the UI thread: it runs later,
 // from the event loop). The closure must own its data. Posted from a thread with a bound token,
 // it is dropped when that token is cancelled before it runs.

@@ -6,6 +6,7 @@
 
 namespace platform::ui {
 
+using platform::skin::AwaitOnUiThread;
 using platform::skin::CancelToken;
 using platform::skin::IsUiThread;
 using platform::skin::RunOnUi;

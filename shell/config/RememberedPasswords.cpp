@@ -2,6 +2,7 @@
 
 #include "core/log/Logger.h"
 #include "platform/keyring/Keyring.h"
+#include "shell/config/KeyringEntriesToDelete.h"
 #include "platform/keyring/SecretKeys.h"
 
 namespace shell {
@@ -123,10 +124,11 @@ ConfigWriteResult RememberedPasswordSave::Write(const QString& path, ConfigChang
         return result;
     ConfigChanges settled;
     bool differs = false;
+    QStringList toDelete = KeyringEntriesToDelete();
     for (const Step& step : m_steps) {
         const QString value = ApplyToKeyring(step);
-        if (!step.givenUpKey.isEmpty())
-            platform::keyring::DeleteSecret(step.givenUpKey);
+        if (!step.givenUpKey.isEmpty() && !toDelete.contains(step.givenUpKey))
+            toDelete << step.givenUpKey;
         if (m_before.Has(step.key) && value != step.written.value_or(m_before.Stored(step.key))) {
             settled.SetStored(step.key, value);
             differs = true;
@@ -134,7 +136,24 @@ ConfigWriteResult RememberedPasswordSave::Write(const QString& path, ConfigChang
     }
     if (differs && WriteLocalConfig(path, settled) != ConfigWriteResult::Saved)
         QLOG_ERROR("Failed to save the remembered passwords in %s", qUtf8Printable(path));
+    DeleteGivenUpEntries(toDelete);
     return result;
+}
+
+void RememberedPasswordSave::DeleteGivenUpEntries(QStringList keys) const
+{
+    // An entry this save keeps (a user who came back) is no longer given up.
+    for (const Step& step : m_steps) {
+        if (!step.password.isEmpty())
+            keys.removeAll(step.secretKey);
+    }
+    QStringList kept;
+    for (const QString& key : keys) {
+        if (platform::keyring::DeleteSecret(key) != KeyringStatus::Ok)
+            kept << key;
+    }
+    if (kept != KeyringEntriesToDelete())
+        SetKeyringEntriesToDelete(kept);
 }
 
 } // namespace shell

@@ -8,10 +8,12 @@
 // proxy moves it to the keyring and empties it in the file. A configuration without the
 // password's key never remembers that password, in the keyring neither. A forgotten password
 // whose keyring entry could not be deleted is marked in the file (kForgottenPassword): it is
-// never read back, and the next save deletes the entry again.
+// never read back, and the next save deletes the entry again. So is the entry of a user given up
+// for another (see KeyringEntriesToDelete.h).
 #include "shell/config/LocalConfig.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -62,6 +64,9 @@ private:
     void Tidy(ConfigKey key, const QString& secretKey);
     // The keyring's part of a step, once the file is saved: the value the file should hold.
     static QString ApplyToKeyring(const Step& step);
+    // Deletes the entries of users given up, by this save or earlier ones whose delete the
+    // keyring refused; those it refuses again are kept for the next save.
+    void DeleteGivenUpEntries(QStringList keys) const;
 
     ConfigValues m_before;
     std::vector<Step> m_steps;

@@ -8,6 +8,7 @@
 #include "core/codec/TextCodec.h"
 #include "platform/keyring/Keyring.h"
 #include "platform/keyring/SecretKeys.h"
+#include "shell/config/KeyringEntriesToDelete.h"
 #include "support/FileSizeLimit.h"
 #include "support/KeyringLock.h"
 #include "support/SecretTool.h"
@@ -100,6 +101,7 @@ protected:
     {
         KeyringFixture::SetUp();
         testsupport::ClearKeyring();
+        shell::SetKeyringEntriesToDelete({});
         ASSERT_EQ(testsupport::KeyringEntryCount(), 0) << "the private keyring does not answer";
     }
 };
@@ -233,6 +235,63 @@ TEST_F(KeyringLoginTest, AForgottenPasswordNeverComesBackWhenTheKeyringRefusesTh
     ASSERT_EQ(Run(Login(kDemoCompany, QStringLiteral("demo"), QStringLiteral("demo"))).loginOk, 1);
     EXPECT_EQ(testsupport::KeyringEntryCount(), 0);
     EXPECT_EQ(StoredPasswords(), 0) << qPrintable(ConfigText());
+}
+
+// Another user (or proxy user) remembered while the keyring was locked: the previous one's entry
+// cannot be deleted then, and goes at the next save once the keyring lets it.
+TEST_F(KeyringLoginTest, APreviousUsersEntryTheKeyringKeptGoesAtTheNextSave)
+{
+    testsupport::ScriptedReply other;
+    other.fields = {{QStringLiteral("accessToken"), QStringLiteral("00112233445566778899aabbccddeeff")},
+                    {QStringLiteral("secretKey"), QStringLiteral("0123456789abcdef")},
+                    {QStringLiteral("ClientVersion"), kDemoVersion}};
+    struct Case {
+        const char* what;
+        std::function<void()> changeUser; // with the keyring locked
+        QString previousKey;
+        QString currentKey;
+    };
+    const Case cases[] = {
+        {"another login user",
+         [&] {
+             s_demo->Script(QStringLiteral("Login"), other);
+             ASSERT_EQ(Run([](ModalContext& m) {
+                           ASSERT_EQ(testsupport::LockKeyring(), QString());
+                           m.SetText(QStringLiteral("edit_loginwin_username"), QStringLiteral("zhang/san"));
+                           m.SetText(QStringLiteral("edit_loginwin_pwd"), QStringLiteral("pw2"));
+                           m.MouseClick(QStringLiteral("btn_login"));
+                       }).loginOk,
+                       1);
+         },
+         LoginKey(), LoginKey(QStringLiteral("zhang/san"))},
+        {"another proxy user",
+         [this] {
+             RunProxyDialog([](ModalContext& m, shell::CNetSetLogin&) {
+                 ASSERT_EQ(testsupport::LockKeyring(), QString());
+                 m.SetText(QStringLiteral("edit_netSet_proxyset_user"), QStringLiteral("pu2"));
+                 m.SetText(QStringLiteral("edit_netSet_proxyset_pwd"), QStringLiteral("pw2"));
+                 m.MouseClick(QStringLiteral("btn_netSet_True"));
+             });
+         },
+         ProxyKey(), ProxyKey(QStringLiteral("pu2"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ClearKeyring();
+        s_demo->ClearScripts();
+        ASSERT_EQ(Run(SaveProxyThenLogin(true)).loginOk, 1);
+        ASSERT_EQ(testsupport::KeyringEntryCount(), 2);
+        c.changeUser();
+        ASSERT_EQ(testsupport::UnlockKeyring(), QString());
+        ASSERT_TRUE(testsupport::KeyringSecret(c.previousKey).has_value()) << "the locked keyring let it go";
+
+        // The next save, the keyring open: the previous entry goes, the current one is kept there.
+        ASSERT_EQ(Run([](ModalContext& m) { m.MouseClick(QStringLiteral("btn_login")); }).loginOk, 1);
+        EXPECT_FALSE(testsupport::KeyringSecret(c.previousKey).has_value());
+        EXPECT_EQ(testsupport::KeyringSecret(c.currentKey), QStringLiteral("pw2"));
+        EXPECT_EQ(testsupport::KeyringEntryCount(), 2);
+        EXPECT_EQ(StoredPasswords(), 0) << qPrintable(ConfigText());
+    }
 }
 
 TEST_F(KeyringLoginTest, AFailedSaveLeavesTheRememberedEntryAsItWas)

@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 #include <csignal>
+#include <optional>
 
 namespace updatertest {
 namespace {
@@ -256,6 +257,67 @@ TEST_F(DialogTest, ASecondUpdaterEndsWithoutTouchingAnything)
     EXPECT_EQ(UpdaterApp().InitInstance(m_options), 0);
     EXPECT_EQ(m_script->Count(platform::ui::ModalKind::MessageBox), 0); // the window only
     EXPECT_TRUE(InstallSnapshot() == before);
+}
+
+// A start after a run that was killed or cut off from its display: the lock file it left, or one
+// that no process of this host holds (empty, or written on another host), keeps no UpDate from
+// starting. The new one holds the lock, undoes the cut-short swap and removes the package and
+// the unpacked folder left in the cache; a second start beside it is refused.
+TEST_F(DialogTest, AStartAfterACutShortRunTakesTheLockAndClearsWhatTheRunLeft)
+{
+    struct Case {
+        const char* what;
+        std::optional<QByteArray> lockText; // none: no lock file
+    };
+    const Case cases[] = {
+        {"no lock file", std::nullopt},
+        {"an empty lock file", QByteArray()},
+        {"a lock file written on another host", QByteArray("4242\nUpDate\nanother-host.example\n")},
+    };
+    MakeInstall();
+    ASSERT_TRUE(QFile::remove(InRoot("UpDate")));
+    ASSERT_TRUE(QFile::copy(StagedUpdater(), InRoot("UpDate")));
+    const QString package = UnpackedPackage(GoodPackage());
+    const auto before = InstallSnapshot();
+    const QString cache = CacheFolder() + "/Quillet";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(InRoot(".UpDate-lock"));
+        if (c.lockText)
+            ASSERT_TRUE(testsupport::WriteAll(InRoot(".UpDate-lock"), *c.lockText));
+        // The cut-short run's swap and its downloaded and unpacked package.
+        QDir().mkpath(InRoot(".UpDate-backup/lib"));
+        ASSERT_TRUE(QFile::rename(InRoot("lib/Quillet"), InRoot(".UpDate-backup/lib/Quillet")));
+        ASSERT_TRUE(QFile::copy(package + "/lib/Quillet", InRoot("lib/Quillet")));
+        WriteJournal(InRoot(".UpDate-backup"), {JournalEntry("lib/Quillet", true, InRoot("lib/Quillet"))});
+        ASSERT_TRUE(QDir().mkpath(cache + "/smsdownloads/lib"));
+        ASSERT_TRUE(testsupport::WriteAll(cache + "/smsdownloads/lib/Quillet", "unpacked"));
+        ASSERT_TRUE(testsupport::WriteAll(cache + "/smsdownloads.rar", "downloaded"));
+        ASSERT_TRUE(testsupport::WriteAll(cache + "/kept.txt", "not the updater's"));
+
+        QProcess first;
+        ASSERT_TRUE(StartInstalledUpdater(first));
+        EXPECT_TRUE(WaitFor([&] {
+            return !QFile::exists(cache + "/smsdownloads.rar") && !QFile::exists(cache + "/smsdownloads") &&
+                   InstallSnapshot() == before;
+        }, 20000)) << first.readAllStandardError().constData();
+        EXPECT_TRUE(QFile::exists(cache + "/kept.txt"));
+
+        ResetScript();
+        EXPECT_EQ(UpdaterApp().InitInstance(m_options), 0);
+        EXPECT_EQ(Boxes(), QStringList{kAlreadyRunningText});
+        EXPECT_EQ(m_script->Count(platform::ui::ModalKind::Dialog), 0);
+
+        ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+        ASSERT_TRUE(first.waitForFinished(10000));
+    }
+    // The killed one's lock file stays, and holds nobody.
+    EXPECT_TRUE(QFile::exists(InRoot(".UpDate-lock")));
+    ResetScript();
+    m_script->Then([](uitest::ModalContext& m) { m.SystemClose(); });
+    EXPECT_EQ(UpdaterApp().InitInstance(m_options), 0);
+    EXPECT_EQ(m_script->Count(platform::ui::ModalKind::MessageBox), 0);
+    EXPECT_EQ(m_script->Count(platform::ui::ModalKind::Dialog), 1);
 }
 
 // The window goes (the program ends) while its run hands the keyring's read of the proxy
