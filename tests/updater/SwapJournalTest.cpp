@@ -415,7 +415,7 @@ TEST_F(SwapJournalTest, ARestoreCutShortOrFailingNeverLeavesATargetHalfDeleted)
             const QString set = QString::fromLatin1(fault.inject).section(':', 0, 0);
             const auto [run, trace] = TracedSwapOnce({"-e", "trace=" + set, "-e", "inject=" + inject}, {"restore"});
             if (!trace.contains(fault.fails ? "(INJECTED)" : "+++ killed by SIGKILL")) {
-                // The restore ended before that step: it is whole, and each step was logged.
+                // The restore ended before that step, and whole.
                 EXPECT_EQ(run.exitCode, 0);
                 EXPECT_TRUE(InstallSnapshot() == before);
                 EXPECT_GT(step, 1);
