@@ -194,14 +194,16 @@ private:
     {
         const QString lib = Root(QString::fromLatin1(kLibFolder));
         if (!core::PathExists(lib)) {
-            if (!QDir().mkdir(lib))
+            if (!MakeFolderOnDisk(lib))
                 return false;
             m_createdLib = true;
         }
         for (Item& item : m_items) {
             const QString target = Root(item.target);
             if (core::PathExists(target)) {
-                if (!MakeParent(Backup(item.target)) || !m_rename(target, Backup(item.target)))
+                const QString backupFolder = QFileInfo(Backup(item.target)).absolutePath();
+                if ((!core::PathExists(backupFolder) && !MakeFolderOnDisk(backupFolder)) ||
+                    !m_rename(target, Backup(item.target)))
                     return false;
                 item.movedAway = true;
                 if (!SyncFoldersOf(target, Backup(item.target)))
@@ -214,6 +216,12 @@ private:
                 return false;
         }
         return true;
+    }
+
+    // A new folder's name is on disk before anything is renamed into it.
+    static bool MakeFolderOnDisk(const QString& folder)
+    {
+        return QDir().mkdir(folder) && core::SyncFolder(QFileInfo(folder).absolutePath());
     }
 
     // A rename is on disk, in both folders it changed, before the next one.

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -160,26 +161,69 @@ bool NoLinkOnTheWay(const QString& root, const SwapJournal& journal)
     return true;
 }
 
-// Puts one target back; false when that failed (the backup then stays).
+// Where a restore moves what the swap placed at `target`: a name of its own in the backup folder
+// ("lib/x" as ".UpDate-placed-lib-x"), deleted with that folder once the record is gone. One
+// rename takes the whole placed file or folder off its path, so an interrupted or failed restore
+// never leaves it half deleted there.
+QString AsidePath(const QString& root, const QString& target)
+{
+    QString name = target;
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    return core::JoinPath(SwapBackupFolder(root), QStringLiteral(".UpDate-placed-") + name);
+}
+
+// One rename of the restore, on disk in both folders it changed before the next step.
+bool RenameOnDisk(const QString& from, const QString& to)
+{
+    if (!core::RenameOver(from, to))
+        return false;
+    core::SyncFolder(QFileInfo(from).absolutePath());
+    core::SyncFolder(QFileInfo(to).absolutePath());
+    return true;
+}
+
+// Puts one target back; false when that failed or what is there cannot be judged (the backup
+// then stays). Each step can be repeated after another interruption.
 bool RestoreTarget(const QString& root, const SwapTarget& entry)
 {
     const QString target = core::JoinPath(root, entry.target);
     const QString saved = core::JoinPath(SwapBackupFolder(root), entry.target);
-    if (entry.existed && !core::PathExists(saved))
-        return true; // never moved away: the old one is still in place
+    const bool oldCopySaved = entry.existed && core::PathExists(saved);
+    if (entry.existed && !oldCopySaved)
+        return true; // never moved away, or put back before: the old one is in place
     if (core::PathExists(target)) {
         if (entry.target == QLatin1String(kDatabaseFile))
             return true; // the user's data: never removed by a restore
-        if (!(FingerprintOf(target) == entry.placed)) {
+        const PlacedFingerprint now = FingerprintOf(target);
+        if (!(now == entry.placed)) {
+            if (now.kind == Kind::Other && oldCopySaved) {
+                // A link, a special file or something unreadable: neither known as the swap's nor
+                // as a plain change of the client's, so the old copy is not given up for it.
+                core::LogError(UpdaterLog(), "%s cannot be told apart from what the interrupted update placed: "
+                                             "the backup is kept.", qUtf8Printable(entry.target));
+                return false;
+            }
             // Written since the swap (the client saved it, the user changed the skin): it stays.
             core::LogInfo(UpdaterLog(), "%s changed since the interrupted update and is kept.",
                           qUtf8Printable(entry.target));
             return true;
         }
-        if (!RemovePath(target))
+        const QString aside = AsidePath(root, entry.target);
+        if (!RemovePath(aside) || !RenameOnDisk(target, aside)) {
+            core::LogError(UpdaterLog(), "What the interrupted update placed at %s cannot be removed: the backup is kept.",
+                           qUtf8Printable(entry.target));
             return false;
+        }
+        core::LogInfo(UpdaterLog(), "Removed what the interrupted update placed at %s.", qUtf8Printable(entry.target));
     }
-    return !entry.existed || core::RenameOver(saved, target);
+    if (!entry.existed)
+        return true;
+    if (!RenameOnDisk(saved, target)) {
+        core::LogError(UpdaterLog(), "The old %s cannot be put back: the backup is kept.", qUtf8Printable(entry.target));
+        return false;
+    }
+    core::LogInfo(UpdaterLog(), "Put the old %s back.", qUtf8Printable(entry.target));
+    return true;
 }
 
 } // namespace
@@ -211,6 +255,14 @@ bool WriteSwapJournal(const QString& root, const SwapJournal& journal)
 {
     QJsonArray targets;
     for (const SwapTarget& target : journal.targets) {
+        // A fingerprint that could not be made would be refused by the next run, leaving a backup
+        // no run restores: such a swap does not start.
+        PlacedFingerprint readBack;
+        if (!FromJson(ToJson(target.placed), readBack)) {
+            core::LogError(UpdaterLog(), "The staged %s cannot be read: the update does not start.",
+                           qUtf8Printable(target.target));
+            return false;
+        }
         targets.append(QJsonObject{{QStringLiteral("target"), target.target},
                                    {QStringLiteral("existed"), target.existed},
                                    {QStringLiteral("placed"), ToJson(target.placed)}});
@@ -255,12 +307,18 @@ bool RestoreInterruptedSwap(const QString& root)
             if (journal.createdLib)
                 QDir().rmdir(core::JoinPath(root, QString::fromLatin1(kLibFolder))); // only when empty
             SyncSwapFolders(root);
-            if (!restored || !EndSwapJournal(root))
+            if (!restored)
                 return false;
+            if (!EndSwapJournal(root)) {
+                core::LogError(UpdaterLog(), "The record of the interrupted update cannot be removed: the backup is kept.");
+                return false;
+            }
         }
     }
     core::RemoveFolderTree(staging);
-    core::RemoveFolderTree(backup);
+    // What is left there is no part of the installation any more; a later run tries again.
+    if (!core::RemoveFolderTree(backup) && core::PathExists(backup))
+        core::LogError(UpdaterLog(), "%s cannot be removed entirely.", kBackupFolder);
     return true;
 }
 

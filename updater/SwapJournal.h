@@ -6,8 +6,11 @@
 // or power loss between the renames leaves the backup folder with that record; the next run puts
 // every old file back and removes what the swap had added -- only while it is still what the swap
 // placed: what the client wrote since stays, and the database is never removed -- then removes
-// the staging and backup folders. The record goes first once a swap ends (done or undone), so a
-// backup folder without it holds nothing to restore.
+// the staging and backup folders. What the swap placed leaves its path in one rename into the
+// backup folder and is deleted only with that folder, so a restore cut short itself leaves every
+// target whole (or, until the next run puts the old one back, missing), never half deleted.
+// Each removal and each put-back is logged in the updater's log. The record goes first once a
+// swap ends (done or undone), so a backup folder without it holds nothing to restore.
 //
 // The record is data read from disk: a target is restored only when it is one of the paths a
 // swap makes, no folder on its way (the backup folder included) is a symbolic link, and nothing
@@ -42,7 +45,8 @@ QString SwapBackupFolder(const QString& root);
 bool IsSwapTarget(const QString& target);
 
 // Writes the record into <root>/.UpDate-backup (made before) and flushes it and the folders
-// holding it to disk; false when that failed.
+// holding it to disk; false when that failed, or when a fingerprint is missing (a staged file
+// could not be read): a record the next run would refuse is never written.
 bool WriteSwapJournal(const QString& root, const SwapJournal& journal);
 // Flushes to disk the folders whose entries a restore or an undo of a swap changes (the
 // installation and its lib folder, the backup folder and its lib folder), so that they are on
@@ -53,7 +57,8 @@ bool EndSwapJournal(const QString& root);
 
 // Brings the installation at `root` back to what it was before an interrupted swap, when one
 // left its backup; then removes the staging and backup folders. False when the backup stays:
-// its record cannot be read or is refused, or a file could not be put back. The updater then
+// its record cannot be read or is refused, what the swap placed could not be moved off its path,
+// an old file could not be put back, or what stands in its place cannot be read. The updater then
 // says so and starts no new swap over it.
 bool RestoreInterruptedSwap(const QString& root);
 

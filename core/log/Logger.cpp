@@ -14,6 +14,9 @@
 #include <cstdarg>
 #include <mutex>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace core {
 namespace {
 
@@ -75,10 +78,17 @@ void AppendLogLines(const QStringList& messages, const QString& path, const char
     // The size is looked at once per call; the rest of the lines count as written unchecked.
     if (g_lineCounter < 100)
         g_lineCounter = static_cast<int>(std::min<qsizetype>(100, g_lineCounter + messages.size() - 1));
-    QFile file(path);
     // Append mode: each write lands at the end even when another process logs to the same file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // A link in the log's place is not followed: the lines would land in whatever it names.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                          0666);
+    if (fd < 0)
         return;
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return;
+    }
     QByteArray out;
     if (file.size() == 0)
         out.append("\xFF\xFE", 2);

@@ -193,7 +193,8 @@ TEST_F(BadPackageTest, ASwapCutShortIsUndoneWhenTheUpdaterStartsAgain)
     for (const bool full : {false, true}) {
         if (full)
             QFile::remove(ConfigPath());
-        const QMap<QString, QByteArray> before = Snapshot(Root());
+        // The restore logs each step: the log is no part of what is compared.
+        const QMap<QString, QByteArray> before = InstallSnapshot();
         for (int crashAfter = 1;; ++crashAfter) {
             int renames = 0;
             ReplaceOptions crashing;
@@ -216,13 +217,13 @@ TEST_F(BadPackageTest, ASwapCutShortIsUndoneWhenTheUpdaterStartsAgain)
             }
             SCOPED_TRACE((full ? "full, crash after rename " : "update, crash after rename ") +
                          std::to_string(crashAfter));
-            ASSERT_FALSE(Snapshot(Root()) == before);
+            ASSERT_FALSE(InstallSnapshot() == before);
 
             // The next start of the updater, closed by the user without updating.
             ResetScript();
             m_script->Then([](uitest::ModalContext& m) { m.SystemClose(); });
             EXPECT_EQ(UpdaterApp().InitInstance(m_options), 0);
-            ASSERT_TRUE(Snapshot(Root()) == before);
+            ASSERT_TRUE(InstallSnapshot() == before);
         }
         // The last run went through: back to the installation the next case starts from.
         QDir(Root()).removeRecursively();

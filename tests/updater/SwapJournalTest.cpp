@@ -3,6 +3,7 @@
 #include "updater/UpdaterFixture.h"
 
 #include "core/codec/TextCodec.h"
+#include "core/util/FolderOps.h"
 #include "core/util/ProgramPaths.h"
 #include "updater/ClientFilesReplacement.h"
 #include "updater/SwapJournal.h"
@@ -41,10 +42,67 @@ bool SwapCrashingAfter(const QString& root, const QString& package, bool full, i
     return false;
 }
 
+// A whole swap, the renames it made counted.
+int SwapCountingRenames(const QString& root, const QString& package)
+{
+    int renames = 0;
+    ReplaceOptions counting;
+    counting.rename = [&](const QString& from, const QString& to) {
+        ++renames;
+        return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    };
+    EXPECT_TRUE(ReplaceClientFiles(root, package, false, counting));
+    return renames;
+}
+
+// The entries of a snapshot at and below `target`.
+QMap<QString, QByteArray> Part(const QMap<QString, QByteArray>& tree, const QString& target)
+{
+    QMap<QString, QByteArray> part;
+    for (auto it = tree.begin(); it != tree.end(); ++it) {
+        if (it.key() == target || it.key().startsWith(target + '/'))
+            part.insert(it.key(), it.value());
+    }
+    return part;
+}
+
+// A snapshot without the updater's staging and backup folders.
+QMap<QString, QByteArray> WithoutUpdaterFolders(QMap<QString, QByteArray> tree)
+{
+    for (auto it = tree.begin(); it != tree.end();)
+        it = it.key().startsWith(".UpDate-") ? tree.erase(it) : std::next(it);
+    return tree;
+}
+
 class SwapJournalTest : public UpdaterTest {
 protected:
     QString Backup() const { return InRoot(".UpDate-backup"); }
     QString Outside() const { return Scratch() + "/outside"; }
+    QString Journal() const { return Backup() + "/.UpDate-journal"; }
+
+    // The updater's log in the installation, as text.
+    QString LogText() const
+    {
+        const QByteArray log = testsupport::ReadAll(InRoot("UpDate.log"));
+        EXPECT_TRUE(log.isEmpty() || log.startsWith("\xFF\xFE"));
+        return core::Utf16LeToWide(QByteArrayView(log).sliced(std::min<qsizetype>(2, log.size())));
+    }
+
+    // updater_swap_once with `args` after the installation, under strace with `options`; what
+    // it returned and strace's log.
+    std::pair<testsupport::ProcessResult, QString> TracedSwapOnce(const QStringList& options, const QStringList& args)
+    {
+        const QString log = Scratch() + "/strace.log";
+        QFile::remove(log);
+        // LeakSanitizer cannot run under ptrace: a sanitizer build's swap checks no leaks here.
+        QString asanOptions = qEnvironmentVariable("ASAN_OPTIONS");
+        asanOptions += QString(asanOptions.isEmpty() ? "" : ":") + "detect_leaks=0";
+        const auto traced = testsupport::RunProcess(
+            "strace", QStringList{"-f", "-y", "-s", "4096", "-o", log, "-E", "ASAN_OPTIONS=" + asanOptions} + options +
+                          QStringList{UPDATER_SWAP_ONCE, Root()} + args);
+        EXPECT_TRUE(QFile::exists(log)) << "strace (Debian's package strace) must run here: " << traced.err.constData();
+        return {traced, QString::fromUtf8(testsupport::ReadAll(log))};
+    }
 
     // The updater starts and is closed by the user without updating; the boxes it showed first.
     QStringList StartAndClose()
@@ -240,15 +298,10 @@ TEST_F(SwapJournalTest, EachStepOfASwapIsOnDiskBeforeTheNext)
 {
     MakeInstall();
     const QString package = UnpackedPackage(GoodPackage());
-    const QString log = Scratch() + "/strace.log";
-    // LeakSanitizer cannot run under ptrace: a sanitizer build's swap checks no leaks here.
-    QString asanOptions = qEnvironmentVariable("ASAN_OPTIONS");
-    asanOptions += QString(asanOptions.isEmpty() ? "" : ":") + "detect_leaks=0";
-    const auto traced = testsupport::RunProcess(
-        "strace", {"-f", "-y", "-s", "4096", "-o", log, "-E", "ASAN_OPTIONS=" + asanOptions, "-e",
-                   "trace=rename,renameat,renameat2,fsync,fdatasync,syncfs,unlink,unlinkat", UPDATER_SWAP_ONCE, Root(),
-                   package, "update"});
-    ASSERT_EQ(traced.exitCode, 0) << "strace (Debian's package strace) must run here: " << traced.err.constData();
+    const auto [traced, trace] = TracedSwapOnce(
+        {"-e", "trace=rename,renameat,renameat2,fsync,fdatasync,syncfs,unlink,unlinkat,mkdir,mkdirat"},
+        {package, "update"});
+    ASSERT_EQ(traced.exitCode, 0) << traced.err.constData();
 
     const QString root = QFileInfo(Root()).canonicalFilePath();
     const QString backup = root + "/.UpDate-backup";
@@ -256,13 +309,14 @@ TEST_F(SwapJournalTest, EachStepOfASwapIsOnDiskBeforeTheNext)
     const QRegularExpression renameLine(R"re(rename(?:at2?)?\((?:[^,]*, )?"([^"]*)", (?:[^,]*, )?"([^"]*)")re");
     const QRegularExpression syncLine(R"re((fsync|syncfs)\(\d+<([^>]*)>\) = 0)re");
     const QRegularExpression unlinkLine(R"re(unlink(?:at)?\((?:[^,]*, )?"([^"]*)")re");
+    const QRegularExpression mkdirLine(R"re(mkdir(?:at)?\((?:[^,]*, )?"([^"]*)".*\) = 0)re");
     QSet<QString> synced;       // folders flushed since the last rename of the swap
     bool stagedSynced = false;  // the staged copies' file system, before the record
     bool recorded = false;      // the record is in place
     bool ended = false;         // the record is gone
     int renames = 0;
     QStringList pending;        // folders the last rename changed, not flushed yet
-    for (const QString& line : QString::fromUtf8(testsupport::ReadAll(log)).split('\n')) {
+    for (const QString& line : trace.split('\n')) {
         if (const auto sync = syncLine.match(line); sync.hasMatch()) {
             if (sync.captured(1) == "syncfs")
                 stagedSynced = true;
@@ -284,6 +338,13 @@ TEST_F(SwapJournalTest, EachStepOfASwapIsOnDiskBeforeTheNext)
             ++renames;
             synced.clear();
             pending = {QFileInfo(from).absolutePath(), QFileInfo(to).absolutePath()};
+        } else if (const auto mkdir = mkdirLine.match(line); mkdir.hasMatch()) {
+            // A folder made during the swap: its name is on disk before anything moves into it.
+            const QString parent = QFileInfo(mkdir.captured(1)).absolutePath();
+            if (recorded && !ended) {
+                synced.remove(parent);
+                pending << parent;
+            }
         } else if (const auto unlink = unlinkLine.match(line); unlink.hasMatch() && unlink.captured(1) == journal) {
             for (const QString& folder : pending)
                 EXPECT_TRUE(synced.contains(folder)) << folder.toStdString() << " not flushed before the record went";
@@ -293,6 +354,168 @@ TEST_F(SwapJournalTest, EachStepOfASwapIsOnDiskBeforeTheNext)
     EXPECT_TRUE(recorded);
     EXPECT_TRUE(ended);
     EXPECT_GE(renames, 6);
+}
+
+// A swap crashed after its last rename; the restore at the next start is killed at one of its
+// renames or unlinks, or that call fails (strace's fault injection), or a file of what the swap
+// placed cannot be deleted (immutable); then a third start. After the cut-short start every target
+// is the old one or the new one, whole -- or missing while the record waits with the backup -- and
+// the installation differs from the old one only while the record is kept; the third start brings
+// the old installation back whole.
+TEST_F(SwapJournalTest, ARestoreCutShortOrFailingNeverLeavesATargetHalfDeleted)
+{
+    const QString package = UnpackedPackage(GoodPackage());
+    MakeInstall();
+    const auto before = InstallSnapshot();
+    const int renames = SwapCountingRenames(Root(), package);
+    const auto after = InstallSnapshot();
+    const QStringList targets = {"lib/Quillet", "lib/Mendrel", "lib/SmsLocalConfig_new.xml", "skin"};
+    for (const QString& target : targets)
+        ASSERT_FALSE(Part(before, target) == Part(after, target)) << target.toStdString();
+
+    // Checks the installation after the cut-short start, then starts again.
+    const auto checkThenStartAgain = [&] {
+        const auto now = WithoutUpdaterFolders(InstallSnapshot());
+        const bool recordKept = QFile::exists(Journal());
+        for (const QString& target : targets) {
+            const auto part = Part(now, target);
+            EXPECT_TRUE(part == Part(before, target) || part == Part(after, target) || (part.isEmpty() && recordKept))
+                << target.toStdString() << " is neither the old nor the new one";
+        }
+        EXPECT_TRUE(now == before || recordKept) << "the installation is not the old one and its backup went";
+        EXPECT_TRUE(StartAndClose().isEmpty());
+        EXPECT_TRUE(InstallSnapshot() == before);
+        EXPECT_FALSE(QFile::exists(Backup()));
+    };
+
+    // Each case starts from a copy of the crashed installation.
+    QDir(Root()).removeRecursively();
+    MakeInstall();
+    ASSERT_TRUE(SwapCrashingAfter(Root(), package, false, renames));
+    const QString crashed = Scratch() + "/crashed";
+    ASSERT_TRUE(core::CopyFolder(Root(), crashed));
+
+    struct Fault {
+        const char* label;
+        const char* inject;     // strace's fault injection at the n-th call
+        bool fails;             // else killed
+        std::vector<int> steps; // until one is past the restore's last such call
+    };
+    const std::vector<int> eachRename = {1, 2, 3, 4, 5, 6, 7, 8};
+    const std::vector<int> someUnlinks = {1, 2, 6, 20, 200};
+    for (const Fault& fault : {Fault{"killed at rename", "rename,renameat,renameat2:signal=KILL", false, eachRename},
+                               Fault{"killed at unlink", "unlink,unlinkat,rmdir:signal=KILL", false, someUnlinks},
+                               Fault{"a rename fails", "rename,renameat,renameat2:error=EBUSY", true, eachRename},
+                               Fault{"an unlink fails", "unlink,unlinkat,rmdir:error=EBUSY", true, someUnlinks}}) {
+        for (const int step : fault.steps) {
+            SCOPED_TRACE(std::string(fault.label) + " " + std::to_string(step));
+            QDir(Root()).removeRecursively();
+            ASSERT_TRUE(core::CopyFolder(crashed, Root()));
+            const QString inject = QString::fromLatin1(fault.inject) + ":when=" + QString::number(step);
+            const QString set = QString::fromLatin1(fault.inject).section(':', 0, 0);
+            const auto [run, trace] = TracedSwapOnce({"-e", "trace=" + set, "-e", "inject=" + inject}, {"restore"});
+            if (!trace.contains(fault.fails ? "(INJECTED)" : "+++ killed by SIGKILL")) {
+                // The restore ended before that step, and whole.
+                EXPECT_EQ(run.exitCode, 0);
+                EXPECT_TRUE(InstallSnapshot() == before);
+                EXPECT_GT(step, 1);
+                break;
+            }
+            if (fault.fails && QFile::exists(Journal())) {
+                EXPECT_EQ(run.exitCode, 1);
+                EXPECT_TRUE(LogText().contains("the backup is kept")) << LogText().toStdString();
+            }
+            checkThenStartAgain();
+        }
+    }
+
+    // A file of the placed skin that no unlink removes, as long as it is immutable.
+    QDir(Root()).removeRecursively();
+    ASSERT_TRUE(core::CopyFolder(crashed, Root()));
+    if (testsupport::RunProcess("chattr", {"+i", InRoot("skin/blue/config.xml")}).exitCode != 0) {
+        std::printf("chattr +i does not work on this file system: the immutable case is left out\n");
+        return;
+    }
+    const auto restored = testsupport::RunProcess(UPDATER_SWAP_ONCE, {Root(), "restore"});
+    EXPECT_EQ(testsupport::RunProcess("chattr", {"-R", "-i", Root()}).exitCode, 0);
+    EXPECT_EQ(restored.exitCode, 0) << "the old files are back; only the deleted copy stays behind";
+    checkThenStartAgain();
+}
+
+// Each removal and each put-back of a restore is in the updater's log.
+TEST_F(SwapJournalTest, EachRemovalAndPutBackOfARestoreIsLogged)
+{
+    const QString package = UnpackedPackage(GoodPackage());
+    MakeInstall();
+    const int renames = SwapCountingRenames(Root(), package);
+    QDir(Root()).removeRecursively();
+    MakeInstall();
+    ASSERT_TRUE(SwapCrashingAfter(Root(), package, false, renames));
+    EXPECT_TRUE(StartAndClose().isEmpty());
+    const QString log = LogText();
+    for (const char* removed : {"skin", "lib/SmsLocalConfig_new.xml", "lib/Mendrel", "lib/Quillet"})
+        EXPECT_TRUE(log.contains(QString("Removed what the interrupted update placed at %1.").arg(removed))) << removed;
+    for (const char* putBack : {"skin", "lib/Quillet"})
+        EXPECT_TRUE(log.contains(QString("Put the old %1 back.").arg(putBack))) << putBack;
+    EXPECT_EQ(log.count("Removed what"), 4);
+    EXPECT_EQ(log.count("Put the old"), 2);
+}
+
+// What stands where the swap placed a file, and is neither that file nor a plain one, cannot be
+// judged: the old copy is kept, and the user told. Once it is gone the next start restores.
+TEST_F(SwapJournalTest, WhatARestoreCannotJudgeKeepsTheBackupAndSaysSo)
+{
+    const QString package = UnpackedPackage(GoodPackage());
+    MakeInstall();
+    const auto before = InstallSnapshot();
+    const int renames = SwapCountingRenames(Root(), package);
+    QDir(Root()).removeRecursively();
+    MakeInstall();
+    ASSERT_TRUE(SwapCrashingAfter(Root(), package, false, renames));
+    ASSERT_TRUE(QFile::remove(InRoot("lib/Quillet")));
+    ASSERT_TRUE(QFile::link("/bin/true", InRoot("lib/Quillet")));
+
+    EXPECT_EQ(StartAndClose(), QStringList{InterruptedSwapText(Backup())});
+    EXPECT_EQ(QFileInfo(InRoot("lib/Quillet")).symLinkTarget(), "/bin/true");
+    EXPECT_EQ(testsupport::ReadAll(Backup() + "/lib/Quillet"), "#!/bin/sh\necho old client\n");
+    EXPECT_TRUE(QFile::exists(Journal()));
+    EXPECT_TRUE(LogText().contains("lib/Quillet cannot be told apart")) << LogText().toStdString();
+
+    ASSERT_TRUE(QFile::remove(InRoot("lib/Quillet")));
+    EXPECT_TRUE(StartAndClose().isEmpty());
+    EXPECT_TRUE(InstallSnapshot() == before);
+}
+
+// A link in the log's place is not followed: a refused record's line goes nowhere outside.
+TEST_F(SwapJournalTest, TheLogIsNotWrittenThroughALink)
+{
+    MakeInstall();
+    QDir().mkpath(Outside());
+    testsupport::WriteAll(Outside() + "/someone-elses.txt", "not the updater's");
+    ASSERT_TRUE(QFile::link(Outside() + "/someone-elses.txt", InRoot("UpDate.log")));
+    QDir().mkpath(Backup());
+    testsupport::WriteAll(Journal(), "[1, 2");
+
+    EXPECT_EQ(StartAndClose(), QStringList{InterruptedSwapText(Backup())});
+    EXPECT_EQ(testsupport::ReadAll(Outside() + "/someone-elses.txt"), "not the updater's");
+    EXPECT_TRUE(QFileInfo(InRoot("UpDate.log")).isSymLink());
+}
+
+// A staged file that cannot be read has no fingerprint the next start would accept: the swap does
+// not start, and the installation stays as it was.
+TEST_F(SwapJournalTest, AStagedFileThatCannotBeReadStartsNoSwap)
+{
+    MakeInstall();
+    const QString package = UnpackedPackage(GoodPackage());
+    const auto before = InstallSnapshot();
+    const QString staged = QFileInfo(Root()).canonicalFilePath() + "/.UpDate-staging/lib/Quillet";
+    const auto [run, trace] =
+        TracedSwapOnce({"-P", staged, "-e", "trace=read", "-e", "inject=read:error=EIO"}, {package, "update"});
+    ASSERT_TRUE(trace.contains("(INJECTED)")) << trace.toStdString();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(InstallSnapshot() == before);
+    EXPECT_TRUE(LogText().contains("The staged lib/Quillet cannot be read: the update does not start."))
+        << LogText().toStdString();
 }
 
 } // namespace
