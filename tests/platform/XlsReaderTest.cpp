@@ -221,7 +221,8 @@ TEST_F(XlsReaderTest, ReaderThatDoesNotAnswerInTimeIsEnded)
     EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1").arg(QString::fromLatin1(pid))));
 }
 
-// Whatever way the reader ends without a whole answer, the read fails cleanly and says why.
+// Whatever way the reader ends without a whole answer, or with one too large, the read fails
+// cleanly and says why.
 TEST_F(XlsReaderTest, ReaderThatCrashesOrAnswersBadlyIsAFailedRead)
 {
     const QString good = MakeWithPython("good.xls", QString::fromUtf8(kXlwtBook));
@@ -233,6 +234,8 @@ TEST_F(XlsReaderTest, ReaderThatCrashesOrAnswersBadlyIsAFailedRead)
         {"exit 3", "reader stopped on it (exit code 3)"},
         {"echo 'not an answer'", "reader gave no answer"},
         {"printf '\\121\\130\\114\\123\\001\\000\\000\\000\\011'", "cut or garbled"},
+        // far more than a workbook of a few kilobytes can need: ended before it is all read
+        {"printf 'QXLS\\001'; exec head -c 400000000 /dev/zero", "reader's answer passed"},
     };
     for (const auto& c : cases) {
         const QString reader = Path("reader.sh");
