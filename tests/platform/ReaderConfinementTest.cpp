@@ -265,8 +265,10 @@ TEST_F(ReaderConfinementTest, ReaderGetsOnlyTheStandardDescriptorsAndLimitsOfIts
     EXPECT_EQ(write(workbookEnd, "not a workbook", 14), 14);
     close(workbookEnd);
     reading->wait();
-    close(inheritable);
     EXPECT_FALSE(listed);
+    // The client's own descriptor is left as it was.
+    EXPECT_EQ(fcntl(inheritable, F_GETFD), 0);
+    close(inheritable);
 
     ASSERT_TRUE(hasWorkbookOpen()) << "the reader never opened the workbook";
     for (const auto& [fd, target] : descriptors) {
