@@ -5,7 +5,10 @@
 #include "platform/sheet/XlsWorkbook.h"
 #include "workbook/XlsBook.h"
 
+#include <QFileInfo>
+
 #include <cstring>
+#include <optional>
 
 using namespace platform::sheet;
 using sheettest::Table;
@@ -221,8 +224,7 @@ TEST_F(XlsReaderTest, ReaderThatDoesNotAnswerInTimeIsEnded)
     EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1").arg(QString::fromLatin1(pid))));
 }
 
-// Whatever way the reader ends without a whole answer, or with one too large, the read fails
-// cleanly and says why.
+// Whatever way the reader ends without a whole answer, the read fails cleanly and says why.
 TEST_F(XlsReaderTest, ReaderThatCrashesOrAnswersBadlyIsAFailedRead)
 {
     const QString good = MakeWithPython("good.xls", QString::fromUtf8(kXlwtBook));
@@ -234,8 +236,6 @@ TEST_F(XlsReaderTest, ReaderThatCrashesOrAnswersBadlyIsAFailedRead)
         {"exit 3", "reader stopped on it (exit code 3)"},
         {"echo 'not an answer'", "reader gave no answer"},
         {"printf '\\121\\130\\114\\123\\001\\000\\000\\000\\011'", "cut or garbled"},
-        // far more than a workbook of a few kilobytes can need: ended before it is all read
-        {"printf 'QXLS\\001'; exec head -c 400000000 /dev/zero", "reader's answer passed"},
     };
     for (const auto& c : cases) {
         const QString reader = Path("reader.sh");
@@ -248,6 +248,30 @@ TEST_F(XlsReaderTest, ReaderThatCrashesOrAnswersBadlyIsAFailedRead)
     platform::sheet::SetXlsReaderProgram(Path("missing-reader"));
     ExpectUnreadable(good);
     EXPECT_TRUE(ClientLog().contains("does not start"));
+}
+
+// A reader that answers far more than a workbook of a few kilobytes can need is ended before the
+// client has read it all, whether the client waits in a window's loop or in place.
+TEST_F(XlsReaderTest, AnAnswerLargerThanTheWorkbookCanNeedEndsTheReader)
+{
+    const QString good = MakeWithPython("good.xls", QString::fromUtf8(kXlwtBook));
+    const QString reader = Path("reader.sh");
+    ASSERT_TRUE(testsupport::WriteAll(reader, "#!/bin/sh\nprintf 'QXLS\\001'\nexec head -c 400000000 /dev/zero\n"));
+    QFile::setPermissions(reader, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    platform::sheet::SetXlsReaderProgram(reader);
+    for (const bool inAWindowsLoop : {false, true}) {
+        SCOPED_TRACE(inAWindowsLoop ? "in a window's loop" : "in place");
+        XlsReadControl control;
+        std::optional<ScopedXlsReadControl> scope;
+        if (inAWindowsLoop)
+            scope.emplace(control);
+        QStringList names;
+        QString error;
+        EXPECT_FALSE(ListXlsSheets(good, names, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("the reader's answer passed %1 bytes")
+                                       .arg(XlsReaderAnswerCeiling(QFileInfo(good).size()))))
+            << qPrintable(error);
+    }
 }
 
 // The reader's rows come back as written, and are refused whole when any count or length in the
