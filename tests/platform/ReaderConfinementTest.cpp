@@ -1,5 +1,6 @@
 // The .xls reader program's confinement: what a process may still do after it, shown by a probe
-// that calls the same function, and the reader confining itself before it opens a workbook.
+// that calls the same function; the reader confining itself before it opens a workbook; and what
+// the client passes the reader when it starts it.
 #include "platform/sheet/XlsReaderProcess.h"
 #include "support/BuiltXlsReader.h"
 #include "support/TestSupport.h"
