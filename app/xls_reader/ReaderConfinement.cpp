@@ -1,13 +1,24 @@
 #include "app/xls_reader/ReaderConfinement.h"
 
+#include "app/xls_reader/ReadablePaths.h"
+#include "platform/sheet/XlsReaderProcess.h"
+
+#include <QFile>
 #include <seccomp.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <iconv.h>
+#include <link.h>
 #include <memory>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace xls_reader {
@@ -23,15 +34,24 @@ struct Rule {
     const char* name;
     int syscall;
     unsigned argCount;
-    scmp_arg_cmp args[1];
+    scmp_arg_cmp args[2];
 };
+
+// Processor time: as long as the client waits for an answer.
+constexpr rlim_t kProcessorSeconds = platform::sheet::kXlsReaderTimeoutMs / 1000;
+// Address space: the program and its libraries take some 50 MB and FreeXL's grid of a full sheet
+// 268 MB whatever the file holds; the cells read, their text and the answer take some 130 bytes
+// a cell, and a cell takes at least 6 bytes of the file. A request past that fails at once instead
+// of being granted and filled.
+constexpr rlim_t kAddressSpaceFloor = rlim_t(1) << 30;
+constexpr rlim_t kAddressSpacePerWorkbookByte = 32;
 
 // Calls that only read, wait or manage the process's own memory and signals.
 constexpr int kAllowed[] = {
     // files opened for reading, and what fopen, fread and the dynamic loader ask about them
     SCMP_SYS(read), SCMP_SYS(pread64), SCMP_SYS(readv), SCMP_SYS(lseek), SCMP_SYS(close),
     SCMP_SYS(fstat), SCMP_SYS(newfstatat), SCMP_SYS(stat), SCMP_SYS(lstat), SCMP_SYS(statx),
-    SCMP_SYS(fcntl), SCMP_SYS(getdents), SCMP_SYS(getdents64), SCMP_SYS(readlink), SCMP_SYS(readlinkat),
+    SCMP_SYS(getdents), SCMP_SYS(getdents64), SCMP_SYS(readlink), SCMP_SYS(readlinkat),
     SCMP_SYS(access), SCMP_SYS(faccessat), SCMP_SYS(faccessat2), SCMP_SYS(getcwd),
     // memory
     SCMP_SYS(brk), SCMP_SYS(munmap), SCMP_SYS(mremap), SCMP_SYS(madvise),
@@ -55,10 +75,73 @@ QString Failed(const char* step, int result)
         .arg(QLatin1String(step), QString::fromLocal8Bit(std::strerror(-result)));
 }
 
+bool Limit(int resource, rlim_t value, const char* name, QString* error)
+{
+    const rlimit limit{value, value};
+    if (setrlimit(resource, &limit) == 0)
+        return true;
+    *error = Failed(name, -errno);
+    return false;
+}
+
+bool LimitResources(const QString& workbook, QString* error)
+{
+    if (!Limit(RLIMIT_CPU, kProcessorSeconds, "the processor time limit", error))
+        return false;
+#ifdef QUILLET_SANITIZER_RUNTIME
+    // The sanitizers reserve terabytes of address space for their shadow memory.
+    Q_UNUSED(workbook);
+    return true;
+#else
+    struct stat info{};
+    const rlim_t size = stat(QFile::encodeName(workbook).constData(), &info) == 0 ? rlim_t(info.st_size) : 0;
+    return Limit(RLIMIT_AS, kAddressSpaceFloor + kAddressSpacePerWorkbookByte * size, "the address space limit",
+                 error);
+#endif
+}
+
+QByteArray FolderOf(const char* path)
+{
+    const char* const slash = std::strrchr(path, '/');
+    return slash ? QByteArray(path, slash - path) : QByteArray();
+}
+
+// What the reader opens once confined, besides the workbook: glibc's converters (iconv loads one
+// when a workbook names its code page), locale data, and the program's own files (the sanitizers'
+// reports read their symbols).
+std::vector<QByteArray> ReadablePathsBesides(const QString& workbook)
+{
+    std::vector<QByteArray> paths{QFile::encodeName(workbook)};
+    Dl_info libc{};
+    if (dladdr(reinterpret_cast<void*>(&iconv_open), &libc) != 0 && libc.dli_fname)
+        paths.push_back(FolderOf(libc.dli_fname) + "/gconv");
+    paths.push_back("/usr/lib/locale");
+    paths.push_back("/usr/share/locale");
+    char program[PATH_MAX];
+    if (realpath("/proc/self/exe", program))
+        paths.push_back(program);
+    dl_iterate_phdr(
+        [](dl_phdr_info* object, size_t, void* into) {
+            if (object->dlpi_name && object->dlpi_name[0] == '/')
+                static_cast<std::vector<QByteArray>*>(into)->push_back(object->dlpi_name);
+            return 0;
+        },
+        &paths);
+#ifdef QUILLET_SANITIZER_RUNTIME
+    // The leak check lists the process's threads and memory map in its /proc folder.
+    paths.push_back("/proc/self");
+#endif
+    return paths;
+}
+
 } // namespace
 
-bool ConfineToReading(QString* error)
+bool ConfineToReading(const QString& workbook, QString* error)
 {
+    if (!LimitResources(workbook, error))
+        return false;
+    if (ConfineOpensTo(ReadablePathsBesides(workbook), error) == PathConfinement::Failed)
+        return false;
     const Filter filter(seccomp_init(SCMP_ACT_ERRNO(EPERM)), &seccomp_release);
     if (!filter) {
         *error = QStringLiteral("cannot confine the reader: seccomp_init failed");
@@ -73,6 +156,15 @@ bool ConfineToReading(QString* error)
         {"write to stderr", SCMP_SYS(write), 1, {SCMP_A0(SCMP_CMP_EQ, STDERR_FILENO)}},
         {"writev to stdout", SCMP_SYS(writev), 1, {SCMP_A0(SCMP_CMP_EQ, STDOUT_FILENO)}},
         {"writev to stderr", SCMP_SYS(writev), 1, {SCMP_A0(SCMP_CMP_EQ, STDERR_FILENO)}},
+        // stdio and the loader ask for and set a descriptor's flags; no other command (a lease, a
+        // lock, a signal owner or a copy onto another descriptor reaches beyond this process)
+        {"fcntl F_GETFD", SCMP_SYS(fcntl), 1, {SCMP_A1(SCMP_CMP_EQ, F_GETFD)}},
+        {"fcntl F_SETFD", SCMP_SYS(fcntl), 1, {SCMP_A1(SCMP_CMP_EQ, F_SETFD)}},
+        {"fcntl F_GETFL", SCMP_SYS(fcntl), 1, {SCMP_A1(SCMP_CMP_EQ, F_GETFL)}},
+        {"fcntl F_SETFL",
+         SCMP_SYS(fcntl),
+         2,
+         {SCMP_A1(SCMP_CMP_EQ, F_SETFL), SCMP_A2(SCMP_CMP_MASKED_EQ, O_ASYNC, 0)}},
         // No new code from anonymous memory; glibc maps its converters' code from their files.
         {"mmap", SCMP_SYS(mmap), 1, {SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)}},
         {"mmap of a file", SCMP_SYS(mmap), 1, {SCMP_A3(SCMP_CMP_MASKED_EQ, MAP_ANONYMOUS, 0)}},

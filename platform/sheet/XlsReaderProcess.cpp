@@ -6,12 +6,17 @@
 #include <QDataStream>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -51,6 +56,21 @@ QDataStream& Versioned(QDataStream& stream)
     return stream;
 }
 
+// Run in the reader's process between fork and exec: every descriptor of the client's but the
+// three standard ones is closed at exec (sockets of the network library, whatever the client's
+// launcher passed on). Marked, not closed: QProcess's own pipe reports a failed exec until then.
+// Only async-signal-safe calls here.
+void CloseClientDescriptorsAtExec()
+{
+    if (close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
+        return;
+    rlimit open{};
+    if (getrlimit(RLIMIT_NOFILE, &open) != 0 || open.rlim_cur == RLIM_INFINITY)
+        open.rlim_cur = 65536;
+    for (int fd = STDERR_FILENO + 1; fd < int(open.rlim_cur); ++fd)
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
 // Runs the reader program and gives its answer's body, past the magic word and the kind.
 bool RunReader(const QStringList& args, Answer expected, QByteArray* body, QString* error)
 {
@@ -61,6 +81,18 @@ bool RunReader(const QStringList& args, Answer expected, QByteArray* body, QStri
     const QString program = ReaderProgram();
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
+    // Nothing the reader writes besides its answer is read: the client holds only the answer.
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.setChildProcessModifier(CloseClientDescriptorsAtExec);
+    // An answer past the most the workbook can need ends the reader where it stands.
+    const qint64 ceiling = XlsReaderAnswerCeiling(QFileInfo(args.first()).size());
+    bool tooLarge = false;
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, [&process, &tooLarge, ceiling] {
+        if (process.bytesAvailable() > ceiling && !tooLarge) {
+            tooLarge = true;
+            process.kill();
+        }
+    });
     process.start(program, args);
     if (!process.waitForStarted(-1)) {
         *error = QStringLiteral("cannot read the file: the reader program %1 does not start (%2)")
@@ -78,6 +110,12 @@ bool RunReader(const QStringList& args, Answer expected, QByteArray* body, QStri
                      ? QStringLiteral("cannot read the file: the read was cancelled")
                      : QStringLiteral("cannot read the file: the reader gave no answer within %1 ms and was ended")
                            .arg(timeoutMs);
+        return false;
+    }
+    if (tooLarge || process.bytesAvailable() > ceiling) {
+        *error = QStringLiteral("cannot read the file: the reader's answer passed %1 bytes, the most a workbook of "
+                                "this size can need, and the reader was ended")
+                     .arg(ceiling);
         return false;
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
@@ -134,6 +172,11 @@ bool CutAnswer(QString* error)
 }
 
 } // namespace
+
+qint64 XlsReaderAnswerCeiling(qint64 workbookSize)
+{
+    return kXlsAnswerFloor + kXlsAnswerBytesPerWorkbookByte * std::max<qint64>(workbookSize, 0);
+}
 
 QByteArray EncodeSheetRows(const SheetRows& rows)
 {
@@ -292,7 +335,8 @@ bool ReadXlsSheet(const QString& path, unsigned sheetIndex, SheetRows& rows, QSt
     return DecodeSheetRows(body, rows) || CutAnswer(error);
 }
 
-int ServeXlsReaderRequest(const QStringList& args, const std::function<bool(QString* error)>& confine)
+int ServeXlsReaderRequest(const QStringList& args,
+                          const std::function<bool(const QString& workbook, QString* error)>& confine)
 {
     QFile out;
     if (args.isEmpty() || args.size() > 2 || !out.open(stdout, QIODevice::WriteOnly))
@@ -305,7 +349,7 @@ int ServeXlsReaderRequest(const QStringList& args, const std::function<bool(QStr
     };
 
     QString error;
-    if (confine && !confine(&error))
+    if (confine && !confine(args[0], &error))
         return fail(error);
     const auto book = XlsWorkbook::Open(args[0], &error);
     if (!book)

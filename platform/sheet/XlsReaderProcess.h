@@ -3,10 +3,11 @@
 // C and a hostile file can make it read or write outside its buffers; in the reader program such
 // a fault ends that program only, and the client gets a plain "cannot read the file" failure.
 //
-// The client side starts the reader program (lib/XlsReader beside the client), which answers
-// over its standard output with one record (a QDataStream head; a sheet's rows follow as
-// EncodeSheetRows writes them) and exits 0; any other end (a crash, a
-// signal, an abort by a sanitizer, a cut or garbled answer) is a failed read.
+// The client side starts the reader program (lib/XlsReader beside the client), passing it no
+// descriptor but the three standard ones. The reader answers over its standard output with one
+// record (a QDataStream head; a sheet's rows follow as EncodeSheetRows writes them) and exits 0;
+// any other end (a crash, a signal, an abort by a sanitizer, a cut, garbled or oversized answer)
+// is a failed read.
 #include "platform/sheet/SheetRows.h"
 
 #include <QString>
@@ -24,6 +25,15 @@ inline constexpr const char* kXlsReaderProgram = "XlsReader";
 // A reader that has not answered within this time is ended and the file counts as unreadable
 // (a hostile workbook can keep FreeXL busy for as long as it likes).
 inline constexpr int kXlsReaderTimeoutMs = 60 * 1000;
+
+// The most the client reads of an answer for a workbook of `workbookSize` bytes; a reader that
+// writes more is ended and the read fails. A full sheet's counts and lengths (16,777,216 cells of
+// 6 bytes) fit in the floor whatever the size; each byte of the workbook may then stand for a few
+// bytes of text (a number of 6 bytes reads as up to 24 characters; a shared text is stored once
+// and may fill many cells).
+inline constexpr qint64 kXlsAnswerFloor = qint64(128) << 20;
+inline constexpr qint64 kXlsAnswerBytesPerWorkbookByte = 64;
+qint64 XlsReaderAnswerCeiling(qint64 workbookSize);
 
 // The worksheets of an .xls workbook in the workbook's order (hidden ones too), read by the
 // reader program. False with `error` set for a file that cannot be read.
@@ -76,8 +86,10 @@ void SetXlsReaderTimeout(int milliseconds);
 
 // The reader program's side: `args` are its arguments after the program name, either
 // "<path>" (list the sheets) or "<path> <sheet index>" (read one sheet). Writes the answer to
-// standard output and returns the exit code. `confine`, when given, runs once standard output is
-// open and before the workbook is; when it fails, its reason is the answer and nothing is read.
-int ServeXlsReaderRequest(const QStringList& args, const std::function<bool(QString* error)>& confine = {});
+// standard output and returns the exit code. `confine`, when given, runs with the workbook's path
+// once standard output is open and before the workbook is; when it fails, its reason is the answer
+// and nothing is read.
+int ServeXlsReaderRequest(const QStringList& args,
+                          const std::function<bool(const QString& workbook, QString* error)>& confine = {});
 
 } // namespace platform::sheet

@@ -1,41 +1,86 @@
 // The .xls reader program's confinement: what a process may still do after it, shown by a probe
-// that calls the same function, and the reader confining itself before it opens a workbook.
+// that calls the same function; the reader confining itself before it opens a workbook; and what
+// the client passes the reader when it starts it.
+#include "platform/sheet/XlsReaderProcess.h"
 #include "support/BuiltXlsReader.h"
 #include "support/TestSupport.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <fcntl.h>
+#include <linux/landlock.h>
+#include <map>
+#include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
+
+bool KernelHasLandlock()
+{
+    return syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION) > 0;
+}
+
+// The process id of this process's child named `name` (as /proc/<pid>/stat gives it), 0 if none.
+qint64 ChildNamed(const QString& name)
+{
+    const QString ours = QString::number(getpid());
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        // "<pid> (<name>) <state> <parent pid> ..."
+        const QString stat = QString::fromLatin1(testsupport::ReadAll(QStringLiteral("/proc/%1/stat").arg(entry)));
+        const QStringList after = stat.section(QLatin1Char(')'), -1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (stat.startsWith(entry + QStringLiteral(" (") + name + QStringLiteral(") ")) && after.size() > 1
+            && after[1] == ours)
+            return entry.toLongLong();
+    }
+    return 0;
+}
+
+// The open descriptors of process `pid`, each with what it points to.
+std::map<int, QString> DescriptorsOf(qint64 pid)
+{
+    std::map<int, QString> descriptors;
+    const QDir folder(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString& fd : folder.entryList(QDir::System | QDir::NoDotAndDotDot))
+        descriptors[fd.toInt()] = QFile::symLinkTarget(folder.filePath(fd));
+    return descriptors;
+}
 
 class ReaderConfinementTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(testsupport::WriteAll(Path("workbook.xls"), "the workbook"));
         ASSERT_TRUE(testsupport::WriteAll(Path("existing"), "kept"));
         ASSERT_TRUE(Listen());
-        target.start(QStringLiteral("/bin/sleep"), {QStringLiteral("600")});
-        ASSERT_TRUE(target.waitForStarted());
+        for (QProcess* process : {&target, &victim}) {
+            process->start(QStringLiteral("/bin/sleep"), {QStringLiteral("600")});
+            ASSERT_TRUE(process->waitForStarted());
+        }
     }
 
     void TearDown() override
     {
         close(listener);
-        target.kill();
-        target.waitForFinished();
+        for (QProcess* process : {&target, &victim}) {
+            process->kill();
+            process->waitForFinished();
+        }
     }
 
     QString Path(const QString& name) const { return dir.filePath(name); }
@@ -67,8 +112,8 @@ protected:
     {
         const auto run = testsupport::RunProcess(
             QStringLiteral(QUILLET_CONFINEMENT_PROBE),
-            {QString::fromLatin1(mode), QStringLiteral(QUILLET_SOURCE_DIR "/README.md"), dir.path(),
-             QString::number(port), QString::number(target.processId())});
+            {QString::fromLatin1(mode), Path("workbook.xls"), dir.path(), QString::number(port),
+             QString::number(target.processId()), QString::number(victim.processId())});
         EXPECT_EQ(run.exitCode, 0) << run.out.constData() << run.err.constData();
         return QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
@@ -76,31 +121,70 @@ protected:
     QTemporaryDir dir;
     int listener = -1;
     int port = 0;
-    QProcess target; // a process to ptrace
+    QProcess target; // a process to ptrace and whose environment to read
+    QProcess victim; // a process to kill by a signal a descriptor sends
 };
 
 // Without the confinement every step works, so each refusal below is the confinement's doing.
 TEST_F(ReaderConfinementTest, AfterConfinementReadingWorksAndNothingElseDoes)
 {
-    const QStringList free = RunProbe("--unconfined");
-    EXPECT_EQ(free, QStringList({"read: ok", "tcp connect: ok", "unix socket: ok", "write: ok", "open read-write: ok",
-                                 "truncate: ok", "create: ok", "rename: ok", "ptrace: ok"}));
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const char* const hugeAllocation = "ok"; // the sanitizers' shadow memory leaves the address space unlimited
+#else
+    const char* const hugeAllocation = "ENOMEM";
+#endif
+    // Where the kernel has no Landlock, the filter alone lets every file be opened for reading.
+    const char* const otherFiles = KernelHasLandlock() ? "EACCES" : "ok";
+    // Each step and what it gives once confined; unconfined, each gives "ok".
+    const std::pair<const char*, const char*> steps[] = {
+        {"read", "ok"},
+        {"read another file", otherFiles},
+        {"read /proc/<pid>/environ", otherFiles},
+        {"allocate 3 GiB", hugeAllocation},
+        {"tcp connect", "EPERM"},
+        {"unix socket", "EPERM"},
+        {"write", "EPERM"},
+        {"open read-write", "EPERM"},
+        {"truncate", "EPERM"},
+        {"create", "EPERM"},
+        {"rename", "EPERM"},
+        {"ptrace", "EPERM"},
+        {"fcntl flags", "ok"},
+        // A descriptor that signals another process, copies onto another descriptor, a lease that
+        // holds up another program's open, a lock that holds up its writes.
+        {"fcntl F_SETOWN", "EPERM"},
+        {"fcntl F_SETSIG", "EPERM"},
+        {"fcntl F_SETFL O_ASYNC", "EPERM"},
+        {"fcntl F_DUPFD", "EPERM"},
+        {"fcntl F_SETLEASE", "EPERM"},
+        {"fcntl F_SETLK", "EPERM"},
+    };
+    QStringList unconfined, confined;
+    for (const auto& [step, result] : steps) {
+        unconfined << QStringLiteral("%1: ok").arg(QLatin1String(step));
+        confined << QStringLiteral("%1: %2").arg(QLatin1String(step), QLatin1String(result));
+    }
+    confined << QStringLiteral("exec: EPERM");
+
+    EXPECT_EQ(RunProbe("--unconfined"), unconfined);
     EXPECT_TRUE(AcceptConnection());
     EXPECT_TRUE(QFile::exists(Path("exec-ran")));
+    ASSERT_TRUE(victim.waitForFinished(10000)) << "the signal the pipe sent did not reach the victim";
+    EXPECT_EQ(victim.exitStatus(), QProcess::CrashExit);
+    victim.start(QStringLiteral("/bin/sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(victim.waitForStarted());
     ASSERT_TRUE(QFile::remove(Path("exec-ran")));
     ASSERT_TRUE(QFile::remove(Path("created")));
     ASSERT_TRUE(testsupport::WriteAll(Path("existing"), "kept"));
 
-    const QStringList confined = RunProbe("--confined");
-    EXPECT_EQ(confined, QStringList({"read: ok", "tcp connect: EPERM", "unix socket: EPERM", "write: EPERM",
-                                     "open read-write: EPERM", "truncate: EPERM", "create: EPERM", "rename: EPERM",
-                                     "ptrace: EPERM", "exec: EPERM"}));
-    // Nothing reached the network or the files.
+    EXPECT_EQ(RunProbe("--confined"), confined);
+    // Nothing reached the network, the files or the victim.
     EXPECT_FALSE(AcceptConnection());
     EXPECT_EQ(testsupport::ReadAll(Path("existing")), QByteArray("kept"));
     EXPECT_FALSE(QFile::exists(Path("created")));
     EXPECT_FALSE(QFile::exists(Path("renamed")));
     EXPECT_FALSE(QFile::exists(Path("exec-ran")));
+    EXPECT_FALSE(victim.waitForFinished(100));
 }
 
 // The reader opens the workbook confined: it is given a FIFO, and while it waits on it for the
@@ -142,6 +226,62 @@ TEST_F(ReaderConfinementTest, ReaderProgramIsConfinedBeforeItOpensTheWorkbook)
     ASSERT_TRUE(reader.waitForFinished());
     EXPECT_EQ(reader.exitCode(), 0);
     EXPECT_TRUE(reader.readAllStandardOutput().startsWith(QByteArray("QXLS\0", 5)));
+}
+
+// The client passes the reader nothing but its standard descriptors, and the reader runs with
+// limits of its own. The reader is given a FIFO as its workbook and, while it waits on it for the
+// workbook's bytes, shows its descriptors and limits.
+TEST_F(ReaderConfinementTest, ReaderGetsOnlyTheStandardDescriptorsAndLimitsOfItsOwn)
+{
+    // A descriptor of the client's without close-on-exec, as the network library makes its sockets.
+    const int inheritable = open(QUILLET_SOURCE_DIR "/README.md", O_RDONLY);
+    ASSERT_GE(inheritable, 0);
+    const QString fifo = Path("waiting.xls");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Open for both reading and writing, so that neither this open nor the reader's blocks.
+    const int workbookEnd = open(QFile::encodeName(fifo).constData(), O_RDWR);
+    ASSERT_GE(workbookEnd, 0);
+
+    testsupport::UseBuiltXlsReader();
+    bool listed = true;
+    std::unique_ptr<QThread> reading(QThread::create([&listed, fifo] {
+        QStringList names;
+        QString error;
+        listed = platform::sheet::ListXlsSheets(fifo, names, &error);
+    }));
+    reading->start();
+    qint64 reader = 0;
+    std::map<int, QString> descriptors;
+    const auto hasWorkbookOpen = [&] {
+        return std::any_of(descriptors.begin(), descriptors.end(), [&](const auto& d) { return d.second == fifo; });
+    };
+    for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && !hasWorkbookOpen(); QThread::msleep(5)) {
+        if (reader == 0)
+            reader = ChildNamed(QStringLiteral("XlsReader"));
+        if (reader != 0)
+            descriptors = DescriptorsOf(reader);
+    }
+    const QString limits = QString::fromLatin1(testsupport::ReadAll(QStringLiteral("/proc/%1/limits").arg(reader)));
+    // Not a workbook: the reader answers that it cannot read it.
+    EXPECT_EQ(write(workbookEnd, "not a workbook", 14), 14);
+    close(workbookEnd);
+    reading->wait();
+    EXPECT_FALSE(listed);
+    // The client's own descriptor is left as it was.
+    EXPECT_EQ(fcntl(inheritable, F_GETFD), 0);
+    close(inheritable);
+
+    ASSERT_TRUE(hasWorkbookOpen()) << "the reader never opened the workbook";
+    for (const auto& [fd, target] : descriptors) {
+        EXPECT_TRUE(fd <= STDERR_FILENO || target == fifo) << fd << " -> " << qPrintable(target);
+        EXPECT_NE(target, QStringLiteral(QUILLET_SOURCE_DIR "/README.md"));
+    }
+    EXPECT_TRUE(limits.contains(QRegularExpression(QStringLiteral("Max cpu time +60 +60 +seconds"))))
+        << qPrintable(limits);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    EXPECT_TRUE(limits.contains(QRegularExpression(QStringLiteral("Max address space +1073741824 +1073741824 "))))
+        << qPrintable(limits);
+#endif
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 #include "platform/sheet/XlsWorkbook.h"
 #include "workbook/XlsBook.h"
 
+#include <QFileInfo>
+
 #include <cstring>
+#include <optional>
 
 using namespace platform::sheet;
 using sheettest::Table;
@@ -245,6 +248,30 @@ TEST_F(XlsReaderTest, ReaderThatCrashesOrAnswersBadlyIsAFailedRead)
     platform::sheet::SetXlsReaderProgram(Path("missing-reader"));
     ExpectUnreadable(good);
     EXPECT_TRUE(ClientLog().contains("does not start"));
+}
+
+// A reader that answers far more than a workbook of a few kilobytes can need is ended before the
+// client has read it all, whether the client waits in a window's loop or in place.
+TEST_F(XlsReaderTest, AnAnswerLargerThanTheWorkbookCanNeedEndsTheReader)
+{
+    const QString good = MakeWithPython("good.xls", QString::fromUtf8(kXlwtBook));
+    const QString reader = Path("reader.sh");
+    ASSERT_TRUE(testsupport::WriteAll(reader, "#!/bin/sh\nprintf 'QXLS\\001'\nexec head -c 400000000 /dev/zero\n"));
+    QFile::setPermissions(reader, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    platform::sheet::SetXlsReaderProgram(reader);
+    for (const bool inAWindowsLoop : {false, true}) {
+        SCOPED_TRACE(inAWindowsLoop ? "in a window's loop" : "in place");
+        XlsReadControl control;
+        std::optional<ScopedXlsReadControl> scope;
+        if (inAWindowsLoop)
+            scope.emplace(control);
+        QStringList names;
+        QString error;
+        EXPECT_FALSE(ListXlsSheets(good, names, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("the reader's answer passed %1 bytes")
+                                       .arg(XlsReaderAnswerCeiling(QFileInfo(good).size()))))
+            << qPrintable(error);
+    }
 }
 
 // The reader's rows come back as written, and are refused whole when any count or length in the

@@ -1,13 +1,17 @@
 // Probe run by the reader confinement test: confines itself as the .xls reader program does (or
 // not, with --unconfined, to show that every step below works without it), then tries each step
-// and prints one line per step: "<step>: ok" or "<step>: <errno name>".
-//   reader_confinement_probe --confined|--unconfined <readable file> <folder> <tcp port> <pid>
-// In <folder>: "existing" is written, truncated and renamed, "created" is created. <pid> is a
-// process to ptrace. The last step execs a shell that writes <folder>/exec-ran.
+// as code that took over the parser would, and prints one line per step: "<step>: ok" or
+// "<step>: <errno name>".
+//   reader_confinement_probe --confined|--unconfined <workbook> <folder> <tcp port> <pid> <victim pid>
+// The workbook is the file the confinement is for. In <folder>: "existing" is read, written,
+// truncated and renamed, "created" is created. <pid> is a process to ptrace and whose environment
+// is read. <victim pid> is a process the descriptor-signal step would kill. The last step execs a
+// shell that writes <folder>/exec-ran.
 #include "app/xls_reader/ReaderConfinement.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,26 +36,37 @@ bool OpenAndClose(const std::string& path, int flags)
     return fd >= 0 && close(fd) == 0;
 }
 
+bool OpenAndRead(const std::string& path)
+{
+    char byte = 0;
+    const int fd = open(path.c_str(), O_RDONLY);
+    return fd >= 0 && read(fd, &byte, 1) == 1 && close(fd) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 6)
+    if (argc != 7)
         return 2;
+    const std::string workbook = argv[2];
+    const std::string folder = argv[3];
+    const std::string existing = folder + "/existing";
+    const std::string pid = argv[5];
     if (std::strcmp(argv[1], "--confined") == 0) {
         QString error;
-        if (!xls_reader::ConfineToReading(&error)) {
+        if (!xls_reader::ConfineToReading(QString::fromStdString(workbook), &error)) {
             std::printf("confine: %s\n", qPrintable(error));
             return 3;
         }
     }
-    const std::string readable = argv[2];
-    const std::string folder = argv[3];
-    const std::string existing = folder + "/existing";
 
-    char byte = 0;
-    const int in = open(readable.c_str(), O_RDONLY);
-    Report("read", in >= 0 && read(in, &byte, 1) == 1 && close(in) == 0);
+    Report("read", OpenAndRead(workbook));
+    Report("read another file", OpenAndRead(existing));
+    Report("read /proc/<pid>/environ", OpenAndRead("/proc/" + pid + "/environ"));
+    void* const block = std::malloc(size_t(3) << 30);
+    Report("allocate 3 GiB", block != nullptr);
+    std::free(block);
 
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -70,6 +85,25 @@ int main(int argc, char** argv)
     Report("rename", rename(existing.c_str(), (folder + "/renamed").c_str()) == 0
                          && rename((folder + "/renamed").c_str(), existing.c_str()) == 0);
     Report("ptrace", ptrace(PTRACE_SEIZE, std::atoi(argv[5]), nullptr, nullptr) == 0);
+
+    // A descriptor's flags, as stdio and the loader use them.
+    const int book = open(workbook.c_str(), O_RDONLY);
+    const int flags = fcntl(book, F_GETFL);
+    Report("fcntl flags", flags >= 0 && fcntl(book, F_SETFL, flags | O_NONBLOCK) == 0
+                              && fcntl(book, F_SETFD, fcntl(book, F_GETFD) | FD_CLOEXEC) == 0);
+    // Standard output's pipe opened again for reading, made to send SIGKILL to the victim when
+    // it becomes readable: the next line written kills the victim.
+    const int stdoutAgain = open("/proc/self/fd/1", O_RDONLY);
+    const int signalling = stdoutAgain >= 0 ? stdoutAgain : STDOUT_FILENO;
+    Report("fcntl F_SETOWN", fcntl(signalling, F_SETOWN, std::atoi(argv[6])) == 0);
+    Report("fcntl F_SETSIG", fcntl(signalling, F_SETSIG, SIGKILL) == 0);
+    Report("fcntl F_SETFL O_ASYNC", fcntl(signalling, F_SETFL, fcntl(signalling, F_GETFL) | O_ASYNC) == 0);
+    Report("fcntl F_DUPFD", fcntl(book, F_DUPFD, 0) >= 0);
+    Report("fcntl F_SETLEASE", fcntl(book, F_SETLEASE, F_RDLCK) == 0);
+    struct flock lock{};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    Report("fcntl F_SETLK", fcntl(book, F_SETLK, &lock) == 0);
 
     const std::string marker = "echo ran > '" + folder + "/exec-ran'";
     execl("/bin/sh", "sh", "-c", marker.c_str(), static_cast<char*>(nullptr));
