@@ -122,6 +122,8 @@ int CAddrExcelImportDlg::OnCreate()
         auto* list = new shell::CRSListCtrl;
         list->Create(0, QRect(), GetHwnd(), kPreviewListId);
         list->SetExtendedStyle(list->GetExtendedStyle() | shell::LVS_EX_FULLROWSELECT);
+        // Column A is a column of the file like the others: its 11-digit numbers show whole.
+        list->SetFirstColumnIndented(false);
         if (holder->AttachChild(list)) {
             m_listPreview = list;
             list->InsertColumn(0, QStringLiteral(" "), shell::LVCFMT_LEFT, kPlaceholderColumnWidth);

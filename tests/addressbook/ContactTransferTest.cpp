@@ -12,6 +12,8 @@
 #include "support/BuiltXlsReader.h"
 #include "support/XlsRecordPatch.h"
 #include "uisupport/BusyReads.h"
+#include "uisupport/ListTexts.h"
+#include "uisupport/PaintedTexts.h"
 #include "uisupport/PopupRows.h"
 
 #include <QDir>
@@ -453,6 +455,44 @@ wb.save(sys.argv[1])
     EXPECT_EQ(uitest::CancelledReadFault(cancelled), QString());
     EXPECT_EQ(BoxTexts(), QStringList({shell::NoRowsToImportMessage()}));
     EXPECT_EQ(Query("SELECT count(*) FROM Msg"), "0");
+}
+
+// The preview draws column A as the other columns, from its edge, and an 11-digit number whole;
+// columns past Z are titled AA列, AB列 … in the preview and in the mapping popups, and chosen so.
+TEST_F(ContactTransferTest, ThePreviewShowsColumnAWholeAndTitlesColumnsPastZAsASpreadsheet)
+{
+    QStringList row{"13300000000", "张三"};
+    for (int c = 3; c <= 30; ++c)
+        row << QStringLiteral("c%1").arg(c);
+    MakeXlsx(m_xlsx, {{"宽表", {row}}});
+    ASSERT_NE(MakeAndOpen(), nullptr);
+    QStringList titles, offered;
+    std::vector<uitest::PaintedText> painted;
+    Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
+                m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(m_xlsx); });
+                m.MouseClick("btn_addrselectfile_xlsimport");
+                auto* preview = m.Window()->findChild<shell::CRSListCtrl*>();
+                ASSERT_NE(preview, nullptr);
+                titles = uitest::ColumnTitles(preview);
+                painted = uitest::PaintedTexts(preview->viewport());
+                m.SetText("combobox_addrselectphone_xlsimport", "A列");
+                m_script.Then([&](ModalContext& popup) {
+                    offered = popup.Request().items;
+                    popup.Pick("combobox_popup_listbox", 29);
+                });
+                m.MouseClick("combobox_selectelse_xlsimport");
+                EXPECT_EQ(m.Text("combobox_selectelse_xlsimport"), "AD列");
+                m.MouseClick("btn_true");
+            }});
+    ASSERT_EQ(titles.size(), 30);
+    EXPECT_EQ(titles.mid(24), QStringList({"Y列", "Z列", "AA列", "AB列", "AC列", "AD列"}));
+    EXPECT_EQ(offered, titles);
+    const auto number = std::find_if(painted.begin(), painted.end(),
+                                     [](const uitest::PaintedText& t) { return t.text.startsWith("1330000"); });
+    ASSERT_NE(number, painted.end());
+    EXPECT_EQ(number->text, "13300000000");
+    EXPECT_LT(number->at.x(), 4.0) << "column A's text begins further in than the other columns'";
+    EXPECT_EQ(Query("SELECT M_Handset, M_Else FROM Msg"), "13300000000|c30");
 }
 
 // A close of the busy dialog as the window system sends it (Alt+F4) is its 取消: the reader is
