@@ -5,6 +5,7 @@
 #include "messaging/SendTypes.h"
 #include "platform/skin/SkinWindow.h"
 #include "shell/db/CustomFields.h"
+#include "shell/dialogs/ImportColumnTitle.h"
 #include "shell/dialogs/PopupPlacement.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/login/LoginGlobals.h"
@@ -86,11 +87,6 @@ std::array<QString, 5> CustomFieldNames(const std::vector<shell::CustomFieldDef>
     return names;
 }
 
-QString ColumnName(int index)
-{
-    return QStringLiteral("%1列").arg(QChar(u'A' + index));
-}
-
 } // namespace
 
 // ---- per-row texts -------------------------------------------------------------------------------
@@ -100,7 +96,7 @@ RowTextComposer::RowTextComposer(QString text, bool columns, const std::vector<s
 {
     if (columns)
         for (int i = 0; i < 26; ++i)
-            m_steps.push_back({QLatin1Char('<') + ColumnName(i) + QLatin1Char('>'), int(RecipientField::ColA) + i});
+            m_steps.push_back({QLatin1Char('<') + shell::ImportColumnTitle(i) + QLatin1Char('>'), int(RecipientField::ColA) + i});
     m_steps.push_back({QStringLiteral("<姓名>"), int(RecipientField::Name)});
     m_steps.push_back({QStringLiteral("<手机>"), int(RecipientField::Mobile)});
     m_steps.push_back({QStringLiteral("<称呼>"), int(RecipientField::CallName)});
@@ -389,7 +385,7 @@ int ShowInsertFieldPopup(SendPages& pages, SkinControl* combo)
     int height = shell::PopupListHeight(6);
     if (pages.m_bPerSms && pages.m_nRecipientSource == 2) {
         for (int i = 0; i < pages.m_nImportColumnCount - 1 && i < 26; ++i)
-            items << ColumnName(i);
+            items << shell::ImportColumnTitle(i);
         height = shell::PopupListHeight(items.size(), 6); // no empty row under the last column
     } else {
         items << QStringLiteral("手机") << QStringLiteral("姓名") << QStringLiteral("称呼") << QStringLiteral("性别");

@@ -5,6 +5,7 @@
 #include "core/util/Dates.h"
 #include "shell/dialogs/CShowMsgDlg.h"
 #include "shell/dialogs/FileChoosers.h"
+#include "shell/dialogs/ImportColumnTitle.h"
 #include "shell/dialogs/ImportFileReads.h"
 #include "shell/dialogs/PopupPlacement.h"
 #include "shell/db/LocalDatabase.h"
@@ -64,12 +65,6 @@ QString EmptyCell(SheetKind kind)
     return kind == SheetKind::Csv ? QString() : QStringLiteral(" ");
 }
 
-// "A列", "B列", ...; past Z the characters that follow it.
-QString ColumnTitle(int column)
-{
-    return QChar(char16_t(u'A' + column)) + QStringLiteral("列");
-}
-
 // A birthday cell: a date of up to 50 characters becomes yyyy/MM/dd, other text stays; a
 // longer text is cut to 50 characters as it is.
 QString ImportedBirthday(const QString& text)
@@ -81,6 +76,11 @@ QString ImportedBirthday(const QString& text)
 }
 
 } // namespace
+
+QString CAddrExcelImportDlg::NoValidMobileMessage()
+{
+    return QStringLiteral("手机号列中没有有效的手机号（11位，不以0开头），未导入任何联系人！请调整手机号列。");
+}
 
 const platform::ui::SkinEventRow<CAddrExcelImportDlg> CAddrExcelImportDlg::kSkinEventMap[] = {
     {u"btn_addrselectfile_xlsimport", SKIN_EVENT_CLICK, &CAddrExcelImportDlg::SelectImportFile},
@@ -122,6 +122,8 @@ int CAddrExcelImportDlg::OnCreate()
         auto* list = new shell::CRSListCtrl;
         list->Create(0, QRect(), GetHwnd(), kPreviewListId);
         list->SetExtendedStyle(list->GetExtendedStyle() | shell::LVS_EX_FULLROWSELECT);
+        // Column A is a column of the file like the others: its 11-digit numbers show whole.
+        list->SetFirstColumnIndented(false);
         if (holder->AttachChild(list)) {
             m_listPreview = list;
             list->InsertColumn(0, QStringLiteral(" "), shell::LVCFMT_LEFT, kPlaceholderColumnWidth);
@@ -171,6 +173,8 @@ int CAddrExcelImportDlg::SelectImportFile(SkinControl*, intptr_t, intptr_t)
     if (kind == SheetKind::Other)
         return 0;
     const shell::ImportFileSheets file = shell::ListImportFile(GetHwnd(), path);
+    if (ShownPath() != path)
+        return 0;  // another file was chosen meanwhile: this read is no longer wanted
     if (!file.listed.ok) {
         if (!file.listed.message.isEmpty())
             ShowMessage(file.listed.message);
@@ -188,7 +192,24 @@ void CAddrExcelImportDlg::ForgetFile()
 {
     m_vecSheetNames.clear();
     SetSheetText(QString());
+    ForgetMappings();
     ShowRows(platform::sheet::SheetRows());
+}
+
+void CAddrExcelImportDlg::ForgetMappings()
+{
+    for (const Mapping& mapping : kMappings) {
+        if (SkinControl* combo = FindControl(QString::fromUtf16(mapping.combo))) {
+            combo->SetText(QString());
+            combo->Redraw();
+        }
+    }
+}
+
+QString CAddrExcelImportDlg::ShownPath() const
+{
+    SkinControl* edit = FindControl(kPathEdit);
+    return edit ? edit->GetText() : QString();
 }
 
 void CAddrExcelImportDlg::SetSheetText(const QString& sheet)
@@ -220,13 +241,17 @@ void CAddrExcelImportDlg::OnPopupListPick(SkinControl* combo)
 {
     if (!combo || combo->GetName() != kSheetCombo)
         return;
+    // Columns mapped for another sheet are no columns of this one.
+    ForgetMappings();
     const QString sheet = combo->GetText();
-    SkinControl* edit = FindControl(kPathEdit);
-    const QString path = edit ? edit->GetText() : QString();
+    const QString path = ShownPath();
     const SheetKind kind = KindOf(path);
     if (sheet.isEmpty() || path.isEmpty() || kind == SheetKind::Other)
         return;
-    ShowSheetRows(shell::ReadImportSheet(GetHwnd(), path, sheet), EmptyCell(kind));
+    const shell::ImportSheetRows rows = shell::ReadImportSheet(GetHwnd(), path, sheet);
+    if (ShownPath() != path || combo->GetText() != sheet)
+        return;  // another file or sheet was chosen meanwhile: this read is no longer wanted
+    ShowSheetRows(rows, EmptyCell(kind));
 }
 
 void CAddrExcelImportDlg::ShowSheetRows(const shell::ImportSheetRows& sheet, const QString& emptyCell)
@@ -247,7 +272,7 @@ void CAddrExcelImportDlg::ShowRows(const platform::sheet::SheetRows& rows, const
         return;
     m_vecColumnNames.clear();
     for (int c = 0; c < rows.columnCount; ++c)
-        m_vecColumnNames << ColumnTitle(c);
+        m_vecColumnNames << shell::ImportColumnTitle(c);
     m_listPreview->DeleteAllItems();
     for (int c = m_listPreview->GetColumnCount() - 1; c >= 0; --c)
         m_listPreview->DeleteColumn(c);
@@ -313,6 +338,10 @@ int CAddrExcelImportDlg::ImportContacts(SkinControl*, intptr_t, intptr_t)
             const QString text = cell(row, f);
             m_vecFields[f] << (f == kImportBirthday ? ImportedBirthday(text) : text.left(kMappings[f].kept));
         }
+    }
+    if (m_vecFields[kImportMobile].isEmpty()) {
+        ShowMessage(NoValidMobileMessage());
+        return 0;
     }
     m_bImported = 1;
     CloseSkinWindow();

@@ -3,7 +3,8 @@
 // spreadsheet (.xls, .xlsx or .csv), one of its sheets, sees it in a preview, maps sheet columns
 // to up to 19 contact fields and presses OK. The rows whose mobile number passes the import
 // rule come back in m_vecFields; the dialog writes nothing itself. Another file, or a failed
-// read, leaves nothing of the file before to import; a file of one sheet is previewed at once.
+// read, leaves nothing of the file before to import (no rows, no column mappings), nor does another
+// sheet leave its mappings; a file of one sheet is previewed at once.
 #include "platform/ui/SkinDialog.h"
 #include "shell/controls/CRSListCtrl.h"
 #include "shell/db/CustomFields.h"
@@ -53,6 +54,9 @@ public:
     int ShowColumnList(platform::skin::SkinControl* control, intptr_t first, intptr_t second);
     void OnPopupListPick(platform::skin::SkinControl* combo) override;
 
+    // Said when OK finds no valid mobile number in the mapped column; the dialog stays open.
+    static QString NoValidMobileMessage();
+
     // Popup height for n entries: eight whole rows at most, the rest scrolls.
     static int PopupListHeight(int entries) { return shell::PopupListHeight(entries, 8); }
 
@@ -61,8 +65,11 @@ protected:
     void OnDestroy() override;
 
 private:
-    // Empties the sheet list and its combobox, the preview and the column titles.
+    // Empties the sheet list and its combobox, the mapping comboboxes, the preview and the column
+    // titles.
     void ForgetFile();
+    void ForgetMappings();
+    QString ShownPath() const;
     void SetSheetText(const QString& sheet);
     void ShowPopupUnder(platform::skin::SkinControl* combo, const QStringList& entries);
     // A sheet's rows into the preview; a failed read forgets the file and says why.

@@ -6,6 +6,7 @@
 #include "platform/skin/SkinControl.h"
 #include "platform/ui/ModalRunner.h"
 #include "messaging/MessageBoxes.h"
+#include "shell/dialogs/ImportColumnTitle.h"
 #include "shell/dialogs/ImportFileReads.h"
 #include "shell/dialogs/PopupPlacement.h"
 
@@ -128,11 +129,6 @@ CSmsExcelImportDlg::CSmsExcelImportDlg(int personalised, int withContent, QWidge
 
 CSmsExcelImportDlg::~CSmsExcelImportDlg() = default;
 
-QString CSmsExcelImportDlg::ColumnHeader(int index)
-{
-    return QString(QChar(char16_t(u'A' + index))) + QStringLiteral("列");
-}
-
 int CSmsExcelImportDlg::OnCreate()
 {
     if (!AttachSkin(QStringLiteral("sendsms_excelimport_win")))
@@ -191,27 +187,31 @@ void CSmsExcelImportDlg::SetComboText(const char* name, const QString& text) con
 
 void CSmsExcelImportDlg::ForgetFile()
 {
-    m_nRowCount = 0;
     m_vecSheetNames.clear();
-    for (const char* name : {kSheetCombo, kNumberCombo, kFirstRowCombo, kLastRowCombo})
-        SetComboText(name, QString());
+    SetComboText(kSheetCombo, QString());
+    ForgetSheetChoices();
     ShowPreview(platform::sheet::SheetRows());
+}
+
+void CSmsExcelImportDlg::ForgetSheetChoices()
+{
+    m_nRowCount = 0;
+    for (const char* name : {kNumberCombo, kNameCombo, kContentCombo, kFirstRowCombo, kLastRowCombo})
+        SetComboText(name, QString());
 }
 
 int CSmsExcelImportDlg::ChooseImportFile(SkinControl*, intptr_t, intptr_t)
 {
-    // Nothing of the file chosen before stays to be imported (the name and content columns
-    // keep their texts).
-    ForgetFile();
-    SetComboText(kPathEdit, QString());
-
     platform::ui::FileChooserSpec spec;
     spec.folder = QDir::currentPath();
     spec.filter = core::NameFiltersFromPipeFilter(QString::fromUtf16(kImportFilter)).join(QStringLiteral(";;"));
     spec.owner = GetHwnd();
     const QString chosen = platform::ui::ChooseFile(spec);
     if (chosen.isEmpty())
-        return 0;
+        return 0;  // cancelled: the file read before stays
+    // Nothing of the file chosen before stays to be imported.
+    ForgetFile();
+    SetComboText(kPathEdit, QString());
     // Logs the path; refuses one of 200 characters or more.
     const core::ChosenPathCheck check = core::CheckChosenPaths({chosen});
     if (!check.message.isEmpty())
@@ -227,6 +227,8 @@ int CSmsExcelImportDlg::ChooseImportFile(SkinControl*, intptr_t, intptr_t)
     if (KindOfPath(path) == ImportFileKind::Other)
         return 0;
     shell::ImportFileSheets file = shell::ListImportFile(GetHwnd(), path);
+    if (ComboText(kPathEdit) != path)
+        return 0;  // another file was chosen meanwhile: this read is no longer wanted
     if (!file.listed.ok) {
         if (!file.listed.message.isEmpty())
             ShowOneButtonMessage(GetHwnd(), file.listed.message);
@@ -273,14 +275,16 @@ void CSmsExcelImportDlg::OnImportPopupPick(SkinControl* combo)
 {
     if (!combo || combo->GetName().trimmed().compare(QLatin1String(kSheetCombo), Qt::CaseInsensitive) != 0)
         return;
-    m_nRowCount = 0;
-    for (const char* name : {kNumberCombo, kFirstRowCombo, kLastRowCombo})
-        SetComboText(name, QString());
+    // Columns and rows chosen for another sheet are none of this one.
+    ForgetSheetChoices();
     const QString sheet = combo->GetText().trimmed();
     const QString path = ComboText(kPathEdit);
     if (sheet.isEmpty() || path.isEmpty() || KindOfPath(path) == ImportFileKind::Other)
         return;
-    ShowSheetRows(shell::ReadImportSheet(GetHwnd(), path, sheet));
+    shell::ImportSheetRows rows = shell::ReadImportSheet(GetHwnd(), path, sheet);
+    if (ComboText(kPathEdit) != path || combo->GetText().trimmed() != sheet)
+        return;  // another file or sheet was chosen meanwhile: this read is no longer wanted
+    ShowSheetRows(std::move(rows));
 }
 
 void CSmsExcelImportDlg::ShowSheetRows(shell::ImportSheetRows sheet)
@@ -306,7 +310,7 @@ void CSmsExcelImportDlg::ShowPreview(platform::sheet::SheetRows rows)
         m_vecColumnNames.reserve(rows.columnCount + 1);
         m_vecColumnNames << QStringLiteral("序号");
         for (int column = 0; column < rows.columnCount; ++column)
-            m_vecColumnNames << ColumnHeader(column);
+            m_vecColumnNames << shell::ImportColumnTitle(column);
     }
     m_preview = std::make_shared<const SheetPreviewRows>(std::move(rows));
     if (!m_listPreview)

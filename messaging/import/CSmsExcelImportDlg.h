@@ -4,8 +4,9 @@
 // columns holding the number, the name and (personalised page) the per-row content, and the
 // first and last row. Confirming checks every number of the range and hands back parallel lists
 // of numbers, names, contents and whole rows; the send pages turn them into recipients. Another
-// file, or a failed read, leaves nothing of the file before to import; a file of one sheet is
-// previewed at once.
+// file, or a failed read, leaves nothing of the file before to import (no rows, no column
+// choices), nor does another sheet leave its column choices; a cancelled file chooser leaves the
+// file read before; a file of one sheet is previewed at once.
 #include "platform/sheet/SheetRows.h"
 #include "platform/ui/SkinDialog.h"
 #include "shell/controls/CRSListCtrl.h"
@@ -75,18 +76,17 @@ public:
     int m_bWithContent = 0;
     int m_nRowCount = 0;
 
-    // The header of preview column `index` + 1 ('A' + index, past 'Z' the characters after it).
-    static QString ColumnHeader(int index);
-
 protected:
     int OnCreate() override;
     void OnDestroy() override;
 
 private:
     void CreateImportPreviewList();
-    // Empties the sheet list, the sheet, number and row-range choices, the preview and the
+    // Empties the sheet list, the sheet, column and row-range choices, the preview and the
     // column titles.
     void ForgetFile();
+    // Empties the number, name and content columns and the row range.
+    void ForgetSheetChoices();
     // A sheet's rows into the preview and the row range; a failed read forgets the file and
     // says why.
     void ShowSheetRows(shell::ImportSheetRows sheet);

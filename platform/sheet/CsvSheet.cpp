@@ -2,6 +2,7 @@
 
 #include "core/codec/AnsiCodec.h"
 #include "core/csv/CsvFile.h"
+#include "platform/sheet/ReadCancel.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -59,6 +60,11 @@ bool ReadCsvFileRows(const QString& path, SheetRows& rows, QString* error)
     std::vector<QStringView> fields;
     bool first = true;
     while (csv.ReadCsvLine(fields)) {
+        if (ReadCancelled()) {
+            rows = SheetRows();
+            *error = QLatin1String(kReadCancelledError);
+            return false;
+        }
         if (first) {
             rows.UseText(csv.Text());
             rows.columnCount = static_cast<int>(std::min<size_t>(fields.size(), kMaxSheetColumns));

@@ -3,6 +3,7 @@
 #include "core/log/Logger.h"
 #include "platform/sheet/CsvSheet.h"
 #include "platform/sheet/XlsReaderProcess.h"
+#include "platform/sheet/XlsWorkbook.h"
 #include "platform/sheet/XlsxWorkbook.h"
 
 #include <QFile>
@@ -115,6 +116,12 @@ QString UnreadableWorkbookMessage()
     return QStringLiteral("选择的Excel文件可能对工作薄进行了密码保护，或格式不兼容，或已被破坏！请调整后尝试！");
 }
 
+QString TooLargeWorkbookMessage()
+{
+    return QStringLiteral("选择的Excel文件太大（不同的文字超过%1个），无法读取！请在Excel中将它另存为.xlsx文件或CSV文件后再导入。")
+        .arg(kMaxXlsSharedTexts);
+}
+
 SheetFileKind DetectSheetFileKind(const QString& path)
 {
     if (HasCsvName(path))
@@ -141,7 +148,8 @@ SheetListResult SetXlsxVectorListInfo(QStringList& sheetNames, QStringList& colu
     if (!ListWorkbookSheets(path, names, &error)) {
         QLOG_ERROR("%s", kListSheetsFailedLog);
         QLOG_ERROR("sheet list of %s: %s", qUtf8Printable(path), qUtf8Printable(error));
-        return {false, UnreadableWorkbookMessage()};
+        const bool tooLarge = error.startsWith(QLatin1String(kXlsTooLargeError));
+        return {false, tooLarge ? TooLargeWorkbookMessage() : UnreadableWorkbookMessage()};
     }
     for (const QString& name : names)
         sheetNames << SheetEntryName(name);

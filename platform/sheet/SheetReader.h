@@ -15,6 +15,8 @@ namespace platform::sheet {
 
 // Shown (one-button message box) when a workbook's sheets cannot be listed.
 QString UnreadableWorkbookMessage();
+// Shown instead when an .xls workbook holds more different texts than the reader can.
+QString TooLargeWorkbookMessage();
 // The ERROR line of a failed sheet listing, and that of a failed sheet read.
 inline constexpr const char* kListSheetsFailedLog = "SetXlsxVectorListInfo is failed, in catch";
 inline constexpr const char* kReadSheetFailedLog = "catch in CAddrExcelImportDlg ReadXlsx";
@@ -33,7 +35,7 @@ struct SheetListResult {
 
 // Empties both lists; for a non-empty path fills `sheetNames` with the workbook's worksheets
 // ("name$", in the workbook's order, hidden sheets too). A file that is no readable workbook
-// (damaged, password protected, unsupported, a zip bomb) leaves the list empty, logs
+// (damaged, password protected, unsupported, a zip bomb, too large) leaves the list empty, logs
 // kListSheetsFailedLog and returns the message.
 SheetListResult SetXlsxVectorListInfo(QStringList& sheetNames, QStringList& columnNames, const QString& path);
 

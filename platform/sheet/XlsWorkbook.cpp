@@ -53,9 +53,8 @@ std::unique_ptr<XlsWorkbook> XlsWorkbook::Open(const QString& path, QString* err
     // FreeXL drops a workbook it gives up on while parsing its records and still answers
     // FREEXL_OK: it does so for a shared-string table of more than kMaxXlsSharedTexts texts.
     if (!handle) {
-        *error = QStringLiteral("the workbook is too large for the reader: FreeXL gave no workbook (it holds at "
-                                "most %1 different texts)")
-                     .arg(kMaxXlsSharedTexts);
+        *error = QLatin1String(kXlsTooLargeError)
+                 + QStringLiteral(": FreeXL gave no workbook (it holds at most %1 different texts)").arg(kMaxXlsSharedTexts);
         return nullptr;
     }
     unsigned int info = 0;

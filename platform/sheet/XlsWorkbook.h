@@ -15,6 +15,9 @@ inline constexpr unsigned kMaxXlsRows = 65536;
 // The different texts (the shared-string table) a workbook may hold for FreeXL 1.0.6; it refuses
 // a workbook with more as a whole.
 inline constexpr unsigned kMaxXlsSharedTexts = 1u << 20;
+// How the error of a workbook refused for more texts than that begins (the client tells the user
+// so, as it comes back from the reader program).
+inline constexpr const char* kXlsTooLargeError = "the workbook is too large for the reader";
 
 class XlsWorkbook {
 public:

@@ -1,5 +1,7 @@
 #include "platform/sheet/XlsxPackage.h"
 
+#include "platform/sheet/ReadCancel.h"
+
 #include <QFile>
 #include <zip.h>
 
@@ -90,6 +92,11 @@ bool XlsxPackage::ReadPart(const std::string& name, const Sink& sink, QString* e
         }
         if (got == 0)
             break;
+        if (ReadCancelled()) {
+            *error = QLatin1String(kReadCancelledError);
+            ok = false;
+            break;
+        }
         total += got;
         if (total > kMaxPartBytes
             || (total > kRatioGraceBytes && total > kMaxCompressionRatio * std::max<qint64>(packed, 1))) {

@@ -81,6 +81,10 @@ public:
     void SetImageList(const QList<QPixmap>& images);
     const QList<QPixmap>& GetImageList() const { return m_images; }
     int GetItemImage(int item) const;
+    // The first column's text begins 24 pixels in, room for an image, unless a list that shows
+    // none asks for it to begin at the column's edge like the other columns'.
+    void SetFirstColumnIndented(bool indented) { m_firstColumnIndented = indented; }
+    bool IsFirstColumnIndented() const { return m_firstColumnIndented; }
 
     int GetCountPerPage() const;
     int GetTopIndex() const;
@@ -116,6 +120,7 @@ private:
     ListFrame* m_frame = nullptr;
     QFont m_fontList;
     QList<QPixmap> m_images;
+    bool m_firstColumnIndented = true;
     std::vector<int> m_formats;
     std::vector<bool> m_dateTimeColumns;
     QPointer<QWidget> m_owner;

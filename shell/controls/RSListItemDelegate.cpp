@@ -27,7 +27,8 @@ void RSListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         const int image = m_list->GetItemImage(index.row());
         if (!images.isEmpty() && image >= 0 && image < images.size())
             painter->drawPixmap(cell.topLeft() + kImageOffset, images[image]);
-        textRect.setLeft(cell.left() + kTextIndent);
+        if (m_list->IsFirstColumnIndented())
+            textRect.setLeft(cell.left() + kTextIndent);
     } else {
         const int format = m_list->GetColumnFormat(index.column());
         if (format & LVCFMT_RIGHT)

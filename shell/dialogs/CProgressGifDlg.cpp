@@ -6,6 +6,7 @@
 #include "platform/ui/ModalRunner.h"
 
 #include <QGuiApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -112,11 +113,17 @@ void CProgressGifDlg::OfferCancel(std::function<void()> onCancel)
     m_cancel->setGeometry(QRect(QPoint((kSize.width() - button.width()) / 2,
                                        kSize.height() + (kCancelRowHeight - button.height()) / 2),
                                 button));
-    connect(m_cancel, &QPushButton::clicked, this, [this] {
-        m_cancel->setEnabled(false);
-        if (m_onCancel)
-            m_onCancel();
-    });
+    connect(m_cancel, &QPushButton::clicked, this, &CProgressGifDlg::Cancel);
+}
+
+void CProgressGifDlg::Cancel()
+{
+    // Once per run: the button stays disabled until the next run shows the dialog.
+    if (!m_cancel || !m_cancel->isEnabled())
+        return;
+    m_cancel->setEnabled(false);
+    if (m_onCancel)
+        m_onCancel();
 }
 
 void CProgressGifDlg::EndIfLatched(quint64 run)
@@ -158,6 +165,18 @@ void CProgressGifDlg::keyPressEvent(QKeyEvent* event)
     default:
         QDialog::keyPressEvent(event);
     }
+}
+
+void CProgressGifDlg::closeEvent(QCloseEvent* event)
+{
+    // Work the user may stop is stopped, not left running behind a hidden dialog; the dialog
+    // itself ends when its work does.
+    if (m_cancel) {
+        event->ignore();
+        Cancel();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 } // namespace shell

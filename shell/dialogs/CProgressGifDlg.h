@@ -4,7 +4,8 @@
 // closed by that task. The close is latched per run: ArmClose starts a run and forgets earlier
 // closes; a close of the current run that comes before the dialog's loop starts makes RunModal
 // return at once, and a close tagged with an earlier run (an abandoned task) is ignored. Enter
-// and Esc do nothing.
+// and Esc do nothing. When the dialog offers 取消, a close from the window system (Alt+F4, the
+// close box) is that 取消.
 #include "shell/controls/CGifPicture.h"
 
 #include <QDialog>
@@ -49,7 +50,8 @@ public:
     bool IsLooping() const;
 
     // Work the user may stop: the dialog shows a "取消" button under the animation, and a click
-    // on it runs `onCancel` (UI thread) once per run; the dialog stays until its work closes it.
+    // on it, or a close from the window system, runs `onCancel` (UI thread) once per run; the
+    // dialog stays until its work (or `onCancel`) closes it.
     void OfferCancel(std::function<void()> onCancel);
     static constexpr int kCancelRowHeight = 36;
 
@@ -58,8 +60,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void Cancel();
     bool CloseLatched(quint64 run) const;
     void EndIfLatched(quint64 run);
     QString SkinFolder() const;

@@ -1,11 +1,19 @@
 #include "shell/dialogs/ImportFileReads.h"
 
+#include "core/log/Logger.h"
+#include "platform/sheet/ReadCancel.h"
 #include "platform/sheet/SheetReader.h"
 #include "platform/sheet/XlsReaderProcess.h"
+#include "platform/ui/Marshal.h"
 #include "shell/dialogs/CProgressGifDlg.h"
+#include "shell/task/CTaskThread.h"
 #include "shell/task/TaskNames.h"
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace shell {
@@ -14,14 +22,10 @@ namespace {
 
 using platform::sheet::SheetFileKind;
 
-// Runs `read` inside the busy dialog's loop over `owner` when the reader program does the
-// reading, else in place. False when the user cancelled.
-bool RunRead(QWidget* owner, const QString& path, const std::function<void()>& read)
+// Reads an .xls file inside the busy dialog's loop over `owner`: the reader program is waited for
+// in a local loop, and 取消 ends it. False when the user cancelled.
+bool RunXlsRead(QWidget* owner, const std::function<void()>& read)
 {
-    if (platform::sheet::DetectSheetFileKind(path) != SheetFileKind::Xls) {
-        read();
-        return true;
-    }
     platform::sheet::XlsReadControl control;
     CProgressGifDlg busy(owner);
     busy.OfferCancel([&control] { control.Cancel(); });
@@ -40,6 +44,70 @@ bool RunRead(QWidget* owner, const QString& path, const std::function<void()>& r
     // A modal runner that ran no loop (a scripted one) leaves the read to be done here.
     work();
     return !control.IsCancelled();
+}
+
+// What a read on its own thread shares with the window's thread.
+struct ThreadRead {
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> finished{false};
+    // Window's thread only: the dialog to close when the read is done, null once its run is over.
+    CProgressGifDlg* busy = nullptr;
+    quint64 run = 0;
+};
+
+// Reads a file on a thread of its own while the busy dialog's loop runs over `owner`. `read`
+// must own what it writes: after 取消 it may go on past this call. True when the read ended and
+// was not cancelled; only then may its results be used.
+bool RunThreadRead(QWidget* owner, const std::function<void()>& read)
+{
+    const auto state = std::make_shared<ThreadRead>();
+    CProgressGifDlg busy(owner);
+    busy.ArmClose();
+    state->busy = &busy;
+    state->run = busy.CurrentRun();
+    busy.OfferCancel([&busy, state] {
+        state->cancelled = true;
+        busy.CloseBusy();
+    });
+    std::thread worker;
+    try {
+        worker = std::thread([state, read] {
+            {
+                const platform::sheet::ScopedReadCancel scope(state->cancelled);
+                read();
+            }
+            state->finished = true;
+            platform::ui::Post([state] {
+                if (state->busy)
+                    state->busy->CloseBusy(state->run);
+            });
+        });
+    } catch (const std::system_error&) {
+        QLOG_ERROR("the import read cannot get a thread of its own: read in place");
+        state->busy = nullptr;
+        read();
+        return true;
+    }
+    busy.RunModal(QString::fromUtf16(kBusyGifLoading));
+    state->busy = nullptr;
+    // A run that ended before the read (取消, a close, the application leaving its loops) gives
+    // the read up.
+    if (!state->finished)
+        state->cancelled = true;
+    if (state->finished)
+        worker.join();
+    else
+        AdoptAbandonedThread(std::move(worker));
+    return !state->cancelled;
+}
+
+// Runs `read` under the busy dialog over `owner` as the file's kind wants it. False when the
+// user cancelled; `read` must own what it writes (see RunThreadRead).
+bool RunRead(QWidget* owner, const QString& path, const std::function<void()>& read)
+{
+    if (platform::sheet::DetectSheetFileKind(path) == SheetFileKind::Xls)
+        return RunXlsRead(owner, read);
+    return RunThreadRead(owner, read);
 }
 
 ImportRead ReadOutcome(bool ok, bool cancelled, QString message)
@@ -76,28 +144,40 @@ void Settle(ImportSheetRows& result, bool cancelled, const QString& path)
 
 ImportFileSheets ListImportFile(QWidget* owner, const QString& path)
 {
-    ImportFileSheets result;
-    platform::sheet::SheetListResult listed;
-    const bool done = RunRead(owner, path, [&] {
+    struct Listing {
+        platform::sheet::SheetListResult listed;
+        ImportFileSheets file;
+    };
+    const auto out = std::make_shared<Listing>();
+    const bool done = RunRead(owner, path, [out, path] {
         QStringList columns;
-        listed = platform::sheet::ListSheets(result.sheets, columns, path);
-        if (listed.ok && result.sheets.size() == 1) {
-            result.onlySheetRead = true;
-            ReadRows(path, result.sheets.constFirst(), result.onlySheet);
+        out->listed = platform::sheet::ListSheets(out->file.sheets, columns, path);
+        if (out->listed.ok && out->file.sheets.size() == 1) {
+            out->file.onlySheetRead = true;
+            ReadRows(path, out->file.sheets.constFirst(), out->file.onlySheet);
         }
     });
-    result.listed = ReadOutcome(listed.ok, !done, listed.message);
+    ImportFileSheets result;
+    if (!done) {
+        result.listed = ReadOutcome(false, true, {});
+        return result;
+    }
+    result = std::move(out->file);
+    result.listed = ReadOutcome(out->listed.ok, false, out->listed.message);
     if (!result.listed.ok)
         result.sheets.clear();
     if (result.onlySheetRead)
-        Settle(result.onlySheet, !done, path);
+        Settle(result.onlySheet, false, path);
     return result;
 }
 
 ImportSheetRows ReadImportSheet(QWidget* owner, const QString& path, const QString& sheet)
 {
+    const auto out = std::make_shared<ImportSheetRows>();
+    const bool done = RunRead(owner, path, [out, path, sheet] { ReadRows(path, sheet, *out); });
     ImportSheetRows result;
-    const bool done = RunRead(owner, path, [&] { ReadRows(path, sheet, result); });
+    if (done)
+        result = std::move(*out);
     Settle(result, !done, path);
     return result;
 }

@@ -1,9 +1,12 @@
 #pragma once
 // How the spreadsheet import dialogs read the chosen file (platform/sheet) from their window.
-// A file that the reader program reads (.xls) is read inside the busy dialog's modal loop over the
-// window, with a "取消" button: the window goes on being drawn and its timers fire while the
-// reader works, and 取消 ends the reader at once. Other files are read in place (no other
-// program, nothing that can keep the window waiting).
+// Every read runs while the busy dialog's modal loop runs over the window, with a "取消" button:
+// the window goes on being drawn and its timers fire while the file is read, and 取消 (or a
+// close of the busy dialog) gives the read up at once and leaves nothing of it. A file that the
+// reader program reads (.xls) is waited for in that loop and 取消 ends the program; .xlsx and
+// CSV files are read on a thread of their own, which is told to stop on 取消 (a read that does
+// not stop at once is left to end by itself, its result dropped, and joined before the program
+// ends).
 #include "platform/sheet/SheetRows.h"
 
 #include <QString>

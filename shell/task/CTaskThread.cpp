@@ -189,6 +189,11 @@ int JoinAbandonedTaskThreads()
     return Abandoned().JoinAll();
 }
 
+void AdoptAbandonedThread(std::thread thread)
+{
+    Abandoned().Adopt(std::move(thread));
+}
+
 int AbandonedTaskThreadCount()
 {
     return Abandoned().Count();

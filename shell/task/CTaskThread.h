@@ -76,6 +76,8 @@ int TaskThreadProc(const std::shared_ptr<TaskThreadState>& state);
 // static guard at exit). Returns how many were joined.
 int JoinAbandonedTaskThreads();
 int AbandonedTaskThreadCount();
+// Hands another thread that was given up while it still runs to the same join.
+void AdoptAbandonedThread(std::thread thread);
 
 // Test seam: the next StartTaskThread fails as if the system refused a new thread.
 void FailNextTaskThreadCreationForTesting();

@@ -8,8 +8,12 @@
 #include "platform/sheet/SheetReader.h"
 #include "shell/dialogs/FileChoosers.h"
 #include "shell/dialogs/ImportFileReads.h"
+#include "platform/sheet/XlsWorkbook.h"
 #include "support/BuiltXlsReader.h"
+#include "support/XlsRecordPatch.h"
 #include "uisupport/BusyReads.h"
+#include "uisupport/ListTexts.h"
+#include "uisupport/PaintedTexts.h"
 #include "uisupport/PopupRows.h"
 
 #include <QDir>
@@ -114,6 +118,22 @@ protected:
             m.Click("btn_true");
         };
     }
+    // The texts of the 19 mapping comboboxes, those left empty included.
+    static QStringList MappingTexts(const ModalContext& m)
+    {
+        static const char* const kCombos[] = {
+            "combobox_addrselectname_xlsimport", "combobox_addrselectphone_xlsimport",
+            "combobox_selectcallname_xlsimport", "combobox_selectsex_xlsimport", "combobox_selectbirth_xlsimport",
+            "combobox_selectidcard_xlsimport",   "combobox_selectfixtele_xlsimport", "combobox_selectemail_xlsimport",
+            "combobox_selectqq_xlsimport",       "combobox_selectaddr_xlsimport",    "combobox_selectIncN_xlsimport",
+            "combobox_selectjob_xlsimport",      "combobox_selectint_xlsimport",     "combobox_selectelse_xlsimport",
+            "combobox_selectcustom1_xlsimport",  "combobox_selectcustom2_xlsimport", "combobox_selectcustom3_xlsimport",
+            "combobox_selectcustom4_xlsimport",  "combobox_selectcustom5_xlsimport"};
+        QStringList texts;
+        for (const char* combo : kCombos)
+            texts << m.Text(QString::fromLatin1(combo));
+        return texts;
+    }
     QString Rows(const QString& columns) const
     {
         return Query(QStringLiteral("SELECT %1 FROM Msg ORDER BY ID").arg(columns));
@@ -186,17 +206,25 @@ TEST_F(ContactTransferTest, CsvIntoTheRootTwiceInAnyEncodingAndStaleMappingsCoun
     EXPECT_EQ(Page()->m_nAddrListCurPage, 1);
     EXPECT_EQ(List()->GetItemCount(), 4);
 
-    // A second sheet of two columns: a mapping to its missing C列 counts as unchosen.
+    // Another sheet keeps none of the mappings made for the sheet before: OK asks for the mobile
+    // column; the sheet's own mapping imports it.
     MakeXlsx(m_xlsx, {{"一", {{"a", "13900000021", "c"}}}, {"二", {{"b", "13900000022"}}}});
     Command("所有联系人", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
                 ChooseSheet(m, m_xlsx, 0);
                 for (const auto& [combo, title] : mapping)
                     m.SetText(combo, title);
-                m_script.Then([](ModalContext& popup) { popup.Pick("combobox_popup_listbox", 1); });
-                m.Click("combobox_addrselecttable_xlsimport");
-                m.Click("btn_true");
+                m_script.Then([](ModalContext& popup) { popup.MouseClickRow("combobox_popup_listbox", 1); });
+                m.MouseClick("combobox_addrselecttable_xlsimport");
+                EXPECT_EQ(MappingTexts(m), QStringList(19));
+                abtest::AnswerBox(m_script);
+                m.MouseClick("btn_true");
+                EXPECT_TRUE(m.Window()->isVisible());
+                m.SetText("combobox_addrselectname_xlsimport", "A列");
+                m.SetText("combobox_addrselectphone_xlsimport", "B列");
+                m.MouseClick("btn_true");
             }});
-    EXPECT_EQ(Query("SELECT M_Name || '|' || M_Else FROM Msg WHERE M_Handset = '13900000022'"), "b|");
+    EXPECT_EQ(BoxTexts(), QStringList({"手机号需选择列名，请调整！"}));
+    EXPECT_EQ(Query("SELECT M_Name || '|' || M_Else FROM Msg WHERE M_Handset LIKE '1390000002_'"), "b|");
 }
 
 TEST_F(ContactTransferTest, TheOnlySheetShowsWholeInItsChooser)
@@ -358,9 +386,11 @@ TEST_F(ContactTransferTest, AnotherOrAnUnreadableFileLeavesNothingOfTheFileBefor
 
                 for (const QString& path : {broken, twoSheets}) {
                     SCOPED_TRACE(qPrintable(path));
+                    m.SetText("combobox_selectsex_xlsimport", "C列");
                     choose(path);
                     EXPECT_EQ(m.Text("edit_filepath_xlsimport"), path);
                     EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "");
+                    EXPECT_EQ(MappingTexts(m), QStringList(19));
                     EXPECT_EQ(previewRows(), 0);
                     // No columns to map, and after the failed read no sheets to pick: no popup.
                     const int before = popups();
@@ -371,10 +401,16 @@ TEST_F(ContactTransferTest, AnotherOrAnUnreadableFileLeavesNothingOfTheFileBefor
                     m.MouseClick("btn_true");
                     EXPECT_TRUE(m.Window()->isVisible());
                 }
-                // The mappings stay; the one sheet's rows are what OK imports.
+                // The one sheet's rows, mapped anew, are what OK imports.
                 choose(oneSheet);
                 EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "名单$");
+                EXPECT_EQ(MappingTexts(m), QStringList(19));
                 EXPECT_EQ(previewRows(), 2);
+                for (const auto& [combo, row] : {std::pair("combobox_addrselectname_xlsimport", 0),
+                                                 std::pair("combobox_addrselectphone_xlsimport", 1)}) {
+                    m_script.Then([row](ModalContext& popup) { popup.MouseClickRow("combobox_popup_listbox", row); });
+                    m.MouseClick(combo);
+                }
                 m.MouseClick("btn_true");
             }});
     EXPECT_EQ(BoxTexts(), QStringList({platform::sheet::UnreadableWorkbookMessage(), shell::NoRowsToImportMessage(),
@@ -421,6 +457,118 @@ wb.save(sys.argv[1])
     EXPECT_EQ(Query("SELECT count(*) FROM Msg"), "0");
 }
 
+// The preview draws column A as the other columns, from its edge, and an 11-digit number whole;
+// columns past Z are titled AA列, AB列 … in the preview and in the mapping popups, and chosen so.
+TEST_F(ContactTransferTest, ThePreviewShowsColumnAWholeAndTitlesColumnsPastZAsASpreadsheet)
+{
+    QStringList row{"13300000000", "张三"};
+    for (int c = 3; c <= 30; ++c)
+        row << QStringLiteral("c%1").arg(c);
+    MakeXlsx(m_xlsx, {{"宽表", {row}}});
+    ASSERT_NE(MakeAndOpen(), nullptr);
+    QStringList titles, offered;
+    std::vector<uitest::PaintedText> painted;
+    Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
+                m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(m_xlsx); });
+                m.MouseClick("btn_addrselectfile_xlsimport");
+                auto* preview = m.Window()->findChild<shell::CRSListCtrl*>();
+                ASSERT_NE(preview, nullptr);
+                titles = uitest::ColumnTitles(preview);
+                painted = uitest::PaintedTexts(preview->viewport());
+                m.SetText("combobox_addrselectphone_xlsimport", "A列");
+                m_script.Then([&](ModalContext& popup) {
+                    offered = popup.Request().items;
+                    popup.Pick("combobox_popup_listbox", 29);
+                });
+                m.MouseClick("combobox_selectelse_xlsimport");
+                EXPECT_EQ(m.Text("combobox_selectelse_xlsimport"), "AD列");
+                m.MouseClick("btn_true");
+            }});
+    ASSERT_EQ(titles.size(), 30);
+    EXPECT_EQ(titles.mid(24), QStringList({"Y列", "Z列", "AA列", "AB列", "AC列", "AD列"}));
+    EXPECT_EQ(offered, titles);
+    const auto number = std::find_if(painted.begin(), painted.end(),
+                                     [](const uitest::PaintedText& t) { return t.text.startsWith("1330000"); });
+    ASSERT_NE(number, painted.end());
+    EXPECT_EQ(number->text, "13300000000");
+    EXPECT_LT(number->at.x(), 4.0) << "column A's text begins further in than the other columns'";
+    EXPECT_EQ(Query("SELECT M_Handset, M_Else FROM Msg"), "13300000000|c30");
+}
+
+// A close of the busy dialog as the window system sends it (Alt+F4) is its 取消: the reader is
+// ended, nothing of that file is shown or said, and the file chosen next is what OK imports.
+TEST_F(ContactTransferTest, ClosingTheBusyDialogAsTheWindowSystemDoesCancelsTheRead)
+{
+    const QString xls = m_dir.filePath("first.xls");
+    const auto made = testsupport::RunPython(QStringLiteral(R"PY(
+import sys, xlwt
+wb = xlwt.Workbook()
+ws = wb.add_sheet("名单"); ws.write(0, 0, "甲"); ws.write(0, 1, "13900000071")
+wb.save(sys.argv[1])
+)PY"),
+                                             {xls});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const QString csv = m_dir.filePath("second.csv");
+    testsupport::WriteAll(csv, QStringLiteral("乙,13900000072\r\n").toUtf8());
+    const QString reader = m_dir.filePath("reader.sh");
+    const QString pidFile = m_dir.filePath("reader.pid");
+    ASSERT_TRUE(testsupport::WriteHangingXlsReader(reader, pidFile));
+    platform::sheet::SetXlsReaderProgram(reader);
+    ASSERT_NE(MakeAndOpen(), nullptr);
+
+    uitest::CancelledRead cancelled;
+    Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
+                m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(xls); });
+                m_script.Then([&](ModalContext& busy) {
+                    cancelled = uitest::CancelHangingRead(busy, pidFile, uitest::CancelBy::WindowClose);
+                });
+                m.MouseClick("btn_addrselectfile_xlsimport");
+                EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "");
+                EXPECT_EQ(m.Window()->findChild<shell::CRSListCtrl*>()->GetItemCount(), 0);
+
+                m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(csv); });
+                m.MouseClick("btn_addrselectfile_xlsimport");
+                EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "second");
+                m.SetText("combobox_addrselectname_xlsimport", "A列");
+                m.SetText("combobox_addrselectphone_xlsimport", "B列");
+                m.MouseClick("btn_true");
+            }});
+    EXPECT_EQ(uitest::CancelledReadFault(cancelled), QString());
+    EXPECT_TRUE(BoxTexts().isEmpty());
+    EXPECT_EQ(Query("SELECT GID, M_Name, M_Handset FROM Msg ORDER BY ID"), "1|乙|13900000072");
+}
+
+// A workbook with more different texts than the reader holds is refused with its own reason and
+// the way to read it: saved as .xlsx or CSV.
+TEST_F(ContactTransferTest, AWorkbookWithMoreTextsThanTheReaderHoldsSaysToSaveItAsXlsxOrCsv)
+{
+    const QString xls = m_dir.filePath("texts.xls");
+    const auto made = testsupport::RunPython(QStringLiteral(R"PY(
+import sys, xlwt
+wb = xlwt.Workbook()
+ws = wb.add_sheet("名单"); ws.write(0, 0, "甲"); ws.write(0, 1, "13900000081")
+wb.save(sys.argv[1])
+)PY"),
+                                             {xls});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    // The shared-string table declares one text more than the reader holds.
+    const QString count = QString::number(platform::sheet::kMaxXlsSharedTexts + 1);
+    QString error;
+    ASSERT_TRUE(testsupport::PatchXlsRecord(xls, {"0xFC", "4", "<II", count, count}, &error)) << qPrintable(error);
+    ASSERT_NE(MakeAndOpen(), nullptr);
+    Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
+                m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(xls); });
+                m.MouseClick("btn_addrselectfile_xlsimport");
+                EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "");
+                m.MouseClick("btn_closewin");
+            }});
+    ASSERT_EQ(BoxTexts(), QStringList({platform::sheet::TooLargeWorkbookMessage()}));
+    EXPECT_TRUE(BoxTexts().constFirst().contains("太大"));
+    EXPECT_TRUE(BoxTexts().constFirst().contains(".xlsx"));
+    EXPECT_TRUE(BoxTexts().constFirst().contains("CSV"));
+    EXPECT_EQ(Query("SELECT count(*) FROM Msg"), "0");
+}
+
 TEST_F(ContactTransferTest, NothingIsImportedWithoutAMobileColumnAnEmptyPreviewOrAClose)
 {
     MakeXlsx(m_xlsx, {{"s", {{"a", "13900000031"}}}});
@@ -437,10 +585,16 @@ TEST_F(ContactTransferTest, NothingIsImportedWithoutAMobileColumnAnEmptyPreviewO
                 abtest::AnswerBox(m_script);
                 m.MouseClick("btn_true");
                 EXPECT_TRUE(m.Window()->isVisible());
+                // A mobile column without one valid number says so and stays open.
+                m.SetText("combobox_addrselectphone_xlsimport", "A列");
+                abtest::AnswerBox(m_script);
+                m.MouseClick("btn_true");
+                EXPECT_TRUE(m.Window()->isVisible());
                 m.SetText("combobox_addrselectphone_xlsimport", "B列");
                 m.MouseClick("btn_closewin");
             }});
-    EXPECT_EQ(BoxTexts(), QStringList({shell::NoRowsToImportMessage(), "手机号需选择列名，请调整！"}));
+    EXPECT_EQ(BoxTexts(), QStringList({shell::NoRowsToImportMessage(), "手机号需选择列名，请调整！",
+                                       addressbook::CAddrExcelImportDlg::NoValidMobileMessage()}));
     EXPECT_EQ(Query("SELECT count(*) FROM Msg"), "0");
 }
 

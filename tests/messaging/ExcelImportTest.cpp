@@ -6,6 +6,7 @@
 #include "messaging/import/CSmsExcelImportDlg.h"
 #include "platform/sheet/SheetReader.h"
 #include "shell/dialogs/ImportFileReads.h"
+#include "service/ChildProcess.h"
 #include "support/BuiltXlsReader.h"
 #include "support/TestSupport.h"
 #include "uisupport/BusyReads.h"
@@ -171,19 +172,22 @@ TEST_F(ExcelImport, CsvIsOneSheetNamedAfterTheFileWithRowsNumberedFromOne)
         m_script.Then([](ModalContext& c) { c.Dismiss(); });
         m.Click("combobox_selectphoneend_xlsimport");
         EXPECT_EQ(PopupItems(), QStringList({"1", "2"}));
-        // Choosing again, even when the chooser is cancelled, resets the file, the sheet, number
-        // and rows, not the name column.
+        // A chooser opened by mouse and cancelled leaves the file read before as it was.
         m.SetText("combobox_selectphone_xlsimport", "A列");
-        Choose(m, QString());
-        EXPECT_EQ(m.Text("edit_filepath_xlsimport"), "");
-        EXPECT_TRUE(dlg.m_vecSheetNames.isEmpty());
-        EXPECT_EQ(m.Text("combobox_selecttable_xlsimport"), "");
-        EXPECT_EQ(m.Text("combobox_selectphone_xlsimport"), "");
-        EXPECT_EQ(m.Text("combobox_selectphoneend_xlsimport"), "");
+        m_script.Then([](ModalContext& c) { c.ChoosePath(QString()); });
+        m.MouseClick("btn_selectfile_xlsimport");
+        EXPECT_EQ(m.Text("edit_filepath_xlsimport"), path);
+        EXPECT_EQ(dlg.m_vecSheetNames, QStringList({"客户名单"}));
+        EXPECT_EQ(m.Text("combobox_selecttable_xlsimport"), "客户名单");
+        EXPECT_EQ(m.Text("combobox_selectphone_xlsimport"), "A列");
         EXPECT_EQ(m.Text("combobox_selectname_xlsimport"), "B列");
-        EXPECT_EQ(dlg.m_listPreview->GetItemCount(), 0);
+        EXPECT_EQ(m.Text("combobox_selectphoneend_xlsimport"), "2");
+        EXPECT_EQ(dlg.m_listPreview->GetItemCount(), 2);
+        m.MouseClick("btn_true");
     });
-    EXPECT_FALSE(dlg.m_bConfirmed);
+    EXPECT_TRUE(dlg.m_bConfirmed);
+    EXPECT_EQ(List(dlg.m_vecNumbers), QStringList({"13800000001", "13800000002"}));
+    EXPECT_EQ(List(dlg.m_vecNames), QStringList({"张三", "李四"}));
     EXPECT_EQ(std::string(std::setlocale(LC_ALL, nullptr)), localeBefore);
     EXPECT_NE(Log().indexOf("strFilePath = " + path), -1);
     const platform::ui::FileChooserSpec& chooser = m_script.Shown().at(1).file;
@@ -345,6 +349,8 @@ wb.save(sys.argv[1])
             Choose(m, path);
             EXPECT_EQ(m.Text("edit_filepath_xlsimport"), path);
             EXPECT_EQ(m.Text("combobox_selecttable_xlsimport"), "");
+            EXPECT_EQ(m.Text("combobox_selectphone_xlsimport"), "");
+            EXPECT_EQ(m.Text("combobox_selectname_xlsimport"), "");
             EXPECT_EQ(dlg.m_listPreview->GetItemCount(), 0);
             EXPECT_EQ(Headers(*dlg.m_listPreview), QStringList({" "}));
             EXPECT_TRUE(dlg.m_vecColumnNames.isEmpty());
@@ -361,10 +367,20 @@ wb.save(sys.argv[1])
             EXPECT_EQ(BoxTexts().last(), shell::NoRowsToImportMessage());
             EXPECT_TRUE(m.Window()->isVisible());
         }
+        // Another sheet keeps none of the columns chosen for the sheet before.
+        PickSheet(m, 0);
+        m.SetText("combobox_selectphone_xlsimport", "A列");
+        m.SetText("combobox_selectname_xlsimport", "B列");
+        PickSheet(m, 1);
+        EXPECT_EQ(m.Text("combobox_selectphone_xlsimport"), "");
+        EXPECT_EQ(m.Text("combobox_selectname_xlsimport"), "");
+        m.SetText("combobox_selectname_xlsimport", "B列");
         Choose(m, oneSheet);
         EXPECT_EQ(m.Text("combobox_selecttable_xlsimport"), "名单$");
         EXPECT_EQ(m.Text("combobox_selectphoneend_xlsimport"), "2");
+        EXPECT_EQ(m.Text("combobox_selectname_xlsimport"), "");
         m.SetText("combobox_selectphone_xlsimport", "A列");
+        m.SetText("combobox_selectname_xlsimport", "B列");
         uitest::MouseClick(m.Window(), "btn_true");
     });
     EXPECT_TRUE(dlg.m_bConfirmed);
@@ -405,6 +421,68 @@ wb.save(sys.argv[1])
     EXPECT_EQ(busyClass, "CProgressGifDlg");
     EXPECT_EQ(uitest::CancelledReadFault(cancelled), QString());
     EXPECT_TRUE(BoxTexts().isEmpty());
+}
+
+// An .xlsx file is read off the window's thread under the busy dialog: the window's timer ticks
+// while a slow read (a sheet of 300,000 rows) runs, and 取消 leaves nothing of the file to import.
+// The workbook is written by python started with posix_spawn, so that the test can run under
+// ThreadSanitizer (see scripts/tsan-thread-tests).
+TEST_F(ExcelImport, AnXlsxReadRunsOffTheWindowThreadAndItsCancelLeavesNothing)
+{
+    const QString path = m_files.filePath("big.xlsx");
+    testsupport::ChildProcess python;
+    QString error;
+    ASSERT_TRUE(python.Start(QString::fromLatin1(testsupport::kPython), {"-c", R"PY(
+import sys, zipfile
+rows = "".join('<row r="%d"><c r="A%d"><v>138%08d</v></c><c r="B%d" t="inlineStr"><is><t>客户%d</t></is></c></row>'
+               % (r, r, r, r, r) for r in range(1, 300001))
+parts = {
+    "[Content_Types].xml": '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+        '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+        '<Default Extension="xml" ContentType="application/xml"/>'
+        '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+        '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>',
+    "_rels/.rels": '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>',
+    "xl/workbook.xml": '<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
+        'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="名单" sheetId="1" r:id="rId1"/></sheets></workbook>',
+    "xl/_rels/workbook.xml.rels": '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/></Relationships>',
+    "xl/worksheets/sheet1.xml": '<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>'
+        + rows + '</sheetData></worksheet>',
+}
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED, compresslevel=1) as z:
+    for name, text in parts.items():
+        z.writestr(name, text.encode("utf-8"))
+print("written", flush=True)
+)PY", path}, &error)) << qPrintable(error);
+    QByteArray written;
+    ASSERT_TRUE(python.ReadLine(60000, &written)) << python.ErrorOutput().constData();
+    ASSERT_EQ(written, "written");
+
+    QString busyClass;
+    uitest::CancelledRead read;
+    Import(messaging::ID_IMPORT_EXCEL, [&](ModalContext& m) {
+        m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(path); });
+        m_script.Then([&](ModalContext& busy) {
+            busyClass = busy.Request().className;
+            read = uitest::CancelSlowRead(busy);
+        });
+        m.MouseClick("btn_selectfile_xlsimport");
+        EXPECT_EQ(m.Text("combobox_selecttable_xlsimport"), "");
+        auto* preview = m.Window()->findChild<shell::CRSListCtrl*>();
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->GetItemCount(), 0);
+        EXPECT_EQ(m.Text("combobox_selectphoneend_xlsimport"), "");
+        m.SetText("combobox_selectphone_xlsimport", "A列");
+        m.MouseClick("btn_true");
+        EXPECT_TRUE(m.Window()->isVisible());
+    });
+    EXPECT_EQ(busyClass, "CProgressGifDlg");
+    EXPECT_GE(read.ticksWhileReading, 3) << "the window stood still while the file was read";
+    EXPECT_TRUE(read.closed) << "the read ended before 取消, or the busy dialog stayed after it";
+    EXPECT_EQ(BoxTexts(), QStringList({shell::NoRowsToImportMessage()}));
+    EXPECT_TRUE(Numbers().isEmpty());
 }
 
 TEST_F(ExcelImport, RefusedPathsAndAFileGoneBeforeItsSheetIsPicked)
@@ -453,7 +531,7 @@ wb.save(sys.argv[1])
         Prepare(m, path, "A列", "");
         headers = Headers(*dlg.m_listPreview);
         ASSERT_EQ(headers.size(), 31);
-        EXPECT_EQ(headers.mid(26), QStringList({"Z列", "[列", "\\列", "]列", "^列"}));
+        EXPECT_EQ(headers.mid(26), QStringList({"Z列", "AA列", "AB列", "AC列", "AD列"}));
         ThenBox("btn_yes"); // no name column: "临时用户"
         m.Click("btn_true");
     });
@@ -471,6 +549,18 @@ wb.save(sys.argv[1])
     EXPECT_TRUE(dlg.m_vecContents.empty()); // no content without both flags
     for (int c = 0; c < 31; ++c)
         EXPECT_NE(Log().indexOf("lvColumnInfo.pszText = " + headers.value(c)), -1) << c;
+
+    // A column past Z is offered and chosen by its title.
+    CSmsExcelImportDlg named(0, 0);
+    Run(named, [&](ModalContext& m) {
+        Prepare(m, path, "A列", "");
+        m_script.Then([](ModalContext& popup) { popup.Pick("combobox_popup_listbox", 29); });
+        m.MouseClick("combobox_selectname_xlsimport");
+        EXPECT_EQ(PopupItems().mid(25), QStringList({"Z列", "AA列", "AB列", "AC列", "AD列"}));
+        EXPECT_EQ(m.Text("combobox_selectname_xlsimport"), "AD列");
+        m.MouseClick("btn_true");
+    });
+    EXPECT_EQ(List(named.m_vecNames), QStringList({"c30", "d30"}));
 }
 
 TEST_F(ExcelImport, RowRangesHalfWidthDigitsAndContentCuts)

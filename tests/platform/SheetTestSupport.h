@@ -36,15 +36,15 @@ protected:
 
     QString ClientLog() const { return logs.ClientLogText(); }
 
-    // A file that is no readable workbook: listing gives the message, empty lists and the
-    // ERROR line; reading a sheet of it fails with no rows.
-    void ExpectUnreadable(const QString& path)
+    // A file that is no readable workbook: listing gives the message (the unreadable-workbook one
+    // unless told), empty lists and the ERROR line; reading a sheet of it fails with no rows.
+    void ExpectUnreadable(const QString& path, const QString& message = platform::sheet::UnreadableWorkbookMessage())
     {
         using namespace platform::sheet;
         QStringList sheets{"stale"}, columns{"A列"};
         const SheetListResult result = SetXlsxVectorListInfo(sheets, columns, path);
         EXPECT_FALSE(result.ok) << qPrintable(path);
-        EXPECT_EQ(result.message, UnreadableWorkbookMessage());
+        EXPECT_EQ(result.message, message);
         EXPECT_TRUE(sheets.isEmpty());
         EXPECT_TRUE(columns.isEmpty());
         EXPECT_TRUE(ClientLog().contains(QLatin1String(kListSheetsFailedLog)));

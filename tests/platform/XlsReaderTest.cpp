@@ -1,5 +1,6 @@
 // .xls workbooks through FreeXL: made by xlwt, then damaged or locked ones.
 #include "SheetTestSupport.h"
+#include "support/XlsRecordPatch.h"
 #include "platform/sheet/SheetReader.h"
 #include "platform/sheet/XlsReaderProcess.h"
 #include "platform/sheet/XlsWorkbook.h"
@@ -40,31 +41,11 @@ ws.row(4).set_cell_error(4, "#NULL!")
 wb.save(sys.argv[1])
 )PY";
 
-// Packs sys.argv[5:] by the struct format sys.argv[4] at offset sys.argv[3] of the first record
-// of kind sys.argv[2] in the workbook's stream (offset 0 is the record's own kind).
-const char* kPatchRecord = R"PY(
-import sys, struct, olefile
-kind, offset, layout = int(sys.argv[2], 0), int(sys.argv[3]), sys.argv[4]
-ole = olefile.OleFileIO(sys.argv[1], write_mode=True)
-data = bytearray(ole.openstream("Workbook").read())
-pos = 0
-while pos < len(data):
-    found, size = struct.unpack_from("<HH", data, pos)
-    if found == kind:
-        struct.pack_into(layout, data, pos + offset, *(int(v, 0) for v in sys.argv[5:]))
-        break
-    pos += 4 + size
-else:
-    sys.exit("no record of kind 0x%X" % kind)
-ole.write_stream("Workbook", bytes(data))
-ole.close()
-)PY";
-
-// Patches the workbook at `path` with kPatchRecord.
+// Patches the workbook at `path` (see testsupport::PatchXlsRecord).
 void PatchRecord(const QString& path, const QStringList& patch)
 {
-    const auto patched = testsupport::RunPython(QString::fromUtf8(kPatchRecord), QStringList{path} + patch);
-    ASSERT_EQ(patched.exitCode, 0) << patched.err.constData();
+    QString error;
+    ASSERT_TRUE(testsupport::PatchXlsRecord(path, patch, &error)) << qPrintable(error);
 }
 
 using XlsReaderTest = sheettest::SheetTest;
@@ -173,7 +154,7 @@ TEST_F(XlsReaderTest, WorkbookWithMoreTextsThanFreeXlHoldsIsRefusedAsTooLarge)
     EXPECT_EQ(Table(rows).at(0).at(6), "张三");
 
     ASSERT_NO_FATAL_FAILURE(declare(kMaxXlsSharedTexts + 1));
-    ExpectUnreadable(path);
+    ExpectUnreadable(path, TooLargeWorkbookMessage());
     EXPECT_TRUE(ClientLog().contains("too large for the reader")) << qPrintable(ClientLog());
     EXPECT_FALSE(ClientLog().contains("password"));
 }

@@ -20,9 +20,21 @@ struct CancelledRead {
     bool closed = false;       // the busy dialog closed after the cancel
 };
 
-// Once the reader runs, three ticks of a 20 ms timer pass, then 取消 is clicked with the mouse
-// (the dialog's screenshot is written first); returns when the busy dialog has closed.
-inline CancelledRead CancelHangingRead(ModalContext& busy, const QString& pidFile)
+// How the user gives a read up: 取消 clicked with the mouse, or the busy dialog closed as the
+// window system closes it (Alt+F4).
+enum class CancelBy { Button, WindowClose };
+
+inline void CancelBusy(QWidget* busy, CancelBy by)
+{
+    if (by == CancelBy::Button)
+        MouseClickOn(busy->findChild<QPushButton*>(QStringLiteral("btn_cancel_busy")));
+    else
+        WindowSystemClose(busy);
+}
+
+// Once the reader runs, three ticks of a 20 ms timer pass, then the read is given up `by` the
+// user (the dialog's screenshot is written first); returns when the busy dialog has closed.
+inline CancelledRead CancelHangingRead(ModalContext& busy, const QString& pidFile, CancelBy by = CancelBy::Button)
 {
     CancelledRead result;
     QTimer tick;
@@ -37,11 +49,33 @@ inline CancelledRead CancelHangingRead(ModalContext& busy, const QString& pidFil
             return;
         tick.stop();
         SaveScreenshot(busy.Window(), QStringLiteral("busy_read_cancel.png"));
-        MouseClickOn(busy.Window()->findChild<QPushButton*>(QStringLiteral("btn_cancel_busy")));
+        CancelBusy(busy.Window(), by);
     });
     tick.start(20);
     result.closed = WaitUntil([&] { return !busy.Window()->isVisible(); }, 30000);
     tick.stop();
+    return result;
+}
+
+// For a read on a thread of its own: three ticks of a 20 ms timer pass while the busy dialog
+// shows, then 取消 is clicked with the mouse; returns when the busy dialog has closed.
+// `readerPid` stays 0; `closed` is false when the dialog closed before 取消 (the read ended).
+inline CancelledRead CancelSlowRead(ModalContext& busy)
+{
+    CancelledRead result;
+    bool cancelled = false;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (!busy.Window()->isVisible() || ++result.ticksWhileReading < 3)
+            return;
+        tick.stop();
+        cancelled = true;
+        CancelBusy(busy.Window(), CancelBy::Button);
+    });
+    tick.start(20);
+    const bool hidden = WaitUntil([&] { return !busy.Window()->isVisible(); }, 30000);
+    tick.stop();
+    result.closed = hidden && cancelled;
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -209,6 +210,17 @@ void SystemClose(QWidget* hwnd)
 {
     if (hwnd)
         hwnd->close();
+}
+
+void WindowSystemClose(QWidget* hwnd)
+{
+    QWindow* window = hwnd ? hwnd->window()->windowHandle() : nullptr;
+    if (!window) {
+        ADD_FAILURE() << "the window has no platform window to close";
+        return;
+    }
+    QCloseEvent event;
+    QCoreApplication::sendEvent(window, &event);
 }
 
 void Raise(QWidget* hwnd, const QString& name, quint32 code, intptr_t first, intptr_t second)

@@ -66,6 +66,9 @@ void Type(QWidget* hwnd, const QString& name, const QString& text);
 void PressKey(QWidget* hwnd, Qt::Key key);
 // The system close (Alt+F4, the window manager's close button).
 void SystemClose(QWidget* hwnd);
+// The close as the window system delivers it (Alt+F4, the close box): a close event to the
+// window's platform window, which hands it to the widget as for a real one.
+void WindowSystemClose(QWidget* hwnd);
 
 // Raises an event on a named control through the window's real dispatch.
 void Raise(QWidget* hwnd, const QString& name, quint32 code, intptr_t first = 0, intptr_t second = 0);
