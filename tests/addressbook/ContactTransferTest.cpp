@@ -56,6 +56,19 @@ wb.save(sys.argv[1])
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
 }
 
+// An .xls workbook of one sheet "名单" whose first row is a name and a mobile number.
+void MakeXlsContact(const QString& path, const QString& name, const QString& number)
+{
+    const auto made = testsupport::RunPython(QStringLiteral(R"PY(
+import sys, xlwt
+wb = xlwt.Workbook()
+ws = wb.add_sheet("名单"); ws.write(0, 0, sys.argv[2]); ws.write(0, 1, sys.argv[3])
+wb.save(sys.argv[1])
+)PY"),
+                                             {path, name, number});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+}
+
 // The cells of an .xls file's first sheet as xlrd reads them, and the sheet's name.
 QList<QStringList> ReadXls(const QString& path, QString* sheetName)
 {
@@ -500,14 +513,7 @@ TEST_F(ContactTransferTest, ThePreviewShowsColumnAWholeAndTitlesColumnsPastZAsAS
 TEST_F(ContactTransferTest, ClosingTheBusyDialogAsTheWindowSystemDoesCancelsTheRead)
 {
     const QString xls = m_dir.filePath("first.xls");
-    const auto made = testsupport::RunPython(QStringLiteral(R"PY(
-import sys, xlwt
-wb = xlwt.Workbook()
-ws = wb.add_sheet("名单"); ws.write(0, 0, "甲"); ws.write(0, 1, "13900000071")
-wb.save(sys.argv[1])
-)PY"),
-                                             {xls});
-    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    MakeXlsContact(xls, "甲", "13900000071");
     const QString csv = m_dir.filePath("second.csv");
     testsupport::WriteAll(csv, QStringLiteral("乙,13900000072\r\n").toUtf8());
     const QString reader = m_dir.filePath("reader.sh");
@@ -543,14 +549,7 @@ wb.save(sys.argv[1])
 TEST_F(ContactTransferTest, AWorkbookWithMoreTextsThanTheReaderHoldsSaysToSaveItAsXlsxOrCsv)
 {
     const QString xls = m_dir.filePath("texts.xls");
-    const auto made = testsupport::RunPython(QStringLiteral(R"PY(
-import sys, xlwt
-wb = xlwt.Workbook()
-ws = wb.add_sheet("名单"); ws.write(0, 0, "甲"); ws.write(0, 1, "13900000081")
-wb.save(sys.argv[1])
-)PY"),
-                                             {xls});
-    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    MakeXlsContact(xls, "甲", "13900000081");
     // The shared-string table declares one text more than the reader holds.
     const QString count = QString::number(platform::sheet::kMaxXlsSharedTexts + 1);
     QString error;
