@@ -2,8 +2,8 @@
 
 #include "core/log/Logger.h"
 #include "platform/keyring/Keyring.h"
-#include "shell/config/KeyringEntriesToDelete.h"
 #include "platform/keyring/SecretKeys.h"
+#include "shell/config/KeyringEntriesToDelete.h"
 
 namespace shell {
 namespace {
