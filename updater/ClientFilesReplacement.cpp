@@ -206,13 +206,13 @@ private:
                     !m_rename(target, Backup(item.target)))
                     return false;
                 item.movedAway = true;
-                if (!SyncFoldersOf(target, Backup(item.target)))
+                if (!core::SyncFoldersOfRename(target, Backup(item.target)))
                     return false;
             }
             if (!m_rename(Staged(item.target), target))
                 return false;
             item.placed = true;
-            if (!SyncFoldersOf(Staged(item.target), target))
+            if (!core::SyncFoldersOfRename(Staged(item.target), target))
                 return false;
         }
         return true;
@@ -222,12 +222,6 @@ private:
     static bool MakeFolderOnDisk(const QString& folder)
     {
         return QDir().mkdir(folder) && core::SyncFolder(QFileInfo(folder).absolutePath());
-    }
-
-    // A rename is on disk, in both folders it changed, before the next one.
-    static bool SyncFoldersOf(const QString& from, const QString& to)
-    {
-        return core::SyncFolder(QFileInfo(from).absolutePath()) && core::SyncFolder(QFileInfo(to).absolutePath());
     }
 
     // False when an old file could not be put back.

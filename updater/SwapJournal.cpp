@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -177,8 +176,7 @@ bool RenameOnDisk(const QString& from, const QString& to)
 {
     if (!core::RenameOver(from, to))
         return false;
-    core::SyncFolder(QFileInfo(from).absolutePath());
-    core::SyncFolder(QFileInfo(to).absolutePath());
+    core::SyncFoldersOfRename(from, to);
     return true;
 }
 

@@ -45,6 +45,11 @@ bool SyncFolder(const QString& folder)
     return SyncThrough(folder, ::fsync);
 }
 
+bool SyncFoldersOfRename(const QString& from, const QString& to)
+{
+    return SyncFolder(QFileInfo(from).absolutePath()) && SyncFolder(QFileInfo(to).absolutePath());
+}
+
 bool SyncFileSystemOf(const QString& folder)
 {
     return SyncThrough(folder, ::syncfs);

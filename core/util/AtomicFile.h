@@ -15,6 +15,8 @@ bool WriteFileAtomically(const QString& path, const QByteArray& data, int* error
 // Flushes a folder's entries (names made, renamed or removed in it) to disk; false when the
 // folder cannot be opened or the flush failed.
 bool SyncFolder(const QString& folder);
+// Flushes both folders a rename from `from` to `to` changed; false when either flush failed.
+bool SyncFoldersOfRename(const QString& from, const QString& to);
 // Flushes everything written to the file system holding `folder` (files and folders alike) to
 // disk; false when the folder cannot be opened or the flush failed.
 bool SyncFileSystemOf(const QString& folder);

@@ -18,7 +18,6 @@
 #include <sys/resource.h>
 
 #include <csignal>
-#include <cstdio>
 
 namespace updatertest {
 namespace {
@@ -163,21 +162,14 @@ TEST_F(BadPackageTest, AFailedRenameAtAnyPointRollsBack)
         const QString copy = Scratch() + "/copy";
         QDir(copy).removeRecursively();
         ASSERT_TRUE(core::CopyFolder(Root(), copy));
-        int renames = 0;
-        ReplaceOptions counting;
-        counting.rename = [&](const QString& from, const QString& to) {
-            ++renames;
-            return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-        };
-        ASSERT_TRUE(ReplaceClientFiles(copy, package, full, counting));
+        const int renames = SwapCountingRenames(copy, package, full);
         ASSERT_GE(renames, 6);
 
         for (int failAt = 0; failAt < renames; ++failAt) {
             int calls = 0;
             ReplaceOptions failing;
             failing.rename = [&](const QString& from, const QString& to) {
-                return calls++ != failAt && std::rename(QFile::encodeName(from).constData(),
-                                                        QFile::encodeName(to).constData()) == 0;
+                return calls++ != failAt && RenameNow(from, to);
             };
             EXPECT_FALSE(ReplaceClientFiles(Root(), package, full, failing)) << failAt;
             EXPECT_TRUE(Snapshot(Root()) == before) << (full ? "full, rename " : "update, rename ") << failAt;
@@ -188,7 +180,6 @@ TEST_F(BadPackageTest, AFailedRenameAtAnyPointRollsBack)
 TEST_F(BadPackageTest, ASwapCutShortIsUndoneWhenTheUpdaterStartsAgain)
 {
     // A crash right after a rename: nothing of the run after it happens.
-    struct Crash {};
     const QString package = UnpackedPackage(GoodPackage());
     for (const bool full : {false, true}) {
         if (full)
@@ -196,22 +187,7 @@ TEST_F(BadPackageTest, ASwapCutShortIsUndoneWhenTheUpdaterStartsAgain)
         // The restore logs each step: the log is no part of what is compared.
         const QMap<QString, QByteArray> before = InstallSnapshot();
         for (int crashAfter = 1;; ++crashAfter) {
-            int renames = 0;
-            ReplaceOptions crashing;
-            crashing.rename = [&](const QString& from, const QString& to) {
-                const bool moved =
-                    std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-                if (++renames == crashAfter)
-                    throw Crash{};
-                return moved;
-            };
-            bool crashed = false;
-            try {
-                ReplaceClientFiles(Root(), package, full, crashing);
-            } catch (const Crash&) {
-                crashed = true;
-            }
-            if (!crashed) {
+            if (!SwapCrashingAfter(Root(), package, full, crashAfter)) {
                 ASSERT_GT(crashAfter, 6); // every rename had its turn; this run updated the install
                 break;
             }
@@ -235,17 +211,8 @@ TEST_F(BadPackageTest, ASwapCutShortIsUndoneWhenTheUpdaterStartsAgain)
 // old files in it may be the only ones left.
 TEST_F(BadPackageTest, AnUnreadableJournalKeepsTheBackup)
 {
-    struct Crash {};
     const QString package = UnpackedPackage(GoodPackage());
-    int renames = 0;
-    ReplaceOptions crashing;
-    crashing.rename = [&](const QString& from, const QString& to) {
-        const bool moved = std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-        if (++renames == 2)
-            throw Crash{};
-        return moved;
-    };
-    EXPECT_THROW(ReplaceClientFiles(Root(), package, false, crashing), Crash);
+    ASSERT_TRUE(SwapCrashingAfter(Root(), package, false, 2));
     const QString backup = core::JoinPath(Root(), QString::fromLatin1(updater::kBackupFolder));
     ASSERT_TRUE(testsupport::WriteAll(core::JoinPath(backup, QStringLiteral(".UpDate-journal")), "{\"targets\": [tru"));
     const QMap<QString, QByteArray> saved = Snapshot(backup);
@@ -260,7 +227,7 @@ TEST_F(BadPackageTest, FailuresMidWayGiveTheReplaceMessage)
     const QString url = ServePackage(GoodPackage());
     int calls = 0;
     m_options.replace.rename = [&](const QString& from, const QString& to) {
-        return ++calls != 4 && std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+        return ++calls != 4 && RenameNow(from, to);
     };
     ExpectRefused(url, kReplaceFailedText, "fourth rename");
 

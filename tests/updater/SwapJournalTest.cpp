@@ -22,39 +22,6 @@ namespace {
 
 using namespace updater;
 
-// A crash right after rename `crashAfter` of a swap; true when the swap crashed.
-bool SwapCrashingAfter(const QString& root, const QString& package, bool full, int crashAfter)
-{
-    struct Crash {};
-    int renames = 0;
-    ReplaceOptions crashing;
-    crashing.rename = [&](const QString& from, const QString& to) {
-        const bool moved = std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-        if (++renames == crashAfter)
-            throw Crash{};
-        return moved;
-    };
-    try {
-        ReplaceClientFiles(root, package, full, crashing);
-    } catch (const Crash&) {
-        return true;
-    }
-    return false;
-}
-
-// A whole swap, the renames it made counted.
-int SwapCountingRenames(const QString& root, const QString& package)
-{
-    int renames = 0;
-    ReplaceOptions counting;
-    counting.rename = [&](const QString& from, const QString& to) {
-        ++renames;
-        return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-    };
-    EXPECT_TRUE(ReplaceClientFiles(root, package, false, counting));
-    return renames;
-}
-
 // The entries of a snapshot at and below `target`.
 QMap<QString, QByteArray> Part(const QMap<QString, QByteArray>& tree, const QString& target)
 {
@@ -367,7 +334,7 @@ TEST_F(SwapJournalTest, ARestoreCutShortOrFailingNeverLeavesATargetHalfDeleted)
     const QString package = UnpackedPackage(GoodPackage());
     MakeInstall();
     const auto before = InstallSnapshot();
-    const int renames = SwapCountingRenames(Root(), package);
+    const int renames = SwapCountingRenames(Root(), package, false);
     const auto after = InstallSnapshot();
     const QStringList targets = {"lib/Quillet", "lib/Mendrel", "lib/SmsLocalConfig_new.xml", "skin"};
     for (const QString& target : targets)
@@ -447,7 +414,7 @@ TEST_F(SwapJournalTest, EachRemovalAndPutBackOfARestoreIsLogged)
 {
     const QString package = UnpackedPackage(GoodPackage());
     MakeInstall();
-    const int renames = SwapCountingRenames(Root(), package);
+    const int renames = SwapCountingRenames(Root(), package, false);
     QDir(Root()).removeRecursively();
     MakeInstall();
     ASSERT_TRUE(SwapCrashingAfter(Root(), package, false, renames));
@@ -468,7 +435,7 @@ TEST_F(SwapJournalTest, WhatARestoreCannotJudgeKeepsTheBackupAndSaysSo)
     const QString package = UnpackedPackage(GoodPackage());
     MakeInstall();
     const auto before = InstallSnapshot();
-    const int renames = SwapCountingRenames(Root(), package);
+    const int renames = SwapCountingRenames(Root(), package, false);
     QDir(Root()).removeRecursively();
     MakeInstall();
     ASSERT_TRUE(SwapCrashingAfter(Root(), package, false, renames));

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <cstdio>
+
 namespace updatertest {
 
 QString StagedUpdater()
@@ -137,6 +139,42 @@ QJsonArray GoodPackage(const QString& version, const QJsonArray& extra, bool sta
     for (const QJsonValue& e : extra)
         entries.append(e);
     return entries;
+}
+
+bool RenameNow(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool SwapCrashingAfter(const QString& root, const QString& package, bool full, int crashAfter)
+{
+    struct Crash {};
+    int renames = 0;
+    updater::ReplaceOptions crashing;
+    crashing.rename = [&](const QString& from, const QString& to) {
+        const bool moved = RenameNow(from, to);
+        if (++renames == crashAfter)
+            throw Crash{};
+        return moved;
+    };
+    try {
+        updater::ReplaceClientFiles(root, package, full, crashing);
+    } catch (const Crash&) {
+        return true;
+    }
+    return false;
+}
+
+int SwapCountingRenames(const QString& root, const QString& package, bool full)
+{
+    int renames = 0;
+    updater::ReplaceOptions counting;
+    counting.rename = [&](const QString& from, const QString& to) {
+        ++renames;
+        return RenameNow(from, to);
+    };
+    EXPECT_TRUE(updater::ReplaceClientFiles(root, package, full, counting));
+    return renames;
 }
 
 bool WaitFor(const std::function<bool()>& done, int ms)

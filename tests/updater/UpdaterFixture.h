@@ -52,6 +52,14 @@ QJsonObject JournalEntry(const QString& target, bool existed, const QString& pla
 // A swap record of `targets` (no lib folder made) written into `backup`, made when missing.
 void WriteJournal(const QString& backup, const QJsonArray& targets);
 
+// One rename as a swap makes it, for the seams that count renames, fail one or crash after one.
+bool RenameNow(const QString& from, const QString& to);
+// A swap of the unpacked `package` into `root` (`full` or update) that crashes right after its
+// rename `crashAfter`; true when it crashed (false: it had fewer renames and ran through).
+bool SwapCrashingAfter(const QString& root, const QString& package, bool full, int crashAfter);
+// A whole swap, the renames it made counted.
+int SwapCountingRenames(const QString& root, const QString& package, bool full);
+
 class UpdaterTest : public ::testing::Test {
 protected:
     void SetUp() override;
