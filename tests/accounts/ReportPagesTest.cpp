@@ -389,9 +389,13 @@ TEST_F(ReportPagesTest, MonthlyLinksTakeTheirCaptionsFromTheReply)
 {
     ASSERT_NE(Make(true), nullptr);
     const QString nothing = QStringLiteral("没有可导出的报表！");
-    uitest::Click(Hwnd(), QStringLiteral("btn_MonthSendAmount_month1")); // before any run: nothing
+    // Before any report came: nothing to open.
+    s_double->Script(kMonthly, ScriptedReply::Failure("1", QStringLiteral("余额不足")));
+    ClickNavItem(12);
+    qsizetype boxesBefore = BoxTexts().size();
+    uitest::MouseClick(Hwnd(), QStringLiteral("btn_MonthSendAmount_month1"));
     EXPECT_TRUE(m_shell.urls.isEmpty());
-    EXPECT_EQ(BoxTexts(), QStringList{nothing});
+    EXPECT_EQ(BoxTexts().mid(boxesBefore), QStringList{nothing});
     s_double->Script(kMonthly, ScriptedReply::Raw(QStringLiteral(
                                    "<Response><Code>0</Code><csv1File desc=\" 十月 \">/m/10.csv</csv1File>"
                                    "<csv3File desc=\"十二月\"> /m/12.csv </csv3File><imgFile>/m/a.png</imgFile></Response>")));
@@ -399,11 +403,12 @@ TEST_F(ReportPagesTest, MonthlyLinksTakeTheirCaptionsFromTheReply)
     EXPECT_EQ(uitest::Text(Hwnd(), QStringLiteral("btn_MonthSendAmount_month1")), QStringLiteral(" 十月 "));
     EXPECT_EQ(uitest::Text(Hwnd(), QStringLiteral("btn_MonthSendAmount_month2")), QString());
     EXPECT_EQ(uitest::Text(Hwnd(), QStringLiteral("btn_MonthSendAmount_month3")), QStringLiteral("十二月"));
+    boxesBefore = BoxTexts().size();
     for (const char* button : {"btn_MonthSendAmount_month1", "btn_MonthSendAmount_month2", "btn_MonthSendAmount_month3"})
         uitest::MouseClick(Hwnd(), QString::fromLatin1(button));
     // The second month has no file: nothing opens for it.
     EXPECT_EQ(m_shell.urls, (QStringList{Server() + QStringLiteral("/m/10.csv"), Server() + QStringLiteral("/m/12.csv")}));
-    EXPECT_EQ(BoxTexts(), (QStringList{nothing, nothing}));
+    EXPECT_EQ(BoxTexts().mid(boxesBefore), QStringList{nothing});
 }
 
 TEST_F(ReportPagesTest, ASecondClickWhileTheTaskRunsIsOnlyLogged)

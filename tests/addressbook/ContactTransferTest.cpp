@@ -118,6 +118,16 @@ protected:
         m_script.Then([sheet](ModalContext& popup) { popup.Pick("combobox_popup_listbox", sheet); });
         m.Click("combobox_addrselecttable_xlsimport");
     }
+    // The reader program made a stand-in that lists sheets and hangs on a sheet's rows, writing
+    // its process id first; gives the file the id is written to.
+    QString UseHangingReader()
+    {
+        const QString reader = m_dir.filePath("reader.sh");
+        const QString pidFile = m_dir.filePath("reader.pid");
+        EXPECT_TRUE(testsupport::WriteHangingXlsReader(reader, pidFile));
+        platform::sheet::SetXlsReaderProgram(reader);
+        return pidFile;
+    }
     // An import through the dialog: file, sheet, the mappings (combobox -> column title), OK.
     uitest::ModalScript::Responder Import(const QString& path, const QList<QPair<QString, QString>>& mappings,
                                            const std::function<void(ModalContext&)>& before = {})
@@ -445,10 +455,7 @@ wb.save(sys.argv[1])
 )PY"),
                                              {xls});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-    const QString reader = m_dir.filePath("reader.sh");
-    const QString pidFile = m_dir.filePath("reader.pid");
-    ASSERT_TRUE(testsupport::WriteHangingXlsReader(reader, pidFile));
-    platform::sheet::SetXlsReaderProgram(reader);
+    const QString pidFile = UseHangingReader();
     ASSERT_NE(MakeAndOpen(), nullptr);
 
     uitest::CancelledRead cancelled;
@@ -516,10 +523,7 @@ TEST_F(ContactTransferTest, ClosingTheBusyDialogAsTheWindowSystemDoesCancelsTheR
     MakeXlsContact(xls, "甲", "13900000071");
     const QString csv = m_dir.filePath("second.csv");
     testsupport::WriteAll(csv, QStringLiteral("乙,13900000072\r\n").toUtf8());
-    const QString reader = m_dir.filePath("reader.sh");
-    const QString pidFile = m_dir.filePath("reader.pid");
-    ASSERT_TRUE(testsupport::WriteHangingXlsReader(reader, pidFile));
-    platform::sheet::SetXlsReaderProgram(reader);
+    const QString pidFile = UseHangingReader();
     ASSERT_NE(MakeAndOpen(), nullptr);
 
     uitest::CancelledRead cancelled;
