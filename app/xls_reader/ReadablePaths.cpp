@@ -41,11 +41,16 @@ private:
 
 QString Failed(const char* step)
 {
-    return QStringLiteral("cannot confine the reader: %1 failed (%2)")
-        .arg(QLatin1String(step), QString::fromLocal8Bit(std::strerror(errno)));
+    return ConfinementFailure(step, errno);
 }
 
 } // namespace
+
+QString ConfinementFailure(const char* step, int errnum)
+{
+    return QStringLiteral("cannot confine the reader: %1 failed (%2)")
+        .arg(QLatin1String(step), QString::fromLocal8Bit(std::strerror(errnum)));
+}
 
 int LandlockAbi()
 {

@@ -9,6 +9,9 @@
 
 namespace xls_reader {
 
+// "cannot confine the reader: <step> failed (<errnum's text>)", the error of every confinement step.
+QString ConfinementFailure(const char* step, int errnum);
+
 // The Landlock ABI the kernel offers; 0 where it has none (too old, or Landlock not enabled).
 int LandlockAbi();
 

@@ -69,10 +69,10 @@ constexpr int kAllowed[] = {
 #endif
 };
 
+// A libseccomp call's result is the negated errno.
 QString Failed(const char* step, int result)
 {
-    return QStringLiteral("cannot confine the reader: %1 failed (%2)")
-        .arg(QLatin1String(step), QString::fromLocal8Bit(std::strerror(-result)));
+    return ConfinementFailure(step, -result);
 }
 
 bool Limit(int resource, rlim_t value, const char* name, QString* error)
