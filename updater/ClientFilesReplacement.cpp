@@ -224,16 +224,20 @@ private:
         return QDir().mkdir(folder) && core::SyncFolder(QFileInfo(folder).absolutePath());
     }
 
-    // False when an old file could not be put back.
+    // False when an old file could not be put back. What the swap placed leaves its path in one
+    // rename; where that fails it stays whole there, and the record with the backup, for the next
+    // run's restore: nothing is deleted file by file in the installation.
     bool Undo()
     {
         bool undone = true;
         for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
             const QString target = Root(it->target);
-            if (it->placed && !core::RenameOver(target, Staged(it->target)) && !core::RemoveFolderTree(target))
-                QFile::remove(target);
+            if (it->placed && !m_rename(target, Staged(it->target))) {
+                undone = false;
+                continue;
+            }
             if (it->movedAway)
-                undone = core::RenameOver(Backup(it->target), target) && undone;
+                undone = m_rename(Backup(it->target), target) && undone;
         }
         if (m_createdLib)
             QDir().rmdir(Root(QString::fromLatin1(kLibFolder)));

@@ -409,6 +409,60 @@ TEST_F(SwapJournalTest, ARestoreCutShortOrFailingNeverLeavesATargetHalfDeleted)
     checkThenStartAgain();
 }
 
+// An update whose swap fails undoes it at once; when the undo cannot move a placed folder off its
+// path either, and deleting in that folder fails, the folder is neither deleted nor half deleted:
+// it stays whole with the record and the backup, and the next start brings the old one back.
+TEST_F(SwapJournalTest, AnUndoThatCannotMoveAPlacedFolderAwayLeavesItWholeForTheNextStart)
+{
+    const auto makeInstall = [this] {
+        QDir(Root()).removeRecursively();
+        MakeInstall();
+        ASSERT_TRUE(QDir().mkpath(InRoot("lib/translations")));
+        ASSERT_TRUE(testsupport::WriteAll(InRoot("lib/translations/qt_extra_zh_CN.qm"), "the installed texts"));
+    };
+    makeInstall();
+    const QString package = UnpackedPackage(GoodPackage("2.0.0.5", {FileEntry("lib/translations/qt_extra_zh_CN.qm", "new"),
+                                                                     FileEntry("lib/translations/qtbase_zh_CN.qm", "new Qt")}));
+    const auto before = InstallSnapshot();
+    const QStringList calls = {"-e", "trace=rename,renameat,renameat2,unlink,unlinkat,rmdir"};
+
+    // A swap that goes through, traced: which rename moves the old skin away (the last target, so
+    // the texts are placed by then), and how many deletions come before it.
+    const auto [whole, wholeTrace] = TracedSwapOnce(calls, {package, "update"});
+    ASSERT_EQ(whole.exitCode, 0);
+    const QRegularExpression skinAway(R"(rename\("[^"]*/skin", "[^"]*/\.UpDate-backup/skin"\))");
+    int renames = 0, deletions = 0;
+    for (const QString& line : wholeTrace.split('\n')) {
+        if (line.contains(skinAway))
+            break;
+        renames += line.contains(" rename") ? 1 : 0;
+        deletions += line.contains(QRegularExpression(" (unlink|unlinkat|rmdir)\\(")) ? 1 : 0;
+    }
+    const int skinRename = renames + 1;
+
+    // That rename fails, and so does the undo's second one, which moves the placed texts back to
+    // the staging folder (its first puts the new configuration file back); then the undo's first
+    // deletion, should it delete anything, fails too.
+    makeInstall();
+    const QString failing = QString("inject=rename,renameat,renameat2:error=EBUSY:when=%1..%2+2").arg(skinRename).arg(skinRename + 2);
+    const QString deleting = QString("inject=unlink,unlinkat,rmdir:error=EBUSY:when=%1..%1").arg(deletions + 1);
+    const auto [run, trace] = TracedSwapOnce(calls + QStringList{"-e", failing, "-e", deleting}, {package, "update"});
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_TRUE(QRegularExpression(R"(rename\("[^"]*/lib/translations", "[^"]*/\.UpDate-staging/lib/translations"\) = -1 EBUSY)")
+                    .match(trace)
+                    .hasMatch())
+        << trace.toStdString();
+
+    // The placed texts are whole where they were placed; the record and the backup wait.
+    const auto texts = Part(WithoutUpdaterFolders(InstallSnapshot()), "lib/translations");
+    EXPECT_EQ(QStringList(texts.keys()), QStringList({"lib/translations", "lib/translations/qt_extra_zh_CN.qm",
+                                                      "lib/translations/qtbase_zh_CN.qm"}));
+    EXPECT_TRUE(QFile::exists(Journal()));
+    EXPECT_TRUE(StartAndClose().isEmpty());
+    EXPECT_TRUE(InstallSnapshot() == before);
+    EXPECT_FALSE(QFile::exists(Backup()));
+}
+
 // Each removal and each put-back of a restore is in the updater's log.
 TEST_F(SwapJournalTest, EachRemovalAndPutBackOfARestoreIsLogged)
 {
