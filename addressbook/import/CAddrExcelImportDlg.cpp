@@ -175,6 +175,12 @@ int CAddrExcelImportDlg::SelectImportFile(SkinControl*, intptr_t, intptr_t)
     const shell::ImportFileSheets file = shell::ListImportFile(GetHwnd(), path);
     if (ShownPath() != path)
         return 0;  // another file was chosen meanwhile: this read is no longer wanted
+    if (file.listed.cancelled) {
+        // Given up: nothing of the file is read, so it is not shown as the dialog's file either.
+        if (SkinControl* edit = FindControl(kPathEdit))
+            edit->SetText(QString());
+        return 0;
+    }
     if (!file.listed.ok) {
         if (!file.listed.message.isEmpty())
             ShowMessage(file.listed.message);

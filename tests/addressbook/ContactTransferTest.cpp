@@ -468,6 +468,7 @@ wb.save(sys.argv[1])
                 });
                 m.MouseClick("btn_addrselectfile_xlsimport");
                 EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "");
+                EXPECT_EQ(m.Text("edit_filepath_xlsimport"), "");
                 m.MouseClick("btn_true");
                 m.MouseClick("btn_closewin");
             }});
@@ -534,6 +535,7 @@ TEST_F(ContactTransferTest, ClosingTheBusyDialogAsTheWindowSystemDoesCancelsTheR
                 });
                 m.MouseClick("btn_addrselectfile_xlsimport");
                 EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "");
+                EXPECT_EQ(m.Text("edit_filepath_xlsimport"), "");
                 EXPECT_EQ(m.Window()->findChild<shell::CRSListCtrl*>()->GetItemCount(), 0);
 
                 m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(csv); });

@@ -470,6 +470,7 @@ print("written", flush=True)
         });
         m.MouseClick("btn_selectfile_xlsimport");
         EXPECT_EQ(m.Text("combobox_selecttable_xlsimport"), "");
+        EXPECT_EQ(m.Text("edit_filepath_xlsimport"), "");
         auto* preview = m.Window()->findChild<shell::CRSListCtrl*>();
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ(preview->GetItemCount(), 0);
