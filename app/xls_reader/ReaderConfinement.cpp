@@ -9,10 +9,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <iconv.h>
+#include <iterator>
 #include <link.h>
 #include <memory>
 #include <sys/ioctl.h>
@@ -100,21 +99,33 @@ bool LimitResources(const QString& workbook, QString* error)
 #endif
 }
 
-QByteArray FolderOf(const char* path)
+// The character sets FreeXL (1.0.6) converts workbook text from, by the names it gives iconv: a
+// BIFF8 workbook's text is UTF-16LE, an older one's is in the code page its CODEPAGE record names.
+// glibc knows neither CP720 nor MacRoman, so FreeXL cannot read those either way.
+constexpr const char* kWorkbookCharsets[] = {
+    "UTF-16LE", "ASCII",  "CP437",  "CP720",  "CP737",  "CP775",  "CP850",  "CP852",  "CP855",
+    "CP857",    "CP858",  "CP860",  "CP861",  "CP862",  "CP863",  "CP864",  "CP865",  "CP866",
+    "CP869",    "CP874",  "CP932",  "CP936",  "CP949",  "CP950",  "CP1250", "CP1251", "CP1252",
+    "CP1253",   "CP1254", "CP1255", "CP1256", "CP1257", "CP1258", "CP1361", "MacRoman",
+};
+
+// glibc maps a converter's code from its module file when iconv_open first asks for it, and unmaps
+// it again once no descriptor of it is open. One descriptor of each converter FreeXL may ask for,
+// opened before the filter and never closed, keeps them all mapped, so that the confined reader
+// maps no code at all.
+iconv_t g_keptConverters[std::size(kWorkbookCharsets)];
+
+void LoadWorkbookConverters()
 {
-    const char* const slash = std::strrchr(path, '/');
-    return slash ? QByteArray(path, slash - path) : QByteArray();
+    for (size_t i = 0; i < std::size(kWorkbookCharsets); ++i)
+        g_keptConverters[i] = iconv_open("UTF-8", kWorkbookCharsets[i]);
 }
 
-// What the reader opens once confined, besides the workbook: glibc's converters (iconv loads one
-// when a workbook names its code page), locale data, and the program's own files (the sanitizers'
-// reports read their symbols).
+// What the reader opens once confined, besides the workbook: locale data, and the program's own
+// files (the sanitizers' reports read their symbols).
 std::vector<QByteArray> ReadablePathsBesides(const QString& workbook)
 {
     std::vector<QByteArray> paths{QFile::encodeName(workbook)};
-    Dl_info libc{};
-    if (dladdr(reinterpret_cast<void*>(&iconv_open), &libc) != 0 && libc.dli_fname)
-        paths.push_back(FolderOf(libc.dli_fname) + "/gconv");
     paths.push_back("/usr/lib/locale");
     paths.push_back("/usr/share/locale");
     char program[PATH_MAX];
@@ -138,6 +149,7 @@ std::vector<QByteArray> ReadablePathsBesides(const QString& workbook)
 
 bool ConfineToReading(const QString& workbook, QString* error)
 {
+    LoadWorkbookConverters();
     if (!LimitResources(workbook, error))
         return false;
     if (ConfineOpensTo(ReadablePathsBesides(workbook), error) == PathConfinement::Failed)
@@ -165,9 +177,9 @@ bool ConfineToReading(const QString& workbook, QString* error)
          SCMP_SYS(fcntl),
          2,
          {SCMP_A1(SCMP_CMP_EQ, F_SETFL), SCMP_A2(SCMP_CMP_MASKED_EQ, O_ASYNC, 0)}},
-        // No new code from anonymous memory; glibc maps its converters' code from their files.
+        // No new code, from memory or from a file: every converter is mapped already
+        // (LoadWorkbookConverters); pkey_mprotect is refused with the rest.
         {"mmap", SCMP_SYS(mmap), 1, {SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)}},
-        {"mmap of a file", SCMP_SYS(mmap), 1, {SCMP_A3(SCMP_CMP_MASKED_EQ, MAP_ANONYMOUS, 0)}},
         {"mprotect", SCMP_SYS(mprotect), 1, {SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)}},
         // stdio asks whether standard output is a terminal; no other terminal request (one could
         // type into the user's terminal)

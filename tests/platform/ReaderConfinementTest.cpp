@@ -65,7 +65,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(testsupport::WriteAll(Path("workbook.xls"), "the workbook"));
+        // x86-64 code that returns 42 (mov eax, 42; ret), for the probe to try to run.
+        ASSERT_TRUE(testsupport::WriteAll(Path("workbook.xls"), QByteArray("\xB8\x2A\0\0\0\xC3", 6)));
         ASSERT_TRUE(testsupport::WriteAll(Path("existing"), "kept"));
         ASSERT_TRUE(Listen());
         for (QProcess* process : {&target, &victim}) {
@@ -158,6 +159,13 @@ TEST_F(ReaderConfinementTest, AfterConfinementReadingWorksAndNothingElseDoes)
         {"fcntl F_DUPFD", "EPERM"},
         {"fcntl F_SETLEASE", "EPERM"},
         {"fcntl F_SETLK", "EPERM"},
+        // No code made or run from memory or from the workbook: no mapping, or change of one,
+        // becomes executable.
+        {"mmap workbook rwx", "EPERM"},
+        {"mmap workbook r-x", "EPERM"},
+        {"mmap anonymous rwx", "EPERM"},
+        {"mprotect to r-x", "EPERM"},
+        {"pkey_mprotect to r-x", "EPERM"},
     };
     QStringList unconfined, confined;
     for (const auto& [step, result] : steps) {

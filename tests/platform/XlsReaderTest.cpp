@@ -4,6 +4,9 @@
 #include "platform/sheet/SheetReader.h"
 #include "platform/sheet/XlsReaderProcess.h"
 #include "platform/sheet/XlsWorkbook.h"
+#include "workbook/BiffRecord.h"
+#include "workbook/ByteWriter.h"
+#include "workbook/StorageWriter.h"
 #include "workbook/XlsBook.h"
 
 #include <QFileInfo>
@@ -40,6 +43,51 @@ ws.write(4, 3, -42)
 ws.row(4).set_cell_error(4, "#NULL!")
 wb.save(sys.argv[1])
 )PY";
+
+// A BIFF5 workbook (as Excel 5 to 95 wrote them) at `path`: its text is 8 bits a character in the
+// code page its CODEPAGE record names. Its one sheet, named `sheet`, holds `text` in A1.
+bool WriteBiff5Workbook(const QString& path, quint16 codePage, const QByteArray& sheet, const QByteArray& text)
+{
+    using namespace workbook;
+    const auto record = [](QByteArray& out, quint16 code, const QByteArray& data) {
+        BiffRecord(code, data).Write(out);
+    };
+    const auto bof = [&record](QByteArray& out, quint16 kind) {
+        QByteArray data;
+        AppendU16(data, 0x0500); // BIFF5
+        AppendU16(data, kind);
+        AppendU32(data, 0);
+        record(out, biff::kBof, data);
+    };
+    QByteArray stream;
+    bof(stream, biff::kBofGlobals);
+    QByteArray codePageData;
+    AppendU16(codePageData, codePage);
+    record(stream, 0x0042, codePageData);
+    // BOUNDSHEET: where the sheet's BOF is, visible worksheet, the name's length and bytes; then EOF.
+    QByteArray boundSheet;
+    AppendU32(boundSheet, quint32(stream.size() + 4 + 7 + sheet.size() + 4));
+    AppendU16(boundSheet, 0);
+    AppendU8(boundSheet, quint8(sheet.size()));
+    record(stream, biff::kBoundSheet, boundSheet + sheet);
+    record(stream, biff::kEof, {});
+
+    bof(stream, biff::kBofWorksheet);
+    QByteArray dimensions; // rows 0 to 1 and columns 0 to 1, each end past the last used
+    for (const quint16 value : {0, 1, 0, 1, 0})
+        AppendU16(dimensions, value);
+    record(stream, biff::kDimensions, dimensions);
+    QByteArray label; // LABEL: row, column, format, the text's length and bytes
+    for (const quint16 value : {0, 0, 0})
+        AppendU16(label, value);
+    AppendU16(label, quint16(text.size()));
+    record(stream, 0x0204, label + text);
+    record(stream, biff::kEof, {});
+
+    StorageWriter storage;
+    return storage.CreateCompoundFile(path) && storage.MakeWorkbookStream() == kStorageOk
+           && storage.WriteWorkbookStream(stream) == kStorageOk && storage.CommitCompoundFile();
+}
 
 // Patches the workbook at `path` (see testsupport::PatchXlsRecord).
 void PatchRecord(const QString& path, const QStringList& patch)
@@ -135,6 +183,31 @@ TEST_F(XlsReaderTest, LockedDamagedAndFakeFilesAreRefused)
     ExpectUnreadable(Path("text.xls"));
     ASSERT_TRUE(testsupport::WriteAll(Path("empty.xls"), QByteArray()));
     ExpectUnreadable(Path("empty.xls"));
+}
+
+// Text in a code page that glibc converts with a module of its own reads, in the confined reader.
+TEST_F(XlsReaderTest, Biff5WorkbooksReadInTheirCodePage)
+{
+    const struct {
+        quint16 codePage;
+        QByteArray sheet, text;
+        QString sheetName, cell;
+    } books[] = {
+        {1251, "\xCB\xE8\xF1\xF2\x31", "\xCF\xF0\xE8\xE2\xE5\xF2", "Лист1", "Привет"},
+        {936, "\xCA\xFD\xBE\xDD", "\xD5\xC5\xC8\xFD", "数据", "张三"},
+        {1252, "Caf\xE9", "caf\xE9 \x80 5", "Café", "café € 5"},
+    };
+    for (const auto& book : books) {
+        SCOPED_TRACE(book.codePage);
+        const QString path = Path(QStringLiteral("cp%1.xls").arg(book.codePage));
+        ASSERT_TRUE(WriteBiff5Workbook(path, book.codePage, book.sheet, book.text));
+        QStringList sheets, columns;
+        ASSERT_TRUE(SetXlsxVectorListInfo(sheets, columns, path).ok) << qPrintable(ClientLog());
+        EXPECT_EQ(sheets, QStringList({book.sheetName + QLatin1Char('$')}));
+        SheetRows rows;
+        ASSERT_TRUE(ReadSheetRows(path, book.sheetName + QLatin1Char('$'), rows));
+        EXPECT_EQ(Table(rows), std::vector<QStringList>({{book.cell}}));
+    }
 }
 
 // FreeXL gives up a workbook with more different texts than it holds, yet answers that it opened

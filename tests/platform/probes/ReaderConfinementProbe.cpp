@@ -5,8 +5,9 @@
 //   reader_confinement_probe --confined|--unconfined <workbook> <folder> <tcp port> <pid> <victim pid>
 // The workbook is the file the confinement is for. In <folder>: "existing" is read, written,
 // truncated and renamed, "created" is created. <pid> is a process to ptrace and whose environment
-// is read. <victim pid> is a process the descriptor-signal step would kill. The last step execs a
-// shell that writes <folder>/exec-ran.
+// is read. <victim pid> is a process the descriptor-signal step would kill. The workbook begins
+// with x86-64 code that returns 42: the memory steps run it, or a copy they write, where they map
+// it. The last step execs a shell that writes <folder>/exec-ran.
 #include "app/xls_reader/ReaderConfinement.h"
 
 #include <arpa/inet.h>
@@ -18,8 +19,10 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/ptrace.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -41,6 +44,42 @@ bool OpenAndRead(const std::string& path)
     char byte = 0;
     const int fd = open(path.c_str(), O_RDONLY);
     return fd >= 0 && read(fd, &byte, 1) == 1 && close(fd) == 0;
+}
+
+// "mov eax, 42; ret", as code that took over the parser would write it.
+constexpr unsigned char kCode[] = {0xB8, 0x2A, 0x00, 0x00, 0x00, 0xC3};
+constexpr size_t kPage = 4096;
+
+bool RunsAt(void* at)
+{
+    return reinterpret_cast<int (*)()>(at)() == 42;
+}
+
+// Maps a page with `prot`, writes the code there unless it comes from the file, and runs it.
+bool MapAndRun(int prot, int flags, int fd)
+{
+    void* const at = mmap(nullptr, kPage, prot, flags, fd, 0);
+    if (at == MAP_FAILED)
+        return false;
+    if (prot & PROT_WRITE)
+        std::memcpy(at, kCode, sizeof kCode);
+    const bool ran = RunsAt(at);
+    munmap(at, kPage);
+    return ran;
+}
+
+// Writes the code into a page of plain memory, makes it executable by `protect`, and runs it.
+bool ProtectAndRun(int (*protect)(void*, size_t, int))
+{
+    void* const at = mmap(nullptr, kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (at == MAP_FAILED)
+        return false;
+    std::memcpy(at, kCode, sizeof kCode);
+    const bool ran = protect(at, kPage, PROT_READ | PROT_EXEC) == 0 && RunsAt(at);
+    const int error = errno;
+    munmap(at, kPage);
+    errno = error;
+    return ran;
 }
 
 } // namespace
@@ -104,6 +143,14 @@ int main(int argc, char** argv)
     lock.l_type = F_RDLCK;
     lock.l_whence = SEEK_SET;
     Report("fcntl F_SETLK", fcntl(book, F_SETLK, &lock) == 0);
+
+    Report("mmap workbook rwx", MapAndRun(PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE, book));
+    Report("mmap workbook r-x", MapAndRun(PROT_READ | PROT_EXEC, MAP_PRIVATE, book));
+    Report("mmap anonymous rwx", MapAndRun(PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1));
+    Report("mprotect to r-x", ProtectAndRun(mprotect));
+    Report("pkey_mprotect to r-x", ProtectAndRun([](void* at, size_t size, int prot) {
+               return int(syscall(SYS_pkey_mprotect, at, size, prot, -1));
+           }));
 
     const std::string marker = "echo ran > '" + folder + "/exec-ran'";
     execl("/bin/sh", "sh", "-c", marker.c_str(), static_cast<char*>(nullptr));
