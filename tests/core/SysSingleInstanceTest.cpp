@@ -153,7 +153,8 @@ TEST(SysSingleInstanceTest, SomethingElseInTheLockFilesPlaceLetsNoClientRun)
              return QFile::link(outside + "/nothing-here", lock);
          }},
         {"a link to someone else's file", [](const QString& lock, const QString& outside) {
-             return testsupport::WriteAll(outside + "/theirs.txt", "theirs") && QFile::link(outside + "/theirs.txt", lock);
+             return testsupport::WriteAll(outside + "/theirs.txt", "theirs") &&
+                    QFile::link(outside + "/theirs.txt", lock);
          }},
         {"a folder with a file in it", [](const QString& lock, const QString&) {
              return QDir().mkpath(lock) && testsupport::WriteAll(lock + "/kept.txt", "kept");

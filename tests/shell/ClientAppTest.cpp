@@ -120,8 +120,9 @@ TEST_F(ClientAppTest, AFolderInTheLockFilesPlaceRefusesTheStart)
         boxes << m.Request().text;
         m.Click(QStringLiteral("btn_no"));
     }));
-    EXPECT_EQ(boxes, QStringList{QStringLiteral("程序无法锁定文件［%1］（它是文件夹、链接或无法打开的文件），请删除或更名后重新启动程序！")
-                                     .arg(lock)});
+    const QString text =
+        QStringLiteral("程序无法锁定文件［%1］（它是文件夹、链接或无法打开的文件），请删除或更名后重新启动程序！");
+    EXPECT_EQ(boxes, QStringList{text.arg(lock)});
     EXPECT_EQ(testsupport::ReadAll(lock + QStringLiteral("/kept.txt")), "kept");
     m_app.ExitInstance();
     EXPECT_EQ(shell::MainFrameObject(), nullptr);

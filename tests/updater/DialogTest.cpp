@@ -275,7 +275,8 @@ TEST_F(DialogTest, AnUpdaterThatCannotTakeItsLockSaysSoAndEndsWithoutTouchingAny
         std::function<bool()> make;
     };
     const Case cases[] = {
-        {"a folder with a file in it", [&] { return QDir().mkpath(lock) && testsupport::WriteAll(lock + "/kept", "kept"); }},
+        {"a folder with a file in it",
+         [&] { return QDir().mkpath(lock) && testsupport::WriteAll(lock + "/kept", "kept"); }},
         {"a link to someone else's file", [&] { return QFile::link(theirs, lock); }},
         {"a dangling link", [&] { return QFile::link(Scratch() + "/nothing-here", lock); }},
     };
