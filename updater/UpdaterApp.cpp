@@ -11,6 +11,8 @@
 #include "updater/UpdaterDialog.h"
 #include "updater/UpdaterTexts.h"
 
+#include <QDir>
+
 namespace updater {
 namespace {
 
@@ -34,10 +36,20 @@ int UpdaterApp::InitInstance(UpgradeOptions options)
     // code the updater shares with the client would otherwise log under the client's tag.
     core::SetLogTagEnabled(QString::fromLatin1(core::kLogTagClient), false);
     // One updater per installation, from before the restore to its end: a second one would undo
-    // the first one's swap under it.
+    // the first one's swap under it. It never runs without the lock: two beside each other
+    // remove each other's package and staging folder.
     const core::InstanceLock lock(options.root, QString::fromLatin1(kUpdaterLockName));
-    if (lock.HeldElsewhere()) {
+    switch (lock.State()) {
+    case core::LockState::Held:
+        break;
+    case core::LockState::HeldElsewhere:
         ShowStartMessage(kAlreadyRunningText);
+        return 0;
+    case core::LockState::Blocked:
+        ShowStartMessage(LockBlockedText(QDir::toNativeSeparators(lock.Path())));
+        return 0;
+    case core::LockState::Failed:
+        ShowStartMessage(LockFailedText(QDir::toNativeSeparators(lock.Path())));
         return 0;
     }
     // What a run cut short left in the cache (the package and its unpacked files) goes.

@@ -35,6 +35,16 @@ inline const QString kUpgradeDoneText = QStringLiteral("升级成功，请重新
 // Start-up: another updater of the installation runs; an earlier update cut short whose old
 // files could not be put back (they stay in `backupFolder`).
 inline const QString kAlreadyRunningText = QStringLiteral("升级程序已经在运行！");
+// Start-up: the updater's lock file cannot be taken, so a second updater could run beside it.
+inline QString LockBlockedText(const QString& lockFile)
+{
+    return QStringLiteral("升级程序无法锁定文件［%1］（它是文件夹、链接或无法打开的文件），请删除或更名后重新运行升级程序！")
+        .arg(lockFile);
+}
+inline QString LockFailedText(const QString& lockFile)
+{
+    return QStringLiteral("升级程序无法创建锁定文件［%1］，请确认安装目录可以写入后重新运行升级程序！").arg(lockFile);
+}
 inline QString InterruptedSwapText(const QString& backupFolder)
 {
     return QStringLiteral("上次升级中途中断，且未能恢复原来的文件。原来的文件保存在“%1”中，请与供应商联系！")

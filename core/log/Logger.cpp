@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace core {
@@ -79,11 +80,18 @@ void AppendLogLines(const QStringList& messages, const QString& path, const char
     if (g_lineCounter < 100)
         g_lineCounter = static_cast<int>(std::min<qsizetype>(100, g_lineCounter + messages.size() - 1));
     // Append mode: each write lands at the end even when another process logs to the same file.
-    // A link in the log's place is not followed: the lines would land in whatever it names.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-                          0666);
+    // Only a regular file of one name is written: through a link, symbolic or hard, the lines
+    // would land in a file elsewhere. Nothing waits to open (a FIFO in the log's place); a
+    // regular file's writes do not heed O_NONBLOCK.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0)
         return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        ::close(fd);
+        return;
+    }
     QFile file;
     if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
         ::close(fd);

@@ -30,8 +30,37 @@ bool SameFile(int fd, const QByteArray& path)
 {
     struct stat held {};
     struct stat named {};
-    return ::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+    return ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 && held.st_dev == named.st_dev &&
            held.st_ino == named.st_ino;
+}
+
+// The lock file at `path`, open; -1 when none can be opened. Close-on-exec: the programs this
+// one starts must not keep its lock after it ends. A link is never followed, and nothing waits
+// to open (a FIFO there). Where writing is refused (a file another user left) it is opened for
+// reading, which is all flock needs.
+int OpenLockFile(const QByteArray& path)
+{
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | kFlags, 0644);
+    if (fd >= 0)
+        return fd;
+    const int error = errno;
+    const int readOnly = ::open(path.constData(), O_RDONLY | kFlags);
+    if (readOnly < 0)
+        errno = error; // the reason the file could not be made or opened
+    return readOnly;
+}
+
+bool IsRegularFile(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool SomethingAt(const QByteArray& path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0;
 }
 
 } // namespace
@@ -39,28 +68,47 @@ bool SameFile(int fd, const QByteArray& path)
 InstanceLock::InstanceLock(const QString& folder, const QString& name) : m_path(JoinPath(folder, name))
 {
     const QByteArray path = QFile::encodeName(m_path);
+    int error = 0;
     for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-        // Close-on-exec: the programs this one starts must not keep its lock after it ends.
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0)
-            break;
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int error = errno;
-            ::close(fd);
-            m_heldElsewhere = error == EWOULDBLOCK;
-            if (m_heldElsewhere)
+        const int fd = OpenLockFile(path);
+        if (fd < 0) {
+            error = errno;
+            // Something is there that cannot be opened (a link, a file no one may read): nobody
+            // can hold the lock, and going on without it would let a second process run too.
+            // Nothing there: the folder cannot hold the file, or a holder removed it meanwhile.
+            if (SomethingAt(path)) {
+                m_state = LockState::Blocked;
+                QLOG_ERROR("InstanceLock: %s cannot be opened as a lock file (%s).", qUtf8Printable(m_path),
+                           std::strerror(error));
                 return;
-            errno = error;
+            }
+            continue;
+        }
+        if (!IsRegularFile(fd)) { // a folder (opened for reading), a FIFO, a device
+            ::close(fd);
+            m_state = LockState::Blocked;
+            QLOG_ERROR("InstanceLock: %s is not a regular file.", qUtf8Printable(m_path));
+            return;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK) {
+                m_state = LockState::HeldElsewhere;
+                return;
+            }
             break;
         }
         if (SameFile(fd, path)) {
             m_fd = fd;
+            m_state = LockState::Held;
             return;
         }
         ::close(fd);
     }
+    m_state = LockState::Failed;
     QLOG_ERROR("InstanceLock: cannot take the lock file %s in %s (%s).", qUtf8Printable(name),
-               qUtf8Printable(folder), std::strerror(errno));
+               qUtf8Printable(folder), error ? std::strerror(error) : "it kept being replaced");
 }
 
 InstanceLock::~InstanceLock()
@@ -72,27 +120,16 @@ InstanceLock::~InstanceLock()
     ::close(m_fd);
 }
 
-bool InstanceLock::Held() const
-{
-    return m_fd >= 0;
-}
-
-bool IsAlreadyRunningIn(const QString& lockFolder)
+LockState TakeClientLock(const QString& lockFolder)
 {
     QMutexLocker guard(&g_lockMutex);
     if (g_instanceLock)
-        return false; // this process holds the lock already
+        return LockState::Held; // this process holds the lock already
     auto lock = std::make_unique<InstanceLock>(lockFolder, QString::fromLatin1(kClientLockName));
-    if (lock->HeldElsewhere())
-        return true;
-    if (lock->Held())
+    const LockState state = lock->State();
+    if (state == LockState::Held)
         g_instanceLock = std::move(lock);
-    return false;
-}
-
-bool IsAlreadyRunning()
-{
-    return IsAlreadyRunningIn(ProgramFolder());
+    return state;
 }
 
 } // namespace core

@@ -5,12 +5,27 @@
 //
 // The lock is the system's lock on the file (flock), not what the file says: the system lets
 // it go when its process ends, however it ends, so neither a file left by a crash, an empty
-// one, nor one written on another host blocks the next start.
+// one, nor one written on another host blocks the next start. flock needs no write access, so
+// a lock file left by a run under another user (root's, 0644) is locked through a read-only
+// open.
 #include <QString>
 
 namespace core {
 
 inline constexpr const char* kClientLockName = "Quillet.lock";
+
+enum class LockState {
+    Held,          // this process holds the lock
+    HeldElsewhere, // another living process holds it
+    // Something other than a lock file this process can open is at the lock's path: a link, a
+    // folder, another kind of special file, or a file it may neither write nor read. It is left
+    // as it is (a link is never followed, a folder's content never deleted), and nobody can
+    // hold the lock until someone removes it.
+    Blocked,
+    // No lock file can be made (the folder is missing or cannot be written) or the system
+    // refused the lock; logged under the client's tag.
+    Failed,
+};
 
 // A lock file held while the object lives (and removed when it ends); a file left by a process
 // that died does not count, whatever it holds.
@@ -21,25 +36,21 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // True when another living process holds the lock. When it cannot be taken for another
-    // reason (the folder cannot be written) the failure is logged and this is false: nobody
-    // holds it, and whatever the caller wanted to protect is not writable either.
-    bool HeldElsewhere() const { return m_heldElsewhere; }
-    // True when this object holds the lock.
-    bool Held() const;
+    LockState State() const { return m_state; }
+    bool HeldElsewhere() const { return m_state == LockState::HeldElsewhere; }
+    bool Held() const { return m_state == LockState::Held; }
+    // The lock file's path, for a message naming it.
+    QString Path() const { return m_path; }
 
 private:
     QString m_path;
     int m_fd = -1; // open and locked while held
-    bool m_heldElsewhere = false;
+    LockState m_state = LockState::Failed;
 };
 
-// True when another client of this installation runs. The first call takes the lock file
-// "Quillet.lock" in the program's folder (the installation's lib folder) and holds it until the
-// process ends (see InstanceLock for the cases that give false).
-bool IsAlreadyRunning();
-
-// The same for an explicit lock folder (the installation's lib folder).
-bool IsAlreadyRunningIn(const QString& lockFolder);
+// The client's lock: the first call takes the lock file "Quillet.lock" in `lockFolder` (the
+// installation's lib folder) and, once held, keeps it until the process ends; a later call of
+// the process that holds it answers Held.
+LockState TakeClientLock(const QString& lockFolder);
 
 } // namespace core

@@ -2,6 +2,7 @@
 
 #include "core/log/Logger.h"
 #include "core/sys/SingleInstance.h"
+#include "core/util/ProgramPaths.h"
 #include "platform/ui/CurrentSkin.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/config/LocalConfigFile.h"
@@ -71,11 +72,27 @@ bool ClientApp::InitInstance()
     platform::ui::SetCurrentSkin(m_pSkinStyle);
     QApplication::setWindowIcon(ProgramIcon());
 
-    // 8: one client per installation.
-    if (core::IsAlreadyRunningIn(folder)) {
+    // 8: one client per installation. Something in the lock file's place that no client can
+    // lock would let a second one run too: the start is refused and the user told what to remove.
+    // A folder that cannot hold the file at all (a read-only installation) does not stop it: the
+    // database beside it cannot be written either, and the failure is in the log.
+    switch (core::TakeClientLock(folder)) {
+    case core::LockState::HeldElsewhere: {
         CShowMsgDlg box(QStringLiteral("程序已经在运行！"));
         box.DoModal();
         return false;
+    }
+    case core::LockState::Blocked: {
+        const QString lockFile = core::JoinPath(folder, QString::fromLatin1(core::kClientLockName));
+        CShowMsgDlg box(
+            QStringLiteral("程序无法锁定文件［%1］（它是文件夹、链接或无法打开的文件），请删除或更名后重新启动程序！")
+                .arg(QDir::toNativeSeparators(lockFile)));
+        box.DoModal();
+        return false;
+    }
+    case core::LockState::Held:
+    case core::LockState::Failed:
+        break;
     }
 
     // 9: the login; only a completed one goes on.

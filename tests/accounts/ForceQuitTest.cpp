@@ -211,7 +211,7 @@ TEST_F(ForceQuitTest, ChildRunOfTheProgramLoop)
     const QString lockFolder = qEnvironmentVariable(kChildLockFolder);
     if (lockFolder.isEmpty())
         GTEST_SKIP() << "run by ForceQuitProgramTest in a process of its own";
-    ASSERT_FALSE(core::IsAlreadyRunningIn(lockFolder)); // takes the lock, as the client's start does
+    ASSERT_EQ(core::TakeClientLock(lockFolder), core::LockState::Held); // takes the lock, as the client's start does
     OpenPage({{QStringLiteral("demo"), QStringLiteral("管理员")}});
     shell::CMainFrame* frame = m_frame;
     shell::SetMainWindow(frame->GetHwnd());

@@ -1,6 +1,7 @@
 #include "core/log/Logger.h"
 
 #include "core/util/ProgramPaths.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,8 +9,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -169,6 +176,52 @@ TEST_F(LoggerTest, ATurnedOffTagWritesNothing)
     QLOG_INFO("written again");
     bool bom = false;
     EXPECT_TRUE(ReadUtf16(dir.filePath("quillet.log"), &bom).contains("written again"));
+}
+
+// Through a hard link in the log's place the lines would land in a file elsewhere: only a
+// regular file of one name is written, and the link stays as it is.
+TEST_F(LoggerTest, AHardLinkInTheLogsPlaceGetsNoLine)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString theirs = outside.filePath(QStringLiteral("theirs.txt"));
+    ASSERT_TRUE(testsupport::WriteAll(theirs, "theirs"));
+    const QString path = core::GetLogPath(QStringLiteral("quillet"));
+    ASSERT_EQ(::link(QFile::encodeName(theirs).constData(), QFile::encodeName(path).constData()), 0);
+    core::LogInfo(path, "not for them");
+    core::WriteLogLines({QStringLiteral("nor this")}, path, "INFO");
+    EXPECT_EQ(testsupport::ReadAll(theirs), "theirs");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 2u);
+}
+
+// A FIFO in the log's place neither holds the writer (nobody may ever read it) nor gets a line
+// when someone does read it. A writer that waits is let go after a while by opening the FIFO
+// for reading, so that it fails the test instead of holding it.
+TEST_F(LoggerTest, AFifoInTheLogsPlaceHoldsNoWriterAndGetsNoLine)
+{
+    const QString path = core::GetLogPath(QStringLiteral("quillet"));
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_EQ(::mkfifo(name.constData(), 0644), 0);
+    std::promise<void> written;
+    std::future<void> writerDone = written.get_future();
+    std::thread writer([&] {
+        core::LogInfo(path, "nobody reads this");
+        written.set_value();
+    });
+    int reader = -1;
+    if (writerDone.wait_for(std::chrono::seconds(10)) == std::future_status::timeout)
+        reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    EXPECT_EQ(reader, -1) << "the writer waited for a reader";
+    if (reader < 0)
+        reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    core::LogInfo(path, "someone reads this");
+    char buffer[512];
+    EXPECT_LE(::read(reader, buffer, sizeof buffer), 0) << "a line went into the FIFO";
+    ::close(reader);
 }
 
 TEST(LoggerPathTest, ProgramFolderOrCurrentDirectory)

@@ -1,19 +1,34 @@
 #include "core/sys/SingleInstance.h"
 
+#include "support/TestSupport.h"
+
+#include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace {
 
-// One helper process that tries to become the installation's client once released.
-std::unique_ptr<QProcess> StartClient(const QString& lockFolder)
+// One helper process that tries to become the installation's client once released; as the
+// unprivileged user "nobody" when asked, to whom a file root left there is read-only.
+std::unique_ptr<QProcess> StartClient(const QString& lockFolder, bool asNobody = false)
 {
     auto process = std::make_unique<QProcess>();
-    process->start(QStringLiteral(QUILLET_SYS_LOCK_HOLDER), {lockFolder});
+    const QString holder = QStringLiteral(QUILLET_SYS_LOCK_HOLDER);
+    if (asNobody)
+        process->start(QStringLiteral("setpriv"),
+                       {"--reuid=65534", "--regid=65534", "--clear-groups", holder, lockFolder});
+    else
+        process->start(holder, {lockFolder});
     EXPECT_TRUE(process->waitForStarted(10000));
     return process;
 }
@@ -24,6 +39,30 @@ QByteArray Answer(QProcess& process)
         if (!process.waitForReadyRead(10000))
             return "no answer";
     return process.readLine().trimmed();
+}
+
+// Two clients released together; their answers, once both have answered. Both end afterwards.
+QList<QByteArray> RaceTwoClients(const QString& lockFolder, bool asNobody = false)
+{
+    std::vector<std::unique_ptr<QProcess>> clients;
+    clients.push_back(StartClient(lockFolder, asNobody));
+    clients.push_back(StartClient(lockFolder, asNobody));
+    for (auto& c : clients)
+        c->write("go\n");
+    QList<QByteArray> answers;
+    for (auto& c : clients)
+        answers << Answer(*c);
+    for (auto& c : clients) {
+        c->closeWriteChannel();
+        EXPECT_TRUE(c->waitForFinished(10000));
+    }
+    std::sort(answers.begin(), answers.end());
+    return answers;
+}
+
+bool CanRunAsNobody()
+{
+    return ::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
 }
 
 TEST(SysSingleInstanceTest, ExactlyOneOfTwoClientsStartedTogetherRuns)
@@ -60,7 +99,9 @@ TEST(SysSingleInstanceTest, ExactlyOneOfTwoClientsStartedTogetherRuns)
     EXPECT_EQ(next->exitCode(), 0);
 }
 
-TEST(SysSingleInstanceTest, UnusableLockFolderDoesNotBlockTheClient)
+// A folder that cannot hold the lock file is a failure of its own, not a lock held elsewhere
+// nor one blocked: the client goes on there (see ClientApp), the updater does not.
+TEST(SysSingleInstanceTest, AFolderThatCannotHoldTheLockFileFails)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -70,9 +111,80 @@ TEST(SysSingleInstanceTest, UnusableLockFolderDoesNotBlockTheClient)
     blocker.close();
     auto client = StartClient(dir.filePath(QStringLiteral("lib")));
     client->write("go\n");
-    EXPECT_EQ(Answer(*client), "holding");
+    EXPECT_EQ(Answer(*client), "failed");
     client->closeWriteChannel();
     client->waitForFinished(10000);
+}
+
+// The lock file a killed run under sudo leaves (root's, 0644) is locked through a read-only open:
+// of two clients of an ordinary user started together, exactly one runs, and its end removes the
+// file. One no ordinary user may even read blocks both, and stays.
+TEST(SysSingleInstanceTest, ALockFileRootLeftStillLetsExactlyOneClientRun)
+{
+    if (!CanRunAsNobody())
+        GTEST_SKIP() << "needs root and setpriv to run the clients as an ordinary user";
+    QTemporaryDir lib;
+    ASSERT_TRUE(lib.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(lib.path()).constData(), 0777), 0);
+    const QString lock = lib.filePath(QStringLiteral("Quillet.lock"));
+    const QByteArray lockName = QFile::encodeName(lock);
+
+    ASSERT_TRUE(testsupport::WriteAll(lock, "4242\n"));
+    ASSERT_EQ(::chmod(lockName.constData(), 0644), 0);
+    EXPECT_EQ(RaceTwoClients(lib.path(), true), (QList<QByteArray>{"holding", "refused"}));
+    EXPECT_FALSE(QFile::exists(lock)) << "removed by the holder at its end";
+
+    ASSERT_TRUE(testsupport::WriteAll(lock, "4242\n"));
+    ASSERT_EQ(::chmod(lockName.constData(), 0600), 0);
+    EXPECT_EQ(RaceTwoClients(lib.path(), true), (QList<QByteArray>{"blocked", "blocked"}));
+    EXPECT_EQ(testsupport::ReadAll(lock), "4242\n");
+}
+
+// A link, a folder or a FIFO in the lock file's place: no client runs (neither could know of the
+// other), and what is there stays as it was; a link is not followed.
+TEST(SysSingleInstanceTest, SomethingElseInTheLockFilesPlaceLetsNoClientRun)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(const QString& lock, const QString& outside)> make;
+    };
+    const Case cases[] = {
+        {"a dangling link", [](const QString& lock, const QString& outside) {
+             return QFile::link(outside + "/nothing-here", lock);
+         }},
+        {"a link to someone else's file", [](const QString& lock, const QString& outside) {
+             return testsupport::WriteAll(outside + "/theirs.txt", "theirs") &&
+                    QFile::link(outside + "/theirs.txt", lock);
+         }},
+        {"a folder with a file in it", [](const QString& lock, const QString&) {
+             return QDir().mkpath(lock) && testsupport::WriteAll(lock + "/kept.txt", "kept");
+         }},
+        {"a FIFO", [](const QString& lock, const QString&) {
+             return ::mkfifo(QFile::encodeName(lock).constData(), 0644) == 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir lib;
+        QTemporaryDir outside;
+        ASSERT_TRUE(lib.isValid() && outside.isValid());
+        const QString lock = lib.filePath(QStringLiteral("Quillet.lock"));
+        ASSERT_TRUE(c.make(lock, outside.path()));
+        const QFileInfo before(lock);
+        const QString target = before.symLinkTarget();
+
+        EXPECT_EQ(RaceTwoClients(lib.path()), (QList<QByteArray>{"blocked", "blocked"}));
+        const QFileInfo after(lock);
+        EXPECT_TRUE(after.exists() || after.isSymLink());
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.symLinkTarget(), target);
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_FALSE(QFile::exists(outside.filePath("nothing-here")));
+        if (QFile::exists(outside.filePath("theirs.txt")))
+            EXPECT_EQ(testsupport::ReadAll(outside.filePath("theirs.txt")), "theirs");
+        if (after.isDir())
+            EXPECT_EQ(testsupport::ReadAll(lock + "/kept.txt"), "kept");
+    }
 }
 
 } // namespace

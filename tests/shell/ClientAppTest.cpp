@@ -69,7 +69,7 @@ protected:
     {
         const QString folder = uitest::BuildOutputPath(QStringLiteral("client-app-lock/"));
         QDir().mkpath(folder);
-        ASSERT_FALSE(core::IsAlreadyRunningIn(folder));
+        ASSERT_EQ(core::TakeClientLock(folder), core::LockState::Held);
     }
 
     shell::ClientApp m_app;
@@ -103,6 +103,27 @@ TEST_F(ClientAppTest, ASecondClientIsRefused)
         m.Click(QStringLiteral("btn_no"));
     }));
     EXPECT_EQ(boxes, QStringList{QStringLiteral("程序已经在运行！")});
+    m_app.ExitInstance();
+    EXPECT_EQ(shell::MainFrameObject(), nullptr);
+}
+
+// A folder in the lock file's place: no client could lock it, so none starts; the box names it,
+// and the folder and what is in it stay.
+TEST_F(ClientAppTest, AFolderInTheLockFilesPlaceRefusesTheStart)
+{
+    ASSERT_TRUE(CopySkin(m_root));
+    const QString lock = m_root + QStringLiteral("/lib/Quillet.lock");
+    ASSERT_TRUE(QDir().mkpath(lock));
+    ASSERT_TRUE(testsupport::WriteAll(lock + QStringLiteral("/kept.txt"), "kept"));
+    QStringList boxes;
+    EXPECT_FALSE(Start([&boxes](ModalContext& m) {
+        boxes << m.Request().text;
+        m.Click(QStringLiteral("btn_no"));
+    }));
+    const QString text =
+        QStringLiteral("程序无法锁定文件［%1］（它是文件夹、链接或无法打开的文件），请删除或更名后重新启动程序！");
+    EXPECT_EQ(boxes, QStringList{text.arg(lock)});
+    EXPECT_EQ(testsupport::ReadAll(lock + QStringLiteral("/kept.txt")), "kept");
     m_app.ExitInstance();
     EXPECT_EQ(shell::MainFrameObject(), nullptr);
 }

@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 #include <csignal>
+#include <functional>
 #include <optional>
 
 namespace updatertest {
@@ -257,6 +258,61 @@ TEST_F(DialogTest, ASecondUpdaterEndsWithoutTouchingAnything)
     EXPECT_EQ(UpdaterApp().InitInstance(m_options), 0);
     EXPECT_EQ(m_script->Count(platform::ui::ModalKind::MessageBox), 0); // the window only
     EXPECT_TRUE(InstallSnapshot() == before);
+}
+
+// An updater that cannot take its lock never runs without it (a second one started beside it could
+// not know of it): something in the lock file's place it cannot lock, or an installation folder
+// that cannot hold the file, is named in a box, and it ends before removing any package or
+// undoing any swap. What is in the lock's place stays as it was.
+TEST_F(DialogTest, AnUpdaterThatCannotTakeItsLockSaysSoAndEndsWithoutTouchingAnything)
+{
+    MakeInstall();
+    const QString lock = InRoot(".UpDate-lock");
+    const QString theirs = Scratch() + "/theirs.txt";
+    const QString package = CacheFolder() + "/Quillet/smsdownloads.rar";
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+    };
+    const Case cases[] = {
+        {"a folder with a file in it",
+         [&] { return QDir().mkpath(lock) && testsupport::WriteAll(lock + "/kept", "kept"); }},
+        {"a link to someone else's file", [&] { return QFile::link(theirs, lock); }},
+        {"a dangling link", [&] { return QFile::link(Scratch() + "/nothing-here", lock); }},
+    };
+    ASSERT_TRUE(testsupport::WriteAll(theirs, "theirs"));
+    ASSERT_TRUE(QDir().mkpath(CacheFolder() + "/Quillet"));
+    ASSERT_TRUE(testsupport::WriteAll(package, "a running updater's package"));
+    QDir().mkpath(InRoot(".UpDate-backup"));
+    WriteJournal(InRoot(".UpDate-backup"), {});
+    const auto before = Snapshot(Root());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(lock).removeRecursively();
+        QFile::remove(lock);
+        ASSERT_TRUE(c.make());
+        const auto withLock = Snapshot(Root());
+        ResetScript();
+        EXPECT_EQ(UpdaterApp().InitInstance(m_options), 0);
+        EXPECT_EQ(Boxes(), QStringList{LockBlockedText(lock)});
+        EXPECT_EQ(Captions(), QStringList{kCaption});
+        EXPECT_EQ(m_script->Count(platform::ui::ModalKind::Dialog), 0);
+        EXPECT_TRUE(Snapshot(Root()) == withLock);
+        EXPECT_EQ(testsupport::ReadAll(package), "a running updater's package");
+        EXPECT_EQ(testsupport::ReadAll(theirs), "theirs");
+        EXPECT_FALSE(QFile::exists(Scratch() + "/nothing-here"));
+    }
+    QDir(lock).removeRecursively();
+    QFile::remove(lock);
+
+    // The installation folder given is a file: no lock file can be made in it.
+    m_options.root = InRoot("UpDate");
+    ResetScript();
+    EXPECT_EQ(UpdaterApp().InitInstance(m_options), 0);
+    EXPECT_EQ(Boxes(), QStringList{LockFailedText(InRoot("UpDate/.UpDate-lock"))});
+    EXPECT_EQ(m_script->Count(platform::ui::ModalKind::Dialog), 0);
+    EXPECT_EQ(testsupport::ReadAll(package), "a running updater's package");
+    EXPECT_TRUE(Snapshot(Root()) == before);
 }
 
 // A start after a run that was killed or cut off from its display: the lock file it left, or one

@@ -15,7 +15,15 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <future>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace updatertest {
 namespace {
@@ -507,19 +515,54 @@ TEST_F(SwapJournalTest, WhatARestoreCannotJudgeKeepsTheBackupAndSaysSo)
     EXPECT_TRUE(InstallSnapshot() == before);
 }
 
-// A link in the log's place is not followed: a refused record's line goes nowhere outside.
-TEST_F(SwapJournalTest, TheLogIsNotWrittenThroughALink)
+// The log is written only to a file of its own: through a link in its place, symbolic or hard, a
+// refused record's line would land outside, and a FIFO there would hold the restore until someone
+// reads it. The line goes nowhere, the start goes on, and what is there stays.
+TEST_F(SwapJournalTest, TheLogIsWrittenOnlyToAFileOfItsOwn)
 {
     MakeInstall();
     QDir().mkpath(Outside());
-    testsupport::WriteAll(Outside() + "/someone-elses.txt", "not the updater's");
-    ASSERT_TRUE(QFile::link(Outside() + "/someone-elses.txt", InRoot("UpDate.log")));
-    QDir().mkpath(Backup());
-    testsupport::WriteAll(Journal(), "[1, 2");
+    const QString theirs = Outside() + "/someone-elses.txt";
+    const QString log = InRoot("UpDate.log");
+    const QByteArray logName = QFile::encodeName(log);
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+    };
+    const Case cases[] = {
+        {"a symbolic link", [&] { return QFile::link(theirs, log); }},
+        {"a hard link", [&] { return ::link(QFile::encodeName(theirs).constData(), logName.constData()) == 0; }},
+        {"a FIFO", [&] { return ::mkfifo(logName.constData(), 0644) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(log);
+        ASSERT_TRUE(testsupport::WriteAll(theirs, "not the updater's"));
+        ASSERT_TRUE(c.make());
+        QDir().mkpath(Backup());
+        testsupport::WriteAll(Journal(), "[1, 2");
 
-    EXPECT_EQ(StartAndClose(), QStringList{InterruptedSwapText(Backup())});
-    EXPECT_EQ(testsupport::ReadAll(Outside() + "/someone-elses.txt"), "not the updater's");
-    EXPECT_TRUE(QFileInfo(InRoot("UpDate.log")).isSymLink());
+        // A restore that waits on the FIFO is let go after a while, so that it fails the test
+        // instead of holding it.
+        std::promise<void> finished;
+        std::future<void> restoreEnded = finished.get_future();
+        int reader = -1;
+        std::thread watchdog([&] {
+            if (restoreEnded.wait_for(std::chrono::seconds(10)) == std::future_status::timeout)
+                reader = ::open(logName.constData(), O_RDONLY | O_NONBLOCK);
+        });
+        EXPECT_EQ(StartAndClose(), QStringList{InterruptedSwapText(Backup())});
+        finished.set_value();
+        watchdog.join();
+        EXPECT_EQ(reader, -1) << "the restore waited for the FIFO to be read";
+        if (reader >= 0)
+            ::close(reader);
+
+        EXPECT_EQ(testsupport::ReadAll(theirs), "not the updater's");
+        const QFileInfo there(log);
+        EXPECT_EQ(there.isSymLink(), QByteArray(c.what) == "a symbolic link");
+        EXPECT_TRUE(there.isSymLink() || there.exists());
+    }
 }
 
 // A staged file that cannot be read has no fingerprint the next start would accept: the swap does

@@ -1,6 +1,8 @@
 // Test helper: one "client" of an installation. Waits for a line on stdin (so several can be
-// released together), asks IsAlreadyRunningIn(argv[1]) and prints "refused" or "holding".
-// A holder keeps the lock until stdin closes or it is killed.
+// released together), takes the client's lock in argv[1] and prints what it got: "holding",
+// "refused" (another process holds it), "blocked" (something in the lock file's place) or
+// "failed" (no lock file can be made there). A holder keeps the lock until stdin closes or it
+// is killed.
 #include "core/sys/SingleInstance.h"
 
 #include <QString>
@@ -15,10 +17,16 @@ int main(int argc, char** argv)
         return 2;
     std::string go;
     std::getline(std::cin, go);
-    const bool running = core::IsAlreadyRunningIn(QString::fromLocal8Bit(argv[1]));
-    std::printf("%s\n", running ? "refused" : "holding");
+    const char* answer = "failed";
+    switch (core::TakeClientLock(QString::fromLocal8Bit(argv[1]))) {
+    case core::LockState::Held: answer = "holding"; break;
+    case core::LockState::HeldElsewhere: answer = "refused"; break;
+    case core::LockState::Blocked: answer = "blocked"; break;
+    case core::LockState::Failed: break;
+    }
+    std::printf("%s\n", answer);
     std::fflush(stdout);
-    if (running)
+    if (std::string(answer) != "holding")
         return 3;
     while (std::getline(std::cin, go)) {
     }
