@@ -291,34 +291,23 @@ TEST_F(XlsReaderTest, ARowsAnswerIsEndedAsSoonAsItPassesWhatItMayBe)
 {
     const QString good = MakeWithPython("good.xls", QString::fromUtf8(kXlwtBook));
     const qint64 ceiling = XlsReaderAnswerCeiling(QFileInfo(good).size());
-    const auto header = [](quint32 rows, quint64 cells, quint64 texts, quint64 length) {
-        const SheetRowsHeader head{1, rows, cells, texts, length};
-        return QByteArray("QXLS\2", 5) + QByteArray(reinterpret_cast<const char*>(&head), sizeof head);
-    };
     const struct {
         const char* what;
-        QByteArray answer;
+        SheetRowsHeader header;
         const char* then;
         const char* logged;
         QString message;
     } cases[] = {
-        {"a text longer than the ceiling", header(1, 1, 1, quint64(ceiling) / 2), "exec sleep 300",
-         "its answer passed", TooLargeWorkbookMessage()},
-        {"bytes past the announced end", header(0, 0, 0, 0), "exec cat /dev/zero", "cut or garbled",
+        {"a text longer than the ceiling", {1, 1, 1, 1, quint64(ceiling) / 2}, "exec sleep 300", "its answer passed",
+         TooLargeWorkbookMessage()},
+        {"bytes past the announced end", {0, 0, 0, 0, 0}, "exec cat /dev/zero", "cut or garbled",
          UnreadableWorkbookMessage()},
     };
-    const QString realReader = QStringLiteral(QUILLET_XLS_READER);
     platform::sheet::SetXlsReaderTimeout(20000);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString answer = Path("answer.bin");
-        ASSERT_TRUE(testsupport::WriteAll(answer, c.answer));
         const QString reader = Path("reader.sh");
-        ASSERT_TRUE(testsupport::WriteAll(
-            reader, QStringLiteral("#!/bin/sh\n[ $# -eq 1 ] && exec '%1' \"$1\"\ncat '%2'\n%3\n")
-                        .arg(realReader, answer, QLatin1String(c.then))
-                        .toUtf8()));
-        QFile::setPermissions(reader, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ASSERT_TRUE(testsupport::WriteXlsReaderAnsweringRows(reader, testsupport::RowsAnswerHead(c.header), c.then));
         platform::sheet::SetXlsReaderProgram(reader);
         SheetRows rows;
         rows.AppendRow({"stale"});
