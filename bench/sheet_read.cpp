@@ -2,6 +2,10 @@
 // from .xls, read by our reader and, in the same run, by Debian's python (openpyxl in
 // read-only mode, xlrd, the csv module) on the same files. The python figures are the time
 // of the read alone, measured inside python, without its start-up.
+// BM_Xls_SharedTextsPeak reads a 4 MiB .xls whose cells share a few long texts in a child
+// process of its own and reports that client's peak resident memory (peak_rss_MiB; the child
+// starts with BM_ChildBaseline's).
+#include "ChildPeak.h"
 #include "PythonTimed.h"
 
 #include "platform/sheet/SheetReader.h"
@@ -10,6 +14,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -20,6 +25,10 @@ namespace {
 constexpr int kXlsxRows = 100000;
 constexpr int kCsvRows = 100000;
 constexpr int kXlsRows = 65535;
+// The shared-text workbook: 3 cells a row, each one of 8 texts of 900 characters (4 MiB).
+constexpr int kSharedColumns = 3;
+constexpr int kSharedTexts = 8;
+constexpr int kSharedTextLength = 900;
 
 // One row: a mobile number (as a number), a name, a date, an amount, a note.
 QString Name(int i) { return QStringLiteral("用户%1").arg(i % 5000); }
@@ -33,14 +42,16 @@ public:
         xlsx = dir.filePath("rows.xlsx");
         csv = dir.filePath("rows.csv");
         xls = dir.filePath("rows.xls");
+        shared = dir.filePath("shared.xls");
         // .xls is read by the reader program, which the build puts beside the client, not here.
         platform::sheet::SetXlsReaderProgram(QStringLiteral(QUILLET_XLS_READER));
         WriteXlsx();
         WriteCsv();
         WriteXls();
+        WriteSharedXls();
     }
     QTemporaryDir dir;
-    QString xlsx, csv, xls;
+    QString xlsx, csv, xls, shared;
 
 private:
     void WriteXlsx()
@@ -86,6 +97,21 @@ private:
         }
         if (!book.SaveBookAs(xls))
             qFatal("cannot write %s", qPrintable(xls));
+    }
+    void WriteSharedXls()
+    {
+        QStringList texts;
+        for (int t = 0; t < kSharedTexts; ++t)
+            texts << QString(kSharedTextLength, QChar(u'甲' + t));
+        workbook::XlsBook book;
+        book.NewBook();
+        workbook::XlsSheet* sheet = book.FindSheet("Sheet1");
+        for (int i = 0; i < kXlsRows; ++i) {
+            for (int c = 0; c < kSharedColumns; ++c)
+                workbook::SetCellWideString(book.GetCell(sheet, i, c), texts[(i + c) % kSharedTexts]);
+        }
+        if (!book.SaveBookAs(shared))
+            qFatal("cannot write %s", qPrintable(shared));
     }
 };
 
@@ -151,6 +177,33 @@ void BM_Csv_PythonCsvModule(benchmark::State& state) { Python(state, kCsvModule,
 void BM_Xls_Ours(benchmark::State& state) { Ours(state, TheFiles().xls, kXlsRows); }
 void BM_Xls_Xlrd(benchmark::State& state) { Python(state, kXlrd, TheFiles().xls, kXlsRows); }
 
+// The client's peak while it reads the shared-text workbook: each read in a child of its own.
+void BM_Xls_SharedTextsPeak(benchmark::State& state)
+{
+    const QString path = TheFiles().shared;
+    double peak = 0;
+    for (auto _ : state) {
+        peak = benchpeak::RunInChild([&path] {
+            platform::sheet::SheetRows rows;
+            return platform::sheet::ReadSheetRows(path, QStringLiteral("Sheet1$"), rows) && rows.RowCount() == kXlsRows;
+        });
+    }
+    if (peak < 0)
+        state.SkipWithError("read failed");
+    state.counters["peak_rss_MiB"] = peak;
+    state.counters["file_MiB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+}
+
+// A child that reads nothing: the memory every child starts with.
+void BM_ChildBaseline(benchmark::State& state)
+{
+    TheFiles();
+    double peak = 0;
+    for (auto _ : state)
+        peak = benchpeak::RunInChild([] { return true; });
+    state.counters["peak_rss_MiB"] = peak;
+}
+
 BENCHMARK(BM_Xlsx_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Xlsx_OpenpyxlReadOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_Csv_Ours)->Unit(benchmark::kMillisecond);
@@ -158,6 +211,8 @@ BENCHMARK(BM_Csv_PythonCsvModule)->Unit(benchmark::kMillisecond)->UseManualTime(
 // The .xls work is done in the reader program: only the wall time counts it.
 BENCHMARK(BM_Xls_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Xls_Xlrd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ChildBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Xls_SharedTextsPeak)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // constant-memory mode. Each write runs in a child process so that its peak resident memory
 // (reported as peak_rss_MiB) is its own; BM_ChildBaseline shows what every child starts with.
 // Wall time includes building the book from the cells.
+#include "ChildPeak.h"
 #include "workbook/XlsBook.h"
 
 #include <QFileInfo>
@@ -12,13 +13,12 @@
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 #include <xlsxwriter.h>
 
 namespace {
+
+using benchpeak::RunInChild;
 
 constexpr int kRows = 65535;
 constexpr int kColumns = 20;
@@ -45,19 +45,6 @@ const Cells& TheCells()
         return c;
     }();
     return cells;
-}
-
-// Runs `write` in a child process; returns the child's peak RSS in MiB (negative on failure).
-double RunInChild(const std::function<bool()>& write)
-{
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit(write() ? 0 : 1);
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1.0;
-    return double(usage.ru_maxrss) / 1024.0;
 }
 
 void Report(benchmark::State& state, double peakMiB, const QString& path)

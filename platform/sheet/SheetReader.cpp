@@ -118,8 +118,7 @@ QString UnreadableWorkbookMessage()
 
 QString TooLargeWorkbookMessage()
 {
-    return QStringLiteral("选择的Excel文件太大（不同的文字超过%1个），无法读取！请在Excel中将它另存为.xlsx文件或CSV文件后再导入。")
-        .arg(kMaxXlsSharedTexts);
+    return QStringLiteral("选择的Excel文件太大，无法读取！请在Excel中将它另存为.xlsx文件或CSV文件后再导入。");
 }
 
 SheetFileKind DetectSheetFileKind(const QString& path)
@@ -176,8 +175,10 @@ SheetListResult ListSheets(QStringList& sheetNames, QStringList& columnNames, co
     return SetXlsxVectorListInfo(sheetNames, columnNames, path);
 }
 
-bool ReadSheetRows(const QString& path, const QString& sheetName, SheetRows& rows)
+bool ReadSheetRows(const QString& path, const QString& sheetName, SheetRows& rows, QString* tooLarge)
 {
+    if (tooLarge)
+        tooLarge->clear();
     if (HasCsvName(path))
         return ReadCsvSheetRows(path, rows);
     rows = SheetRows();
@@ -186,6 +187,8 @@ bool ReadSheetRows(const QString& path, const QString& sheetName, SheetRows& row
         return true;
     QLOG_ERROR("%s", kReadSheetFailedLog);
     QLOG_ERROR("sheet %s of %s: %s", qUtf8Printable(sheetName), qUtf8Printable(path), qUtf8Printable(error));
+    if (tooLarge && error.startsWith(QLatin1String(kXlsTooLargeError)))
+        *tooLarge = TooLargeWorkbookMessage();
     return false;
 }
 

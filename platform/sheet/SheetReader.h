@@ -15,7 +15,8 @@ namespace platform::sheet {
 
 // Shown (one-button message box) when a workbook's sheets cannot be listed.
 QString UnreadableWorkbookMessage();
-// Shown instead when an .xls workbook holds more different texts than the reader can.
+// Shown instead when an .xls workbook is too large for the reader: more different texts than it
+// holds, or an answer past the most a workbook of its size can need.
 QString TooLargeWorkbookMessage();
 // The ERROR line of a failed sheet listing, and that of a failed sheet read.
 inline constexpr const char* kListSheetsFailedLog = "SetXlsxVectorListInfo is failed, in catch";
@@ -54,8 +55,9 @@ SheetListResult ListSheets(QStringList& sheetNames, QStringList& columnNames, co
 // Reads the rows of a workbook's sheet (by the name ListSheets gave, with or without its '$').
 // The first row is data. On a failure logs kReadSheetFailedLog and returns false; `rows` keeps
 // what was read before the failure (nothing when the sheet could not be opened).
-// A ".csv" path is read by ReadCsvSheetRows and the sheet name is not used.
-bool ReadSheetRows(const QString& path, const QString& sheetName, SheetRows& rows);
+// A ".csv" path is read by ReadCsvSheetRows and the sheet name is not used. `tooLarge`, when
+// given, is set to TooLargeWorkbookMessage() for a workbook refused as too large, else emptied.
+bool ReadSheetRows(const QString& path, const QString& sheetName, SheetRows& rows, QString* tooLarge = nullptr);
 
 // The rows of a CSV file (see CsvSheet.h for the text encodings); a file that cannot be read
 // logs an ERROR line and gives false with no rows.

@@ -14,7 +14,7 @@ const SheetRows::Place* SheetRows::Find(size_t row, int column) const
 {
     const size_t end = m_rowEnds.at(row);
     const size_t at = RowStart(row) + size_t(column);
-    return column >= 0 && at < end ? &m_cells[at] : nullptr;
+    return column >= 0 && at < end ? &m_texts[m_cells[at]] : nullptr;
 }
 
 QStringView SheetRows::CellView(size_t row, int column) const
@@ -61,11 +61,8 @@ std::vector<QStringList> SheetRows::Rows() const
 
 void SheetRows::AppendRow(const QStringList& cells)
 {
-    for (const QString& cell : cells) {
-        m_cells.push_back({m_text.size(), cell.size()});
-        m_text.append(cell);
-        m_text.append(QChar(u'\0'));
-    }
+    for (const QString& cell : cells)
+        AddCellOfText(AddText(cell));
     EndRow();
 }
 
@@ -79,6 +76,7 @@ void SheetRows::Reserve(size_t rows, size_t cells)
 {
     m_rowEnds.reserve(rows);
     m_cells.reserve(cells);
+    m_texts.reserve(cells);
 }
 
 void SheetRows::UseText(const QString& text)
@@ -91,7 +89,22 @@ void SheetRows::AddCellInText(QStringView cell)
 {
     const qsizetype begin = cell.data() - m_text.constData();
     Q_ASSERT(begin >= 0 && begin + cell.size() < m_text.size() + 1);
-    m_cells.push_back({begin, cell.size()});
+    m_texts.push_back({begin, cell.size()});
+    AddCellOfText(quint32(m_texts.size() - 1));
+}
+
+QStringView SheetRows::Text(quint32 index) const
+{
+    const Place& place = m_texts.at(index);
+    return QStringView(m_text.constData() + place.begin, place.size);
+}
+
+quint32 SheetRows::AddText(QStringView text)
+{
+    m_texts.push_back({m_text.size(), text.size()});
+    m_text.append(text);
+    m_text.append(QChar(u'\0'));
+    return quint32(m_texts.size() - 1);
 }
 
 } // namespace platform::sheet

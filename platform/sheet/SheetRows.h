@@ -18,10 +18,12 @@ inline constexpr qint64 kMaxSheetCells = 65536LL * 256;
 // From the first to the last non-empty row; rows in between may be empty. A row may hold fewer
 // cells than columnCount: the missing ones at its end are empty.
 //
-// Every cell's characters sit in one text, each cell followed by a '\0', and a cell is its place
-// in that text: a sheet of 100,000 rows is a few allocations, however many cells it has. A
-// reader whose cells already lie in one such text (the CSV reader, which ends each field in its
-// decoded text) hands that text over with UseText and adds its cells by place, copying nothing.
+// Every text sits in one string, each followed by a '\0', and a text is its place in that string;
+// a cell is the index of its text, so that cells of the same text share it (the .xls reader
+// keeps each distinct text once; the other readers give every cell a text of its own). A sheet
+// of 100,000 rows is a few allocations, however many cells it has. A reader whose cells already
+// lie in one such string (the CSV reader, which ends each field in its decoded text) hands that
+// string over with UseText and adds its cells by place, copying nothing.
 class SheetRows {
 public:
     // Columns from A to the last one used in any row (at most kMaxSheetColumns).
@@ -55,7 +57,17 @@ public:
     void AddCellInText(QStringView cell);
     void EndRow() { m_rowEnds.push_back(m_cells.size()); }
 
+    // Texts by index, for a reader that gives cells of the same text one text: AddText copies
+    // `text` into the rows' text and gives its index, AddCellOfText adds a cell of a text added
+    // before. Cells end in rows as above.
+    QStringView Text(quint32 index) const;
+    quint32 AddText(QStringView text);
+    void AddCellOfText(quint32 index) { m_cells.push_back(index); }
+
 private:
+    friend class SheetRowsWriter;
+    friend class SheetRowsReceiver;
+
     struct Place {
         qsizetype begin;
         qsizetype size;
@@ -64,7 +76,8 @@ private:
     const Place* Find(size_t row, int column) const;
 
     QString m_text;
-    std::vector<Place> m_cells;
+    std::vector<Place> m_texts;    // each text's place in m_text
+    std::vector<quint32> m_cells;  // each cell's text, an index into m_texts
     std::vector<size_t> m_rowEnds; // one past each row's last cell in m_cells
 };
 

@@ -12,13 +12,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <utility>
-#include <vector>
 
 namespace platform::sheet {
 
@@ -71,8 +69,18 @@ void CloseClientDescriptorsAtExec()
         fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
-// Runs the reader program and gives its answer's body, past the magic word and the kind.
-bool RunReader(const QStringList& args, Answer expected, QByteArray* body, QString* error)
+// The answer's head: the magic word and the kind, as QDataStream writes them.
+constexpr qsizetype kAnswerHeadBytes = 5;
+
+bool CutAnswer(QString* error)
+{
+    *error = QStringLiteral("cannot read the file: the reader's answer is cut or garbled");
+    return false;
+}
+
+// Runs the reader program. A sheet's rows (`rows` given, for an Answer::Rows) are taken into
+// `rows` as they arrive; any other answer's body, past the magic word and the kind, into `body`.
+bool RunReader(const QStringList& args, Answer expected, QByteArray* body, SheetRows* rows, QString* error)
 {
     if (t_readControl && t_readControl->IsCancelled()) {
         *error = QStringLiteral("cannot read the file: the read was cancelled");
@@ -84,15 +92,37 @@ bool RunReader(const QStringList& args, Answer expected, QByteArray* body, QStri
     // Nothing the reader writes besides its answer is read: the client holds only the answer.
     process.setStandardErrorFile(QProcess::nullDevice());
     process.setChildProcessModifier(CloseClientDescriptorsAtExec);
-    // An answer past the most the workbook can need ends the reader where it stands.
+    // An answer past the most the workbook can need ends the reader where it stands, and so does
+    // a rows answer that is garbled (past its own end, say) before the reader has finished.
     const qint64 ceiling = XlsReaderAnswerCeiling(QFileInfo(args.first()).size());
+    // The head is taken as it comes, and a sheet's rows; the body of any other answer waits in
+    // the process's buffer until the reader has finished.
+    QByteArray answer;
+    SheetRowsReceiver receiver(ceiling - kAnswerHeadBytes);
+    bool takingRows = false;
     bool tooLarge = false;
-    QObject::connect(&process, &QProcess::readyReadStandardOutput, [&process, &tooLarge, ceiling] {
-        if (process.bytesAvailable() > ceiling && !tooLarge) {
-            tooLarge = true;
-            process.kill();
+    bool garbled = false;
+    const auto take = [&] {
+        if (tooLarge || garbled)
+            return;
+        if (answer.size() < kAnswerHeadBytes) {
+            answer += process.read(kAnswerHeadBytes - answer.size());
+            takingRows = rows && answer.size() == kAnswerHeadBytes
+                         && static_cast<Answer>(answer.back()) == Answer::Rows;
         }
-    });
+        if (takingRows) {
+            const auto status = receiver.Receive(process);
+            tooLarge = status == SheetRowsReceiver::Status::TooLarge;
+            garbled = status == SheetRowsReceiver::Status::Garbled;
+        } else {
+            tooLarge = answer.size() + process.bytesAvailable() > ceiling;
+        }
+        if (tooLarge || garbled)
+            process.kill();
+    };
+    // Also emitted inside waitForFinished: however the client waits, rows go straight into the
+    // rows and an answer past the ceiling ends the reader as it arrives.
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, take);
     process.start(program, args);
     if (!process.waitForStarted(-1)) {
         *error = QStringLiteral("cannot read the file: the reader program %1 does not start (%2)")
@@ -112,12 +142,16 @@ bool RunReader(const QStringList& args, Answer expected, QByteArray* body, QStri
                            .arg(timeoutMs);
         return false;
     }
-    if (tooLarge || process.bytesAvailable() > ceiling) {
-        *error = QStringLiteral("cannot read the file: the reader's answer passed %1 bytes, the most a workbook of "
-                                "this size can need, and the reader was ended")
-                     .arg(ceiling);
+    take(); // whatever is left since the last signal
+    if (tooLarge) {
+        *error = QLatin1String(kXlsTooLargeError)
+                 + QStringLiteral(": its answer passed %1 bytes, the most a workbook of this size can need, "
+                                  "and the reader was ended")
+                       .arg(ceiling);
         return false;
     }
+    if (garbled)
+        return CutAnswer(error);
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         *error = QStringLiteral("cannot read the file: the reader stopped on it (%1 %2)")
                      .arg(process.exitStatus() == QProcess::NormalExit ? QStringLiteral("exit code")
@@ -125,8 +159,9 @@ bool RunReader(const QStringList& args, Answer expected, QByteArray* body, QStri
                      .arg(process.exitCode());
         return false;
     }
-    *body = process.readAllStandardOutput();
-    QDataStream in(body, QIODevice::ReadOnly);
+    if (!takingRows)
+        answer += process.readAllStandardOutput();
+    QDataStream in(&answer, QIODevice::ReadOnly);
     quint32 magic = 0;
     quint8 kind = 0;
     Versioned(in) >> magic >> kind;
@@ -144,31 +179,14 @@ bool RunReader(const QStringList& args, Answer expected, QByteArray* body, QStri
         *error = QStringLiteral("cannot read the file: the reader gave another answer");
         return false;
     }
-    body->remove(0, static_cast<qsizetype>(in.device()->pos()));
+    if (rows) {
+        if (receiver.GetStatus() != SheetRowsReceiver::Status::Done)
+            return CutAnswer(error);
+        *rows = receiver.Take();
+        return true;
+    }
+    *body = answer.sliced(kAnswerHeadBytes);
     return true;
-}
-
-struct RowsHeader {
-    qint32 columnCount;
-    quint32 rowCount;
-    quint64 cellCount;
-    quint64 textLength; // UTF-16 units
-};
-
-// Copies `count` values of T from `at` (no alignment assumed) and moves past them.
-template <typename T>
-void TakeBlock(const char*& at, std::vector<T>& values, size_t count)
-{
-    values.resize(count);
-    if (count > 0)
-        std::memcpy(values.data(), at, count * sizeof(T));
-    at += count * sizeof(T);
-}
-
-bool CutAnswer(QString* error)
-{
-    *error = QStringLiteral("cannot read the file: the reader's answer is cut or garbled");
-    return false;
 }
 
 } // namespace
@@ -176,90 +194,6 @@ bool CutAnswer(QString* error)
 qint64 XlsReaderAnswerCeiling(qint64 workbookSize)
 {
     return kXlsAnswerFloor + kXlsAnswerBytesPerWorkbookByte * std::max<qint64>(workbookSize, 0);
-}
-
-QByteArray EncodeSheetRows(const SheetRows& rows)
-{
-    RowsHeader header{rows.columnCount, quint32(rows.RowCount()), 0, 0};
-    std::vector<quint32> counts(rows.RowCount());
-    for (size_t row = 0; row < rows.RowCount(); ++row) {
-        counts[row] = quint32(rows.CellCount(row));
-        header.cellCount += counts[row];
-        for (int column = 0; column < int(counts[row]); ++column)
-            header.textLength += quint64(rows.CellView(row, column).size()) + 1;
-    }
-    // Written in place: the blocks' sizes are known.
-    QByteArray bytes(qsizetype(sizeof header + counts.size() * 4 + header.cellCount * 4 + header.textLength * 2),
-                     Qt::Uninitialized);
-    char* at = bytes.data();
-    const auto put = [&at](const void* data, size_t size) {
-        if (size > 0)
-            std::memcpy(at, data, size);
-        at += size;
-    };
-    put(&header, sizeof header);
-    put(counts.data(), counts.size() * 4);
-    char* text = at + header.cellCount * 4;
-    static constexpr char16_t kEnd = u'\0';
-    for (size_t row = 0; row < rows.RowCount(); ++row) {
-        for (int column = 0; column < int(counts[row]); ++column) {
-            const QStringView cell = rows.CellView(row, column);
-            const quint32 size = quint32(cell.size());
-            put(&size, sizeof size);
-            if (size > 0)
-                std::memcpy(text, cell.data(), size_t(size) * 2);
-            std::memcpy(text + cell.size() * 2, &kEnd, sizeof kEnd);
-            text += (cell.size() + 1) * 2;
-        }
-    }
-    return bytes;
-}
-
-bool DecodeSheetRows(QByteArrayView bytes, SheetRows& rows)
-{
-    rows = SheetRows();
-    RowsHeader header{};
-    if (size_t(bytes.size()) < sizeof header)
-        return false;
-    std::memcpy(&header, bytes.data(), sizeof header);
-    if (header.columnCount < 0 || header.columnCount > kMaxSheetColumns || header.rowCount > quint32(kMaxSheetRows)
-        || header.cellCount > quint64(kMaxSheetCells) || header.textLength > quint64(bytes.size()) / 2
-        || quint64(bytes.size())
-               != sizeof header + quint64(header.rowCount) * 4 + header.cellCount * 4 + header.textLength * 2)
-        return false;
-    const char* at = bytes.data() + sizeof header;
-    std::vector<quint32> counts;
-    std::vector<quint32> sizes;
-    TakeBlock(at, counts, header.rowCount);
-    TakeBlock(at, sizes, size_t(header.cellCount));
-    QString text(qsizetype(header.textLength), Qt::Uninitialized);
-    if (header.textLength > 0)
-        std::memcpy(text.data(), at, size_t(header.textLength) * 2);
-
-    SheetRows decoded;
-    decoded.columnCount = header.columnCount;
-    decoded.UseText(text);
-    decoded.Reserve(header.rowCount, size_t(header.cellCount));
-    // Read only from here on: the text is shared with the rows, and a write would copy it.
-    const QChar* chars = std::as_const(text).constData();
-    size_t cell = 0;
-    quint64 place = 0;
-    for (const quint32 count : counts) {
-        if (count > quint32(header.columnCount) || count > header.cellCount - cell)
-            return false;
-        for (quint32 i = 0; i < count; ++i, ++cell) {
-            const quint64 size = sizes[cell];
-            if (size >= header.textLength - place || chars[place + size] != QChar(u'\0'))
-                return false;
-            decoded.AddCellInText(QStringView(chars + place, qsizetype(size)));
-            place += size + 1;
-        }
-        decoded.EndRow();
-    }
-    if (cell != header.cellCount || place != header.textLength)
-        return false;
-    rows = std::move(decoded);
-    return true;
 }
 
 void XlsReadControl::Cancel()
@@ -315,7 +249,7 @@ bool ListXlsSheets(const QString& path, QStringList& names, QString* error)
 {
     names.clear();
     QByteArray body;
-    if (!RunReader({path}, Answer::Sheets, &body, error))
+    if (!RunReader({path}, Answer::Sheets, &body, nullptr, error))
         return false;
     QDataStream in(body);
     Versioned(in) >> names;
@@ -329,10 +263,7 @@ bool ListXlsSheets(const QString& path, QStringList& names, QString* error)
 bool ReadXlsSheet(const QString& path, unsigned sheetIndex, SheetRows& rows, QString* error)
 {
     rows = SheetRows();
-    QByteArray body;
-    if (!RunReader({path, QString::number(sheetIndex)}, Answer::Rows, &body, error))
-        return false;
-    return DecodeSheetRows(body, rows) || CutAnswer(error);
+    return RunReader({path, QString::number(sheetIndex)}, Answer::Rows, nullptr, &rows, error);
 }
 
 int ServeXlsReaderRequest(const QStringList& args,
@@ -366,8 +297,7 @@ int ServeXlsReaderRequest(const QStringList& args,
     if (!book->ReadRows(index, rows, &error))
         return fail(error);
     stream << static_cast<quint8>(Answer::Rows);
-    const QByteArray encoded = EncodeSheetRows(rows);
-    return out.write(encoded) == encoded.size() && out.flush() ? 0 : 1;
+    return SheetRowsWriter::Write(rows, out) && out.flush() ? 0 : 1;
 }
 
 } // namespace platform::sheet

@@ -5,10 +5,10 @@
 //
 // The client side starts the reader program (lib/XlsReader beside the client), passing it no
 // descriptor but the three standard ones. The reader answers over its standard output with one
-// record (a QDataStream head; a sheet's rows follow as EncodeSheetRows writes them) and exits 0;
+// record (a QDataStream head; a sheet's rows follow as SheetRowsAnswer.h has them) and exits 0;
 // any other end (a crash, a signal, an abort by a sanitizer, a cut, garbled or oversized answer)
-// is a failed read.
-#include "platform/sheet/SheetRows.h"
+// is a failed read. The client takes a sheet's rows as they arrive, into the rows it keeps.
+#include "platform/sheet/SheetRowsAnswer.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,13 +26,21 @@ inline constexpr const char* kXlsReaderProgram = "XlsReader";
 // (a hostile workbook can keep FreeXL busy for as long as it likes).
 inline constexpr int kXlsReaderTimeoutMs = 60 * 1000;
 
-// The most the client reads of an answer for a workbook of `workbookSize` bytes; a reader that
-// writes more is ended and the read fails. A full sheet's counts and lengths (16,777,216 cells of
-// 6 bytes) fit in the floor whatever the size; each byte of the workbook may then stand for a few
-// bytes of text (a number of 6 bytes reads as up to 24 characters; a shared text is stored once
-// and may fill many cells).
-inline constexpr qint64 kXlsAnswerFloor = qint64(128) << 20;
-inline constexpr qint64 kXlsAnswerBytesPerWorkbookByte = 64;
+// The most the client takes of an answer for a workbook of `workbookSize` bytes; a reader that
+// announces or writes more is ended and the workbook counts as too large. The answer holds each
+// cell as the 4-byte index of its text and each distinct text once (SheetRowsAnswer.h): its
+// 4-byte length, its UTF-16 and a '\0'.
+// - The floor holds the indices and row counts of the fullest sheet (kMaxSheetCells cells and
+//   kMaxSheetRows rows, 4 bytes each: 68 MiB) and the heads: empty cells inside rows cost the
+//   file almost nothing (2 bytes a cell in a MULBLANK record).
+// - Each distinct text stands for bytes of the workbook of its own. A stored text takes at least
+//   a byte a character and 3 bytes of head, against 2 bytes a character and 6 of length and '\0'
+//   in the answer: at most 2 answer bytes a byte. A number takes at least 6 bytes (a cell of a
+//   MULRK record) and reads as at most 24 characters (a double such as -2.2250738585072014e-308;
+//   FreeXL's dates and times are shorter): 4 + 48 + 2 = 54 answer bytes, 9 a byte. 16 a byte
+//   leaves a margin over both.
+inline constexpr qint64 kXlsAnswerFloor = (kMaxSheetCells + kMaxSheetRows) * 4 + (qint64(1) << 20);
+inline constexpr qint64 kXlsAnswerBytesPerWorkbookByte = 16;
 qint64 XlsReaderAnswerCeiling(qint64 workbookSize);
 
 // The worksheets of an .xls workbook in the workbook's order (hidden ones too), read by the
@@ -41,13 +49,6 @@ bool ListXlsSheets(const QString& path, QStringList& names, QString* error);
 
 // The cells of one worksheet as text (see XlsWorkbook::ReadRows), read by the reader program.
 bool ReadXlsSheet(const QString& path, unsigned sheetIndex, SheetRows& rows, QString* error);
-
-// The rows part of a sheet's answer, in the machine's own byte order (both ends are the same
-// build): a header (column count, row count, cell count, text length), each row's cell count,
-// each cell's length, then the cells' UTF-16 text, every cell followed by a '\0'. Decoding
-// checks that every count and length adds up; false leaves `rows` empty.
-QByteArray EncodeSheetRows(const SheetRows& rows);
-bool DecodeSheetRows(QByteArrayView bytes, SheetRows& rows);
 
 // A read that a window runs while it goes on serving its events (the busy dialog's loop). While
 // one is current on the calling thread (ScopedXlsReadControl), a reader program is waited for in

@@ -5,7 +5,11 @@
 #include <QFile>
 #include <freexl.h>
 
+#include <QHashFunctions>
+
 #include <algorithm>
+#include <unordered_set>
+#include <vector>
 
 namespace platform::sheet {
 
@@ -33,6 +37,42 @@ QString CellText(const FreeXL_CellValue& cell)
         return QString();
     }
 }
+
+// Gives cells of the same text one text of the rows: a workbook may show one shared text in every
+// cell of a sheet, and the rows (and the answer the client takes) hold it once.
+class DistinctTexts {
+public:
+    explicit DistinctTexts(SheetRows& rows) : m_rows(rows), m_seen(0, Hash{&rows}, Equal{&rows}) {}
+
+    quint32 Of(QStringView text)
+    {
+        const auto seen = m_seen.find(text);
+        if (seen != m_seen.end())
+            return *seen;
+        const quint32 added = m_rows.AddText(text);
+        m_seen.insert(added);
+        return added;
+    }
+
+private:
+    // The set holds text indices and is searched by a text's characters.
+    struct Hash {
+        using is_transparent = void;
+        const SheetRows* rows;
+        size_t operator()(QStringView text) const { return qHash(text); }
+        size_t operator()(quint32 index) const { return qHash(rows->Text(index)); }
+    };
+    struct Equal {
+        using is_transparent = void;
+        const SheetRows* rows;
+        bool operator()(quint32 a, quint32 b) const { return a == b; }
+        bool operator()(QStringView text, quint32 index) const { return text == rows->Text(index); }
+        bool operator()(quint32 index, QStringView text) const { return text == rows->Text(index); }
+    };
+
+    SheetRows& m_rows;
+    std::unordered_set<quint32, Hash, Equal> m_seen;
+};
 
 } // namespace
 
@@ -97,10 +137,12 @@ bool XlsWorkbook::ReadRows(unsigned sheetIndex, SheetRows& out, QString* error)
     }
     const unsigned short columns = std::min<unsigned short>(columnCount, kMaxSheetColumns);
     const unsigned int rows = std::min(rowCount, kMaxXlsRows);
+    DistinctTexts texts(out);
+    std::vector<QString> cells(columns); // this row's, by column
     unsigned int firstRow = 0;
     bool seen = false;
     for (unsigned int row = 0; row < rows; ++row) {
-        QStringList cells;
+        int used = 0; // columns up to the row's last non-empty cell
         for (unsigned short column = 0; column < columns; ++column) {
             FreeXL_CellValue cell;
             const int got = freexl_get_cell_value(handle_, row, column, &cell);
@@ -108,14 +150,11 @@ bool XlsWorkbook::ReadRows(unsigned sheetIndex, SheetRows& out, QString* error)
                 *error = FreeXlError("cell read", got);
                 return false;
             }
-            QString text = CellText(cell);
-            if (text.isEmpty())
-                continue;
-            if (cells.size() <= column)
-                cells.resize(column + 1);
-            cells[column] = std::move(text);
+            cells[column] = CellText(cell);
+            if (!cells[column].isEmpty())
+                used = column + 1;
         }
-        if (cells.isEmpty())
+        if (used == 0)
             continue;
         if (!seen) {
             firstRow = row;
@@ -123,8 +162,10 @@ bool XlsWorkbook::ReadRows(unsigned sheetIndex, SheetRows& out, QString* error)
         }
         // Rows between the first non-empty one and this one stay as empty rows.
         out.PadRows(row - firstRow);
-        out.columnCount = std::max(out.columnCount, static_cast<int>(cells.size()));
-        out.TakeRow(cells);
+        out.columnCount = std::max(out.columnCount, used);
+        for (int column = 0; column < used; ++column)
+            out.AddCellOfText(texts.Of(cells[size_t(column)]));
+        out.EndRow();
     }
     return true;
 }

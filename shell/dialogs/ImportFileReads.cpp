@@ -129,13 +129,14 @@ QString UnreadableMessage(const QString& path)
 // Reads one sheet's rows (inside a run of RunRead); the outcome is settled after the run.
 void ReadRows(const QString& path, const QString& sheet, ImportSheetRows& result)
 {
-    result.read.ok = platform::sheet::ReadSheetRows(path, sheet, result.rows);
+    result.read.ok = platform::sheet::ReadSheetRows(path, sheet, result.rows, &result.read.message);
 }
 
 // A failed or cancelled read keeps none of the rows it read before it ended.
 void Settle(ImportSheetRows& result, bool cancelled, const QString& path)
 {
-    result.read = ReadOutcome(result.read.ok, cancelled, UnreadableMessage(path));
+    const QString tooLarge = result.read.message; // set by ReadRows for a workbook too large to read
+    result.read = ReadOutcome(result.read.ok, cancelled, tooLarge.isEmpty() ? UnreadableMessage(path) : tooLarge);
     if (!result.read.ok)
         result.rows = platform::sheet::SheetRows();
 }

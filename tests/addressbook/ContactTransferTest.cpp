@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -345,6 +346,28 @@ wb.save(sys.argv[1])
                 EXPECT_EQ(m.Text("combobox_addrselectphone_xlsimport"), "B列");
             })});
     EXPECT_EQ(Rows("M_Name, M_Handset"), "甲|13900000041\n乙|13900000042");
+}
+
+// A sheet whose answer would pass the most a workbook of its size can need is refused as a workbook
+// too large to read, as soon as the answer says so.
+TEST_F(ContactTransferTest, ASheetPastWhatItsWorkbookCanNeedSaysTheWorkbookIsTooLarge)
+{
+    const QString path = QStringLiteral(QUILLET_SOURCE_DIR "/tests/fixtures/xls/xls-sheet-claims-4e9-rows.xls");
+    const qint64 ceiling = platform::sheet::XlsReaderAnswerCeiling(QFileInfo(path).size());
+    const QString reader = m_dir.filePath("reader.sh");
+    ASSERT_TRUE(testsupport::WriteXlsReaderAnsweringRows(
+        reader, testsupport::RowsAnswerHead({1, 1, 1, 1, quint64(ceiling) / 2}), "exec sleep 300"));
+    platform::sheet::SetXlsReaderProgram(reader);
+    ASSERT_NE(MakeAndOpen(), nullptr);
+    Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
+                m_script.Then([path](ModalContext& chooser) { chooser.ChoosePath(path); });
+                m.Click("btn_addrselectfile_xlsimport");
+                m_script.Then([](ModalContext& popup) { popup.Pick("combobox_popup_listbox", 0); });
+                m.MouseClick("combobox_addrselecttable_xlsimport");
+                m.MouseClick("btn_closewin");
+            }});
+    EXPECT_EQ(BoxTexts(), QStringList({platform::sheet::TooLargeWorkbookMessage()}));
+    EXPECT_EQ(Query("SELECT count(*) FROM Msg"), "0");
 }
 
 // A reader that lists the sheets but gives no rows in time is ended: the user is told the

@@ -165,6 +165,34 @@ TEST_F(XlsReaderTest, OwnWorkbookWriterOutputReadsExactly)
     EXPECT_EQ(Table(rows), std::vector<QStringList>({{"second"}}));
 }
 
+// One long text in every row of a sheet (stored once in the workbook) is taken once by the client,
+// however many cells show it: 40,000 rows of the same 4,000 characters read.
+TEST_F(XlsReaderTest, ALongTextSharedByEveryRowReads)
+{
+    constexpr int kRows = 40000;
+    const QString shared = QString(4000, QChar(u'文'));
+    workbook::XlsBook book;
+    book.NewBook();
+    workbook::XlsSheet* sheet = book.FindSheet("Sheet1");
+    ASSERT_NE(sheet, nullptr);
+    for (int row = 0; row < kRows; ++row) {
+        workbook::SetCellDouble(book.GetCell(sheet, row, 0), 13800000000.0 + row);
+        workbook::SetCellWideString(book.GetCell(sheet, row, 1), shared);
+    }
+    ASSERT_TRUE(book.SaveBookAs(Path("shared.xls")));
+
+    SheetRows rows;
+    QString tooLarge;
+    ASSERT_TRUE(ReadSheetRows(Path("shared.xls"), "Sheet1$", rows, &tooLarge)) << qPrintable(ClientLog());
+    EXPECT_TRUE(tooLarge.isEmpty());
+    ASSERT_EQ(rows.RowCount(), size_t(kRows));
+    EXPECT_EQ(rows.columnCount, 2);
+    EXPECT_EQ(rows.Row(0), QStringList({"13800000000", shared}));
+    EXPECT_EQ(rows.Row(kRows - 1), QStringList({"13800039999", shared}));
+    // One text for all of them.
+    EXPECT_EQ(rows.CellView(kRows - 1, 1).data(), rows.CellView(0, 1).data());
+}
+
 TEST_F(XlsReaderTest, LockedDamagedAndFakeFilesAreRefused)
 {
     // The WRITEACCESS record turned into a FILEPASS record of the same length: the file now says
@@ -305,7 +333,8 @@ TEST_F(XlsReaderTest, ReaderThatCrashesOrAnswersBadlyIsAFailedRead)
 }
 
 // A reader that answers far more than a workbook of a few kilobytes can need is ended before the
-// client has read it all, whether the client waits in a window's loop or in place.
+// client has read it all, whether the client waits in a window's loop or in place, and the user
+// is told the workbook is too large.
 TEST_F(XlsReaderTest, AnAnswerLargerThanTheWorkbookCanNeedEndsTheReader)
 {
     const QString good = MakeWithPython("good.xls", QString::fromUtf8(kXlwtBook));
@@ -313,38 +342,85 @@ TEST_F(XlsReaderTest, AnAnswerLargerThanTheWorkbookCanNeedEndsTheReader)
     ASSERT_TRUE(testsupport::WriteAll(reader, "#!/bin/sh\nprintf 'QXLS\\001'\nexec head -c 400000000 /dev/zero\n"));
     QFile::setPermissions(reader, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     platform::sheet::SetXlsReaderProgram(reader);
+    const qint64 ceiling = XlsReaderAnswerCeiling(QFileInfo(good).size());
+    const QString logged = QLatin1String(kXlsTooLargeError) + QStringLiteral(": its answer passed %1 bytes").arg(ceiling);
     for (const bool inAWindowsLoop : {false, true}) {
         SCOPED_TRACE(inAWindowsLoop ? "in a window's loop" : "in place");
         XlsReadControl control;
         std::optional<ScopedXlsReadControl> scope;
         if (inAWindowsLoop)
             scope.emplace(control);
-        QStringList names;
-        QString error;
-        EXPECT_FALSE(ListXlsSheets(good, names, &error));
-        EXPECT_TRUE(error.contains(QStringLiteral("the reader's answer passed %1 bytes")
-                                       .arg(XlsReaderAnswerCeiling(QFileInfo(good).size()))))
-            << qPrintable(error);
+        QStringList sheets, columns;
+        EXPECT_EQ(SetXlsxVectorListInfo(sheets, columns, good).message, TooLargeWorkbookMessage());
+        EXPECT_TRUE(sheets.isEmpty());
+        EXPECT_TRUE(ClientLog().contains(logged)) << qPrintable(ClientLog());
     }
 }
 
-// The reader's rows come back as written, and are refused whole when any count or length in the
-// answer does not add up.
+// A sheet's rows are weighed as they arrive: a header that announces more than the workbook can
+// need ends the reader at once (the read does not wait for it), as do bytes past the announced
+// end. The sheets are listed by the real reader.
+TEST_F(XlsReaderTest, ARowsAnswerIsEndedAsSoonAsItPassesWhatItMayBe)
+{
+    const QString good = MakeWithPython("good.xls", QString::fromUtf8(kXlwtBook));
+    const qint64 ceiling = XlsReaderAnswerCeiling(QFileInfo(good).size());
+    const struct {
+        const char* what;
+        SheetRowsHeader header;
+        const char* then;
+        const char* logged;
+        QString message;
+    } cases[] = {
+        {"a text longer than the ceiling", {1, 1, 1, 1, quint64(ceiling) / 2}, "exec sleep 300", "its answer passed",
+         TooLargeWorkbookMessage()},
+        {"bytes past the announced end", {0, 0, 0, 0, 0}, "exec cat /dev/zero", "cut or garbled",
+         UnreadableWorkbookMessage()},
+    };
+    platform::sheet::SetXlsReaderTimeout(20000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString reader = Path("reader.sh");
+        ASSERT_TRUE(testsupport::WriteXlsReaderAnsweringRows(reader, testsupport::RowsAnswerHead(c.header), c.then));
+        platform::sheet::SetXlsReaderProgram(reader);
+        SheetRows rows;
+        rows.AppendRow({"stale"});
+        QString message;
+        EXPECT_FALSE(ReadSheetRows(good, "数据$", rows, &message));
+        EXPECT_TRUE(rows.Empty());
+        EXPECT_TRUE(ClientLog().contains(QLatin1String(c.logged))) << qPrintable(ClientLog());
+        EXPECT_FALSE(ClientLog().contains("no answer within")) << qPrintable(ClientLog());
+        EXPECT_EQ(message.isEmpty() ? UnreadableWorkbookMessage() : message, c.message);
+    }
+    platform::sheet::SetXlsReaderTimeout(0);
+}
+
+// The reader's rows come back as written, a text of many cells once, and are refused whole when
+// any count, index or length in the answer does not add up.
 TEST(XlsReaderAnswer, RowsDecodeOnlyWhenEveryCountAddsUp)
 {
     SheetRows rows;
     rows.columnCount = 3;
-    rows.AppendRow({"a", "", "张三"});
+    const quint32 a = rows.AddText(u"a");
+    const quint32 empty = rows.AddText(u"");
+    const quint32 name = rows.AddText(u"张三");
+    for (const quint32 text : {a, empty, name})
+        rows.AddCellOfText(text);
+    rows.EndRow();
     rows.PadRows(2);
-    rows.AppendRow({"x"});
+    rows.AddCellOfText(name);
+    rows.AddCellOfText(a);
+    rows.EndRow();
     const QByteArray good = EncodeSheetRows(rows);
     SheetRows back;
     ASSERT_TRUE(DecodeSheetRows(good, back));
     EXPECT_EQ(back.columnCount, 3);
-    EXPECT_EQ(back.Rows(), rows.Rows());
+    EXPECT_EQ(back.Rows(), std::vector<QStringList>({{"a", "", "张三"}, {}, {"张三", "a"}}));
+    EXPECT_EQ(back.CellView(2, 0).data(), back.CellView(0, 2).data());
 
-    // The header is 24 bytes (columns, rows, cells, text length), then the three rows' cell
-    // counts, then the four cells' lengths.
+    // The header is 32 bytes (columns, rows, cells, texts, text length), then the three rows'
+    // cell counts (at 32), the five cells' texts (at 44), the three texts' lengths (at 64), and
+    // the text (at 76).
+    ASSERT_EQ(good.size(), 88);
     const auto patched = [&good](qsizetype at, quint32 value, QByteArray bytes = {}) {
         if (bytes.isEmpty())
             bytes = good;
@@ -356,10 +432,14 @@ TEST(XlsReaderAnswer, RowsDecodeOnlyWhenEveryCountAddsUp)
         {"longer", good + QByteArray(2, '\0')},
         {"shorter than a header", good.left(20)},
         {"more columns than a sheet has", patched(0, kMaxSheetColumns + 1)},
-        {"a row wider than the columns", patched(24, 4)},
-        {"row counts past the cells", patched(28, 1)},
-        // "张三" one shorter and "x" one longer: the lengths still add up to the text.
-        {"a cell not ended where its length says", patched(48, 2, patched(44, 1))},
+        {"more texts than cells", patched(16, 6)},
+        {"a text length past the bytes", patched(24, 1u << 30)},
+        {"a row wider than the columns", patched(32, 4)},
+        {"row counts past the cells", patched(36, 1)},
+        {"a cell of a text past the texts", patched(60, 3)},
+        {"lengths past the text", patched(72, 3)},
+        // "a" one shorter and "" one longer: the lengths still add up to the text.
+        {"a text not ended where its length says", patched(68, 1, patched(64, 0))},
     };
     for (const auto& [what, bytes] : broken) {
         SCOPED_TRACE(what);
@@ -368,6 +448,23 @@ TEST(XlsReaderAnswer, RowsDecodeOnlyWhenEveryCountAddsUp)
         EXPECT_FALSE(DecodeSheetRows(bytes, out));
         EXPECT_TRUE(out.Empty());
     }
+}
+
+// Rows whose texts lie apart in a reader's text (the CSV reader's fields, with quotes and
+// separators between them) go out text by text and come back the same.
+TEST(XlsReaderAnswer, TextsApartInTheRowsTextComeBackTheSame)
+{
+    const QString text = QStringLiteral("\"ab\0,c\0,\0");
+    SheetRows rows;
+    rows.columnCount = 3;
+    rows.UseText(text);
+    rows.AddCellInText(QStringView(text).sliced(1, 2));
+    rows.AddCellInText(QStringView(text).sliced(5, 1));
+    rows.AddCellInText(QStringView(text).sliced(8, 0));
+    rows.EndRow();
+    SheetRows back;
+    ASSERT_TRUE(DecodeSheetRows(EncodeSheetRows(rows), back));
+    EXPECT_EQ(back.Rows(), std::vector<QStringList>({{"ab", "c", ""}}));
 }
 
 } // namespace

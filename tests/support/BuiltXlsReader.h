@@ -32,4 +32,22 @@ inline bool WriteHangingXlsReader(const QString& path, const QString& pidFile)
            && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// The head of a sheet's rows answer with `header` (SheetRowsAnswer.h), as the reader writes it.
+inline QByteArray RowsAnswerHead(const platform::sheet::SheetRowsHeader& header)
+{
+    return QByteArray("QXLS\2", 5) + QByteArray(reinterpret_cast<const char*>(&header), sizeof header);
+}
+
+// Writes at `path` a stand-in for the reader that lists a workbook's sheets as the built one does
+// and answers for a sheet's rows with `answer`, then runs the shell command `then` (e.g. "exec
+// sleep 300"); false when it cannot be written.
+inline bool WriteXlsReaderAnsweringRows(const QString& path, const QByteArray& answer, const QByteArray& then)
+{
+    const QByteArray answerPath = path.toUtf8() + ".answer";
+    return WriteAll(QString::fromUtf8(answerPath), answer)
+           && WriteAll(path, "#!/bin/sh\n[ $# -eq 1 ] && exec '" QUILLET_XLS_READER "' \"$@\"\ncat '" + answerPath
+                                 + "'\n" + then + "\n")
+           && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 } // namespace testsupport
