@@ -140,15 +140,18 @@ constexpr const char* kMappingCombos[kColumns] = {
 };
 
 // The user of the import dialog: chooses `path` (its one sheet is read at once), maps column A to
-// the first field, B to the second and so on, confirms. Any other dialog (a failure's message) is
-// counted and closed.
+// the first field, B to the second and so on, confirms, and waits out the busy dialogs. Any other
+// dialog (a failure's message) is counted and closed.
 class ImportingUser : public platform::ui::ModalRunner {
 public:
     QString path;
     int otherDialogs = 0;
-    int RunDialog(QDialog* dialog, const platform::ui::ModalRequest&) override
+    int RunDialog(QDialog* dialog, const platform::ui::ModalRequest& request) override
     {
         using benchskin::Find;
+        // The file's read and the import itself run under the busy dialog, which they close.
+        if (request.className == QStringLiteral("CProgressGifDlg"))
+            return platform::ui::ProductionModalRunner().RunDialog(dialog, request);
         if (!Find(dialog, "btn_addrselectfile_xlsimport")) {
             ++otherDialogs;
             return 0;

@@ -2,7 +2,6 @@
 
 #include "addressbook/CustomFieldNames.h"
 #include "core/log/Logger.h"
-#include "core/util/Dates.h"
 #include "shell/dialogs/CShowMsgDlg.h"
 #include "shell/dialogs/FileChoosers.h"
 #include "shell/dialogs/ImportColumnTitle.h"
@@ -21,29 +20,26 @@ using platform::ui::SKIN_EVENT_SELECT;
 
 namespace {
 
-const QString kTemporaryName = QStringLiteral("临时用户");
 const QString kSheetCombo = QStringLiteral("combobox_addrselecttable_xlsimport");
 const QString kPathEdit = QStringLiteral("edit_filepath_xlsimport");
 constexpr int kFileColumnWidth = 85;
 constexpr int kPlaceholderColumnWidth = 100;
 
-// The mapping comboboxes in the order of the result lists, and how much of a cell each keeps
-// (0: the field has a rule of its own).
+// The mapping comboboxes in the order of the imported fields.
 struct Mapping {
     const char16_t* combo;
-    int kept;
 };
 constexpr Mapping kMappings[kImportFieldCount] = {
-    {u"combobox_addrselectname_xlsimport", 0},   {u"combobox_addrselectphone_xlsimport", 0},
-    {u"combobox_selectcallname_xlsimport", 20},  {u"combobox_selectsex_xlsimport", 10},
-    {u"combobox_selectbirth_xlsimport", 50},     {u"combobox_selectidcard_xlsimport", 18},
-    {u"combobox_selectfixtele_xlsimport", 20},   {u"combobox_selectemail_xlsimport", 50},
-    {u"combobox_selectqq_xlsimport", 50},        {u"combobox_selectaddr_xlsimport", 100},
-    {u"combobox_selectIncN_xlsimport", 50},      {u"combobox_selectjob_xlsimport", 20},
-    {u"combobox_selectint_xlsimport", 20},       {u"combobox_selectelse_xlsimport", 200},
-    {u"combobox_selectcustom1_xlsimport", 50},   {u"combobox_selectcustom2_xlsimport", 50},
-    {u"combobox_selectcustom3_xlsimport", 50},   {u"combobox_selectcustom4_xlsimport", 50},
-    {u"combobox_selectcustom5_xlsimport", 50},
+    {u"combobox_addrselectname_xlsimport"},   {u"combobox_addrselectphone_xlsimport"},
+    {u"combobox_selectcallname_xlsimport"},   {u"combobox_selectsex_xlsimport"},
+    {u"combobox_selectbirth_xlsimport"},      {u"combobox_selectidcard_xlsimport"},
+    {u"combobox_selectfixtele_xlsimport"},    {u"combobox_selectemail_xlsimport"},
+    {u"combobox_selectqq_xlsimport"},         {u"combobox_selectaddr_xlsimport"},
+    {u"combobox_selectIncN_xlsimport"},       {u"combobox_selectjob_xlsimport"},
+    {u"combobox_selectint_xlsimport"},        {u"combobox_selectelse_xlsimport"},
+    {u"combobox_selectcustom1_xlsimport"},    {u"combobox_selectcustom2_xlsimport"},
+    {u"combobox_selectcustom3_xlsimport"},    {u"combobox_selectcustom4_xlsimport"},
+    {u"combobox_selectcustom5_xlsimport"},
 };
 
 enum class SheetKind { Csv, Workbook, Other };
@@ -63,16 +59,6 @@ SheetKind KindOf(const QString& path)
 QString EmptyCell(SheetKind kind)
 {
     return kind == SheetKind::Csv ? QString() : QStringLiteral(" ");
-}
-
-// A birthday cell: a date of up to 50 characters becomes yyyy/MM/dd, other text stays; a
-// longer text is cut to 50 characters as it is.
-QString ImportedBirthday(const QString& text)
-{
-    if (text.size() > 50)
-        return text.left(50);
-    QString date;
-    return core::FormatDateSlash(text, date) ? date : text;
 }
 
 } // namespace
@@ -276,6 +262,7 @@ void CAddrExcelImportDlg::ShowRows(const platform::sheet::SheetRows& rows, const
 {
     if (!m_listPreview)
         return;
+    m_previewRows = std::make_shared<const platform::sheet::SheetRows>(rows);
     m_vecColumnNames.clear();
     for (int c = 0; c < rows.columnCount; ++c)
         m_vecColumnNames << shell::ImportColumnTitle(c);
@@ -316,39 +303,23 @@ int CAddrExcelImportDlg::ImportContacts(SkinControl*, intptr_t, intptr_t)
         return 0;
     }
     // Each chosen field's column: the last column whose title matches, ignoring case.
-    int column[kImportFieldCount];
-    std::fill(std::begin(column), std::end(column), -1);
+    ContactSheet sheet;
+    sheet.rows = m_previewRows;
+    sheet.columns.fill(-1);
     for (int c = 0; c < m_listPreview->GetColumnCount(); ++c) {
         const QString title = m_listPreview->model()->headerData(c, Qt::Horizontal).toString().left(260);
         QLOG_INFO("lvColumnInfo.pszText = %s", qUtf8Printable(title));
         for (int f = 0; f < kImportFieldCount; ++f)
             if (!mapped[f].isEmpty() && title.compare(mapped[f], Qt::CaseInsensitive) == 0)
-                column[f] = c;
+                sheet.columns[size_t(f)] = c;
     }
-    for (QStringList& list : m_vecFields)
-        list.clear();
-    const int rowCount = m_listPreview->GetItemCount();
-    auto cell = [this, &column](int row, int field) {
-        return column[field] < 0 ? QString() : m_listPreview->GetItemText(row, column[field]).trimmed();
-    };
-    for (int row = 0; row < rowCount && column[kImportMobile] >= 0; ++row) {
-        const QString mobile = cell(row, kImportMobile);
-        if (mobile.size() != 11 || mobile.front() == u'0')
-            continue;
-        QString name = cell(row, kImportName);
-        if (name.isEmpty() || name.size() > kMaxNameLength)
-            name = kTemporaryName;
-        m_vecFields[kImportName] << name;
-        m_vecFields[kImportMobile] << mobile;
-        for (int f = kImportCallName; f < kImportFieldCount; ++f) {
-            const QString text = cell(row, f);
-            m_vecFields[f] << (f == kImportBirthday ? ImportedBirthday(text) : text.left(kMappings[f].kept));
-        }
-    }
-    if (m_vecFields[kImportMobile].isEmpty()) {
+    // Only the check for a valid number runs here; the contacts are built and written by the
+    // import that follows, off the window's thread.
+    if (!HasImportedMobile(sheet)) {
         ShowMessage(NoValidMobileMessage());
         return 0;
     }
+    m_sheet = std::move(sheet);
     m_bImported = 1;
     CloseSkinWindow();
     return 0;

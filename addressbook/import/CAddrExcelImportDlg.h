@@ -1,10 +1,12 @@
 #pragma once
 // The contact import dialog on the skin layout "addr_excelimport_win": the user picks a
 // spreadsheet (.xls, .xlsx or .csv), one of its sheets, sees it in a preview, maps sheet columns
-// to up to 19 contact fields and presses OK. The rows whose mobile number passes the import
-// rule come back in m_vecFields; the dialog writes nothing itself. Another file, or a failed
+// to up to 19 contact fields and presses OK. The previewed rows and the mapped columns come back
+// in m_sheet (ImportedContacts.h turns them into contacts); OK closes the dialog only when a row
+// has a valid mobile number, and the dialog writes nothing itself. Another file, or a failed
 // read, leaves nothing of the file before to import (no rows, no column mappings), nor does another
 // sheet leave its mappings; a file of one sheet is previewed at once.
+#include "addressbook/import/ImportedContacts.h"
 #include "platform/ui/SkinDialog.h"
 #include "shell/controls/CRSListCtrl.h"
 #include "shell/db/CustomFields.h"
@@ -21,20 +23,12 @@
 
 namespace addressbook {
 
-// The imported fields, in the order of the result lists.
-enum ImportField {
-    kImportName, kImportMobile, kImportCallName, kImportSex, kImportBirthday, kImportIdCard, kImportPhone,
-    kImportEmail, kImportQQ, kImportAddress, kImportCompany, kImportJob, kImportIntegral, kImportOther,
-    kImportCustom1, kImportCustom2, kImportCustom3, kImportCustom4, kImportCustom5,
-    kImportFieldCount
-};
-
 class CAddrExcelImportDlg : public platform::ui::SkinDialog, public shell::PopupListPickSink {
     QUILLET_SKIN_EVENT_MAP(CAddrExcelImportDlg)
 public:
     static constexpr int kPreviewListId = 3092;
-    // Names longer than this, empty or unmapped become kTemporaryName.
-    static constexpr int kMaxNameLength = 20;
+    // Names longer than this, empty or unmapped become "临时用户".
+    static constexpr int kMaxNameLength = kMaxImportedNameLength;
 
     CAddrExcelImportDlg();
     ~CAddrExcelImportDlg() override;
@@ -42,8 +36,8 @@ public:
     QPointer<shell::CRSListCtrl> m_listPreview;
     QStringList m_vecSheetNames;
     QStringList m_vecColumnNames;
-    // One list per field, one entry per imported row (entry i of each list is row i).
-    std::array<QStringList, kImportFieldCount> m_vecFields;
+    // What OK confirmed: the previewed rows and each field's column.
+    ContactSheet m_sheet;
     int m_bImported = 0;
     std::vector<shell::CustomFieldDef> m_vecCustomFields;
 
@@ -77,6 +71,9 @@ private:
     // Fills the preview; `emptyCell` stands for an empty cell (a workbook's show as one blank).
     void ShowRows(const platform::sheet::SheetRows& rows, const QString& emptyCell = QString());
     void ShowMessage(const QString& text);
+
+    // The rows the preview shows, shared with what OK confirms.
+    std::shared_ptr<const platform::sheet::SheetRows> m_previewRows;
 };
 
 } // namespace addressbook

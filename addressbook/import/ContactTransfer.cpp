@@ -2,6 +2,7 @@
 // group's contacts exported to an .xls workbook and its mobile numbers to a text file.
 #include "addressbook/CustomFieldNames.h"
 #include "addressbook/import/CAddrExcelImportDlg.h"
+#include "addressbook/import/ContactImportRun.h"
 #include "addressbook/import/ContactExportColumns.h"
 #include "addressbook/page/AddressBookPage.h"
 
@@ -62,43 +63,17 @@ void AddressBookPage::ImportContactsIntoGroup()
 {
     CAddrExcelImportDlg dialog;
     dialog.DoModal();
-    if (dialog.m_bImported != 1 || dialog.m_vecFields[kImportMobile].isEmpty())
+    if (dialog.m_bImported != 1)
         return;
+    // The dialog has closed: the import runs under the busy dialog while the window stays live.
     const qint64 groupId = SelectedGroupId();
-    const QString gid = QString::number(groupId);
-    const QString uid = shell::g_strCpyNickname.Value();
-    const auto& f = dialog.m_vecFields;
-    std::vector<shell::ContactColumns> contacts(static_cast<size_t>(f[kImportMobile].size()));
-    for (qsizetype i = 0; i < f[kImportMobile].size(); ++i) {
-        shell::ContactColumns& c = contacts[static_cast<size_t>(i)];
-        c.uid = uid;
-        c.gid = gid;
-        c.name = f[kImportName][i];
-        c.handset = f[kImportMobile][i];
-        c.callName = f[kImportCallName][i];
-        c.sex = f[kImportSex][i];
-        c.birthday = f[kImportBirthday][i];
-        c.idCard = f[kImportIdCard][i];
-        c.phone = f[kImportPhone][i];
-        c.email = f[kImportEmail][i];
-        c.qq = f[kImportQQ][i];
-        c.address = f[kImportAddress][i];
-        c.company = f[kImportCompany][i];
-        c.job = f[kImportJob][i];
-        c.integral = shell::IntegralValue(f[kImportIntegral][i]);
-        c.other = f[kImportOther][i];
-        for (int n = 0; n < 5; ++n)
-            c.custom[static_cast<size_t>(n)] = f[kImportCustom1 + n][i];
-    }
-    platform::db::Status status;
-    {
-        shell::LocalDatabaseSession session;
-        status = session.status();
-        if (session)
-            status = shell::InsertContacts(session.connection(), contacts);
-    }
-    if (!status) {
-        shell::LogDatabaseError("ImportContactsIntoGroup", status);
+    const ContactImportOutcome outcome = RunContactImport(m_frame.GetHwnd(), dialog.m_sheet,
+                                                          shell::g_strCpyNickname.Value(), QString::number(groupId));
+    // Stopped (取消, or the program's exit): nothing was written and nothing is said.
+    if (outcome.stopped || m_frame.IsClosing())
+        return;
+    if (!outcome.status) {
+        shell::LogDatabaseError("ImportContactsIntoGroup", outcome.status);
         shell::ShowMessageAndWait(QStringLiteral("导入联系人失败，未导入任何联系人！"));
         return;
     }

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -92,7 +93,10 @@ int CProgressGifDlg::DoModal()
     request.className = QStringLiteral("CProgressGifDlg");
     request.text = m_strGifName;
     request.askingThread = std::this_thread::get_id();
+    const QPointer<CProgressGifDlg> self(this);
     const int code = platform::ui::RunModalDialog(this, request);
+    if (!self)
+        return code;  // deleted with its owner window while it ran (the program's exit)
     {
         std::lock_guard lock(m_mutex);
         m_looping = false;

@@ -36,7 +36,8 @@ public:
     quint64 CurrentRun() const;
 
     // Runs the dialog modally (UI thread) with `gifName` and returns when it is closed, at once
-    // when the current run was closed before.
+    // when the current run was closed before. A dialog deleted meanwhile (with its owner window)
+    // is not touched again.
     void RunModal(const QString& gifName);
     int DoModal();
 

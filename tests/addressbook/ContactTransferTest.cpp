@@ -5,6 +5,7 @@
 #include "AddressBookTestSupport.h"
 
 #include "addressbook/import/CAddrExcelImportDlg.h"
+#include "platform/db/Connection.h"
 #include "platform/sheet/SheetReader.h"
 #include "shell/dialogs/FileChoosers.h"
 #include "shell/dialogs/ImportFileReads.h"
@@ -22,7 +23,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QStringEncoder>
+#include <QTimer>
 #include <QTreeView>
 
 using abtest::AddressBookPageTest;
@@ -92,13 +95,128 @@ print(json.dumps({"name": s.name, "rows": [[str(c.value) for c in s.row(i)] for 
     return rows;
 }
 
+// A second real connection to the database file holding its write lock, as another program's
+// write would: an import waits at its first row until the lock is released.
+class HeldWriteLock {
+public:
+    ~HeldWriteLock() { Release(); }
+    bool Take(const QString& path)
+    {
+        m_held = m_db.Open(path) && m_db.Execute(QStringLiteral("BEGIN IMMEDIATE"));
+        return m_held;
+    }
+    void Release()
+    {
+        if (m_held)
+            m_db.Execute(QStringLiteral("ROLLBACK"));
+        m_held = false;
+        if (m_db.IsOpen())
+            m_db.Close();
+    }
+
+private:
+    platform::db::Connection m_db;
+    bool m_held = false;
+};
+
+// What the window's thread saw while a confirmed import waited for a held write lock.
+struct HeldImport {
+    QString busyClass;
+    int ticks = 0;                 // of a 20 ms timer of the window's thread, before the release
+    bool importDialogGone = false; // the import dialog was no longer shown meanwhile
+    bool busyWhileHeld = false;    // the busy dialog still showed after the ticks
+    bool busyAfterClose = false;   // ... and after the window system's close
+    bool closed = false;           // the busy dialog closed once the lock was released
+};
+
 class ContactTransferTest : public AddressBookPageTest {
 protected:
     void SetUp() override
     {
         AddressBookPageTest::SetUp();
         testsupport::UseBuiltXlsReader();
-        Sql("INSERT INTO T_Group(ID, GroupName, GroupUID, G_UPID, G_Code) VALUES (1, '同事', 'u', 0, '100200300')");
+        // Through a connection, not the sqlite3 shell: the thread tests here also run under
+        // ThreadSanitizer, which a helper program started from the test's thread would blind.
+        Write("INSERT INTO T_Group(ID, GroupName, GroupUID, G_UPID, G_Code) VALUES (1, '同事', 'u', 0, '100200300')");
+    }
+    void Write(const QString& sql) const
+    {
+        platform::db::Connection db;
+        ASSERT_TRUE(db.Open(m_path));
+        const platform::db::Status written = db.Execute(sql);
+        db.Close();
+        ASSERT_TRUE(written) << qPrintable(written.message);
+    }
+    // The rows of a query as the sqlite3 shell prints them, read through a connection of its own.
+    QString Read(const QString& sql) const
+    {
+        platform::db::Connection db;
+        if (!db.Open(m_path))
+            return QStringLiteral("<error>");
+        const platform::db::QueryResult result = db.Query(sql);
+        db.Close();
+        if (!result.status)
+            return QStringLiteral("<error>") + result.status.message;
+        QStringList lines;
+        for (int r = 0; r < result.rows.size(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < result.rows.columns().size(); ++c)
+                cells << result.rows.value(r, c).toString();
+            lines << cells.join(u'|');
+        }
+        return lines.join(u'\n');
+    }
+    // The busy dialog of an import, waited out until the import closes it.
+    static uitest::ModalScript::Responder WaitOutBusy()
+    {
+        return [](ModalContext& busy) {
+            QWidget* window = busy.Window();
+            EXPECT_TRUE(uitest::WaitUntil([window] { return !window->isVisible(); }));
+        };
+    }
+    // The import dialog's user: chooses the CSV file `path` with the mouse (its one sheet is read
+    // at once), maps columns A to D to name, mobile, birthday and points, takes `lock` (if any)
+    // and clicks 确定 with the mouse; `busy` answers the import's busy dialog.
+    uitest::ModalScript::Responder Confirm(const QString& path, QPointer<QWidget>& importDialog,
+                                           uitest::ModalScript::Responder busy, HeldWriteLock* lock = nullptr)
+    {
+        return [=, this, &importDialog](ModalContext& m) {
+            importDialog = m.Window();
+            m_script.Then([path](ModalContext& chooser) { chooser.ChoosePath(path); });
+            m.MouseClick("btn_addrselectfile_xlsimport");
+            m.SetText("combobox_addrselectname_xlsimport", "A列");
+            m.SetText("combobox_addrselectphone_xlsimport", "B列");
+            m.SetText("combobox_selectbirth_xlsimport", "C列");
+            m.SetText("combobox_selectint_xlsimport", "D列");
+            if (lock)
+                ASSERT_TRUE(lock->Take(m_path));
+            m_script.Then(busy);
+            m.MouseClick("btn_true");
+        };
+    }
+    // The busy dialog of an import waiting for `lock`: three ticks of the window's timer pass,
+    // `act` runs, the lock is released and the dialog is waited out.
+    static uitest::ModalScript::Responder HoldImport(HeldWriteLock& lock, const QPointer<QWidget>& importDialog,
+                                                     HeldImport& seen,
+                                                     const std::function<void(ModalContext&)>& act = {})
+    {
+        return [&lock, &importDialog, &seen, act](ModalContext& busy) {
+            seen.busyClass = busy.Request().className;
+            QTimer tick;
+            QObject::connect(&tick, &QTimer::timeout, [&seen] { ++seen.ticks; });
+            tick.start(20);
+            uitest::WaitUntil([&seen] { return seen.ticks >= 3; });
+            tick.stop();
+            seen.importDialogGone = !importDialog || !importDialog->isVisible();
+            seen.busyWhileHeld = busy.Window()->isVisible();
+            if (act) {
+                act(busy);
+                seen.busyAfterClose = busy.Window()->isVisible();
+            }
+            lock.Release();
+            QWidget* window = busy.Window();
+            seen.closed = uitest::WaitUntil([window] { return !window->isVisible(); });
+        };
     }
     // Picks `command` from the group menu of `group`, then runs `responders` for what it opens.
     void Command(const QString& group, int command, std::vector<uitest::ModalScript::Responder> responders = {})
@@ -637,9 +755,132 @@ TEST_F(ContactTransferTest, AFailingLateRowInsertsNothing)
     ASSERT_NE(MakeAndOpen(), nullptr);
     Command("同事", addressbook::ID_IMPORT_CONTACTS,
             {Import(m_xlsx, {{"combobox_addrselectname_xlsimport", "A列"}, {"combobox_addrselectphone_xlsimport", "B列"}},
-                    [this](ModalContext&) { abtest::AnswerBox(m_script); })});
+                    [this](ModalContext&) {
+                        m_script.Then(WaitOutBusy());
+                        abtest::AnswerBox(m_script);
+                    })});
     EXPECT_EQ(BoxTexts(), QStringList({"导入联系人失败，未导入任何联系人！"}));
     EXPECT_EQ(Query("SELECT count(*) FROM Msg"), "0");
+}
+
+// A CSV file of `count` contacts after a title row: every 50th number starts with 0 (not
+// imported), every 100th name is too long (the stand-in name), birthdays to be written as dates,
+// points after text. Gives the rows an import writes, as "name|mobile|birthday|points".
+QStringList WriteContactsCsv(const QString& path, int count)
+{
+    QByteArray csv = QStringLiteral("姓名,手机号,生日,积分\r\n").toUtf8();
+    QStringList imported;
+    for (int i = 1; i <= count; ++i) {
+        const QString name = i % 100 == 0 ? QString(21, u'名') : QStringLiteral("联系人%1").arg(i, 4, 10, QChar(u'0'));
+        const QString mobile = (i % 50 == 0 ? QStringLiteral("0") : QStringLiteral("1")) + QStringLiteral("39%1").arg(i, 8, 10, QChar(u'0'));
+        const int month = i % 12 + 1;
+        const int day = i % 28 + 1;
+        csv += QStringLiteral("%1, %2 ,1990-%3-%4,%5分\r\n").arg(name, mobile).arg(month).arg(day).arg(i).toUtf8();
+        if (i % 50 != 0)
+            imported << QStringLiteral("%1|%2|1990/%3/%4|%5")
+                            .arg(i % 100 == 0 ? QStringLiteral("临时用户") : name, mobile)
+                            .arg(month, 2, 10, QChar(u'0'))
+                            .arg(day, 2, 10, QChar(u'0'))
+                            .arg(i);
+    }
+    testsupport::WriteAll(path, csv);
+    return imported;
+}
+
+constexpr int kLockedImportRows = 3000;
+
+// 确定 closes the import dialog and the contacts are written on a thread of their own under the
+// busy dialog: while the import waits for a write lock another connection holds, the window's
+// timer ticks, the import dialog is gone and the busy dialog shows; once the lock is released the
+// import closes the busy dialog, and the database and the group's page hold what the import's
+// rules give, without a word.
+TEST_F(ContactTransferTest, AConfirmedImportRunsOffTheWindowThreadUnderTheBusyDialog)
+{
+    const QString csv = m_dir.filePath("locked.csv");
+    const QStringList expected = WriteContactsCsv(csv, kLockedImportRows);
+    ASSERT_NE(MakeAndOpen(), nullptr);
+    HeldWriteLock lock;
+    QPointer<QWidget> importDialog;
+    HeldImport seen;
+    Command("同事", addressbook::ID_IMPORT_CONTACTS,
+            {Confirm(csv, importDialog, HoldImport(lock, importDialog, seen), &lock)});
+    EXPECT_EQ(seen.busyClass, "CProgressGifDlg");
+    EXPECT_GE(seen.ticks, 3) << "the window stood still while the import ran";
+    EXPECT_TRUE(seen.importDialogGone) << "the import dialog stayed on screen while its contacts were written";
+    EXPECT_TRUE(seen.busyWhileHeld) << "the import ended, or its busy dialog closed, before it could write";
+    EXPECT_TRUE(seen.closed) << "the busy dialog stayed after the import";
+    EXPECT_EQ(Read("SELECT M_Name, M_Handset, M_Birthday, M_Integral FROM Msg WHERE GID = '1' ORDER BY ID"),
+              expected.join(u'\n'));
+    EXPECT_EQ(Read("SELECT count(*) FROM Msg WHERE GID <> '1'"), "0");
+    EXPECT_EQ(Page()->m_strAddrFilter, shell::GroupFilter(1));
+    EXPECT_EQ(List()->GetItemCount(), addressbook::kContactsPerPage);
+    EXPECT_TRUE(BoxTexts().isEmpty());
+}
+
+// A close of the busy dialog from the window system while the import runs is its 取消: the
+// dialog stays until the import is undone, and the database holds what it held before, whole;
+// nothing is said. The next import of the same file writes every contact.
+TEST_F(ContactTransferTest, ClosingTheImportsBusyDialogAsTheWindowSystemDoesLeavesTheDatabaseAsItWas)
+{
+    const QString csv = m_dir.filePath("closed.csv");
+    const QStringList expected = WriteContactsCsv(csv, kLockedImportRows);
+    Write("INSERT INTO Msg(UID, GID, M_Name, M_Handset) VALUES ('u', '1', '老朋友', '13700000001')");
+    ASSERT_NE(MakeAndOpen(), nullptr);
+    HeldWriteLock lock;
+    QPointer<QWidget> importDialog;
+    HeldImport seen;
+    Command("同事", addressbook::ID_IMPORT_CONTACTS,
+            {Confirm(csv, importDialog, HoldImport(lock, importDialog, seen, [](ModalContext& busy) {
+                         uitest::WindowSystemClose(busy.Window());
+                     }), &lock)});
+    EXPECT_EQ(seen.busyClass, "CProgressGifDlg");
+    EXPECT_TRUE(seen.busyWhileHeld);
+    EXPECT_TRUE(seen.busyAfterClose) << "the busy dialog closed before the import was undone";
+    EXPECT_TRUE(seen.closed);
+    EXPECT_EQ(Read("SELECT GID, M_Name, M_Handset FROM Msg ORDER BY ID"), "1|老朋友|13700000001");
+    EXPECT_TRUE(BoxTexts().isEmpty());
+    EXPECT_TRUE(Log().contains("the contact import was stopped"));
+
+    Command("同事", addressbook::ID_IMPORT_CONTACTS, {Confirm(csv, importDialog, WaitOutBusy())});
+    EXPECT_EQ(Read("SELECT count(*) FROM Msg"), QString::number(expected.size() + 1));
+    EXPECT_EQ(List()->GetItemCount(), addressbook::kContactsPerPage);
+}
+
+// The main window closed as 安全退出 closes it while the import waits for the database: the exit
+// waits for the import to end, and it ends undone -- the database holds what it held before.
+TEST_F(ContactTransferTest, TheProgramsExitDuringAnImportLeavesTheDatabaseAsItWas)
+{
+    const QString csv = m_dir.filePath("exit.csv");
+    WriteContactsCsv(csv, kLockedImportRows);
+    Write("INSERT INTO Msg(UID, GID, M_Name, M_Handset) VALUES ('u', '1', '老朋友', '13700000001')");
+    ASSERT_NE(MakeAndOpen(), nullptr);
+    HeldWriteLock lock;
+    QPointer<QWidget> importDialog;
+    bool busyWhileHeld = false;
+    bool busyEndedByExit = false;
+    Command("同事", addressbook::ID_IMPORT_CONTACTS,
+            {Confirm(csv, importDialog, [&](ModalContext& busy) {
+                QTimer tick;
+                int ticks = 0;
+                QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+                tick.start(20);
+                uitest::WaitUntil([&ticks] { return ticks >= 3; });
+                tick.stop();
+                busyWhileHeld = busy.Window()->isVisible();
+                // What 安全退出 does once confirmed; then the lock goes, with no event served in
+                // between (the window is on its way out).
+                m_frame->CloseSkinWindow();
+                busyEndedByExit = !busy.Window()->isVisible();
+                lock.Release();
+            }, &lock)});
+    uitest::ProcessEvents();
+    EXPECT_EQ(shell::MainFrameObject(), nullptr);
+    m_frame = nullptr;
+    EXPECT_TRUE(busyWhileHeld);
+    EXPECT_TRUE(busyEndedByExit);
+    EXPECT_EQ(Read("SELECT GID, M_Name, M_Handset FROM Msg ORDER BY ID"), "1|老朋友|13700000001");
+    EXPECT_TRUE(BoxTexts().isEmpty());
+    EXPECT_TRUE(Log().contains("the contact import was stopped"));
 }
 
 TEST_F(ContactTransferTest, ContactExportWritesTitlesAndRowsByName)
