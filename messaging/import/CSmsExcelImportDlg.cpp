@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QIntValidator>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -140,6 +141,11 @@ int CSmsExcelImportDlg::OnCreate()
     if (SkinControl* edit = FindControl(QString::fromLatin1(kPathEdit)))
         if (auto* line = qobject_cast<QLineEdit*>(edit->GetEditHwnd()))
             line->setReadOnly(true);
+    // The row boxes take a typed row number as well as one picked from their popup.
+    for (const char* name : {kFirstRowCombo, kLastRowCombo})
+        if (SkinControl* combo = FindControl(QString::fromLatin1(name)))
+            if (auto* line = qobject_cast<QLineEdit*>(combo->GetEditHwnd()))
+                line->setValidator(new QIntValidator(1, 1, line));
     if (m_bPersonalised && m_bWithContent) {
         for (const char* name : {"static_selecttext_xlsimport", kContentCombo})
             if (SkinControl* control = FindControl(QString::fromLatin1(name)))
@@ -195,9 +201,21 @@ void CSmsExcelImportDlg::ForgetFile()
 
 void CSmsExcelImportDlg::ForgetSheetChoices()
 {
-    m_nRowCount = 0;
+    SetRowCount(0);
     for (const char* name : {kNumberCombo, kNameCombo, kContentCombo, kFirstRowCombo, kLastRowCombo})
         SetComboText(name, QString());
+}
+
+void CSmsExcelImportDlg::SetRowCount(int rows)
+{
+    m_nRowCount = rows;
+    // Digits only, no more of them than the last row's number has; the confirmation turns a
+    // reversed range round and keeps it to the sheet's rows, typed or picked.
+    for (const char* name : {kFirstRowCombo, kLastRowCombo})
+        if (SkinControl* combo = FindControl(QString::fromLatin1(name)))
+            if (auto* line = qobject_cast<QLineEdit*>(combo->GetEditHwnd()))
+                if (auto* limit = line->findChild<QIntValidator*>())
+                    limit->setTop(std::max(rows, 1));
 }
 
 int CSmsExcelImportDlg::ChooseImportFile(SkinControl*, intptr_t, intptr_t)
@@ -268,11 +286,10 @@ int CSmsExcelImportDlg::ShowColumnPopup(SkinControl* control, intptr_t, intptr_t
 
 int CSmsExcelImportDlg::ShowRowNumberPopup(SkinControl* control, intptr_t, intptr_t)
 {
-    QStringList rows;
-    rows.reserve(m_nRowCount);
-    for (int row = 1; row <= m_nRowCount; ++row)
-        rows << QString::number(row);
-    ShowPopup(control, rows, PopupHeight(m_nRowCount, 10));
+    // Every row can be picked, but only the numbers shown are made: a sheet of a million rows
+    // opens its popup as fast as one of ten.
+    shell::ShowPopupListUnder(control, m_nRowCount, [](int row) { return QString::number(row + 1); },
+                              PopupHeight(m_nRowCount, 10));
     return 0;
 }
 
@@ -302,7 +319,7 @@ void CSmsExcelImportDlg::ShowSheetRows(shell::ImportSheetRows sheet)
         if (!sheet.read.message.isEmpty())
             ShowOneButtonMessage(GetHwnd(), sheet.read.message);
     }
-    m_nRowCount = m_listPreview ? m_listPreview->GetItemCount() : 0;
+    SetRowCount(m_listPreview ? m_listPreview->GetItemCount() : 0);
     SetComboText(kFirstRowCombo, m_nRowCount > 0 ? QStringLiteral("1") : QStringLiteral("0"));
     SetComboText(kLastRowCombo, QString::number(m_nRowCount));
 }

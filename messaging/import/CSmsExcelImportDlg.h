@@ -2,8 +2,9 @@
 // The send list's spreadsheet import dialog on the skin layout "sendsms_excelimport_win": the
 // user chooses a .xls, .xlsx or .csv file and a sheet, looks at a preview of its rows, names the
 // columns holding the number, the name and (personalised page) the per-row content, and the
-// first and last row. Confirming checks every number of the range and hands back parallel lists
-// of numbers, names, contents and whole rows; the send pages turn them into recipients. Another
+// first and last row (typed, or picked from a popup that makes only the numbers it shows).
+// Confirming checks every number of the range and hands back parallel lists of numbers, names,
+// contents and whole rows; the send pages turn them into recipients. Another
 // file, or a failed read, leaves nothing of the file before to import (no rows, no column
 // choices), nor does another sheet leave its column choices; a cancelled file chooser leaves the
 // file read before; a file of one sheet is previewed at once.
@@ -87,6 +88,8 @@ private:
     void ForgetFile();
     // Empties the number, name and content columns and the row range.
     void ForgetSheetChoices();
+    // The rows the row boxes offer (their popups and the numbers they take).
+    void SetRowCount(int rows);
     // A sheet's rows into the preview and the row range; a failed read forgets the file and
     // says why.
     void ShowSheetRows(shell::ImportSheetRows sheet);

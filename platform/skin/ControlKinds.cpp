@@ -5,6 +5,7 @@
 #include "platform/skin/SkinWindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractListModel>
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
@@ -12,7 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -608,43 +609,90 @@ protected:
 
 // ---- list box -----------------------------------------------------------------------------
 
+// A list box's rows: the texts inserted, or a count of rows whose texts a function makes when the
+// view asks for them, so that a long list costs only the rows drawn.
+class ListBoxRows : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : (m_textOf ? m_count : int(m_texts.size()));
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
+            return {};
+        return Text(index.row());
+    }
+    QString Text(int row) const { return m_textOf ? m_textOf(row) : m_texts.at(row); }
+    int Insert(int index, const QString& text)
+    {
+        if (m_textOf)
+            return -1;  // made rows take no inserted ones
+        const int at = (index < 0 || index > m_texts.size()) ? int(m_texts.size()) : index;
+        beginInsertRows({}, at, at);
+        m_texts.insert(at, text);
+        endInsertRows();
+        return at;
+    }
+    void SetSource(int count, std::function<QString(int)> textOf)
+    {
+        beginResetModel();
+        m_texts.clear();
+        m_count = std::max(count, 0);
+        m_textOf = std::move(textOf);
+        endResetModel();
+    }
+
+private:
+    QStringList m_texts;
+    int m_count = 0;
+    std::function<QString(int)> m_textOf;
+};
+
 class ListBoxControl : public SkinControl {
 protected:
     QWidget* CreateWidget(QWidget* parent) override
     {
-        auto* list = new QListWidget(parent);
+        auto* list = new QListView(parent);
+        list->setProperty("skinKind", QStringLiteral("listbox"));
         list->setFocusPolicy(Qt::NoFocus);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // Every row as high as the first: the view lays out only the rows it shows.
         list->setUniformItemSizes(true);
-        QObject::connect(list, &QListWidget::itemClicked, list, [this](QListWidgetItem* item) {
-            if (m_list)
-                Raise(SKIN_EVENT_SELECT, 0, m_list->row(item));
+        m_rows = new ListBoxRows(list);
+        list->setModel(m_rows);
+        QObject::connect(list, &QAbstractItemView::clicked, list, [this](const QModelIndex& index) {
+            if (index.isValid())
+                Raise(SKIN_EVENT_SELECT, 0, index.row());
         });
         m_list = list;
         return list;
     }
-    int DoInsertItem(int index, const QString& text) override
+    int DoInsertItem(int index, const QString& text) override { return m_rows ? m_rows->Insert(index, text) : -1; }
+    void DoSetItemSource(int count, std::function<QString(int)> textOf) override
     {
-        if (!m_list)
-            return -1;
-        const int at = (index < 0 || index > m_list->count()) ? m_list->count() : index;
-        m_list->insertItem(at, text);
-        return at;
+        if (m_rows)
+            m_rows->SetSource(count, std::move(textOf));
     }
     QString DoGetItemText(int index) const override
     {
-        if (!m_list || index < 0 || index >= m_list->count())
+        if (!m_rows || index < 0 || index >= m_rows->rowCount())
             return {};
-        return m_list->item(index)->text();
+        return m_rows->Text(index);
     }
-    int DoGetItemCount() const override { return m_list ? m_list->count() : 0; }
+    int DoGetItemCount() const override { return m_rows ? m_rows->rowCount() : 0; }
     void DoActivate(int index) override
     {
-        if (!m_list || index < 0 || index >= m_list->count())
+        if (!m_list || !m_rows || index < 0 || index >= m_rows->rowCount())
             return;
-        m_list->setCurrentRow(index);
+        m_list->setCurrentIndex(m_rows->index(index));
         Raise(SKIN_EVENT_SELECT, 0, index);
     }
-    QPointer<QListWidget> m_list;
+    QPointer<QListView> m_list;
+    QPointer<ListBoxRows> m_rows;
 };
 
 // ---- navigation list ---------------------------------------------------------------------

@@ -349,6 +349,11 @@ int SkinControl::GetItemCount()
     return RunOnUi([&] { return DoGetItemCount(); });
 }
 
+void SkinControl::SetItemSource(int count, std::function<QString(int)> textOf)
+{
+    RunOnUi([&] { DoSetItemSource(count, std::move(textOf)); });
+}
+
 bool SkinControl::AddChild(SkinControl* element)
 {
     return RunOnUi([&] { return DoAddChild(element); });

@@ -76,6 +76,9 @@ public:
     int InsertItem(int index, const QString& text);
     QString GetItemText(int index);
     int GetItemCount();
+    // List boxes: `count` rows in place of the rows inserted, row i reading textOf(i), made only
+    // when the row is drawn or asked for; the list then takes no inserted rows.
+    void SetItemSource(int count, std::function<QString(int)> textOf);
     // Navigation nodes: makes `element` (a cloned leaf) a child of this node.
     bool AddChild(SkinControl* element);
     // Tab, radio and page buttons: selects the button. Raises SKIN_EVENT_SELECT on the tab
@@ -151,6 +154,7 @@ protected:
     virtual int DoInsertItem(int, const QString&) { return -1; }
     virtual QString DoGetItemText(int) const { return {}; }
     virtual int DoGetItemCount() const { return 0; }
+    virtual void DoSetItemSource(int, std::function<QString(int)>) {}
     virtual bool DoAddChild(SkinControl*) { return false; }
     virtual void DoSelect(int) {}
     virtual void DoExpand(int) {}

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 #include <QKeyEvent>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -44,15 +44,21 @@ PopupListPickSink* SinkFor(QWidget* hwnd)
 
 // Draws the list's rows kPopupListRowHeight high (the openers size the popup in those rows) and
 // returns the width that shows its widest item whole in a popup `height` pixels tall: the list
-// never scrolls sideways, and a popup narrower than its items widens to the right.
-int FitListRows(QListWidget* list, int height)
+// never scrolls sideways, and a popup narrower than its items widens to the right. Rows made on
+// demand are measured by their last row, the widest of them, not made one by one.
+int FitListRows(QListView* list, int height, bool madeRows)
 {
-    list->setStyleSheet(QStringLiteral("QListWidget::item { height: %1px; }").arg(kPopupListRowHeight));
+    list->setStyleSheet(QStringLiteral("QListView::item { height: %1px; }").arg(kPopupListRowHeight));
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->ensurePolished();
     const int frame = 2 * list->frameWidth();
-    int width = list->sizeHintForColumn(0) + frame;
-    if (list->count() * kPopupListRowHeight > height - frame)
+    const int rows = list->model()->rowCount();
+    int width = frame;
+    if (madeRows && rows > 0)
+        width += list->sizeHintForIndex(list->model()->index(rows - 1, 0)).width();
+    else
+        width += list->sizeHintForColumn(0);
+    if (qint64(rows) * kPopupListRowHeight > height - frame)
         width += list->verticalScrollBar()->sizeHint().width();
     return width;
 }
@@ -169,7 +175,7 @@ int CNoActiveWnd::ShowPopupList(QWidget* owner, int x, int y, int cx, int cy, Sk
             return -1;
         }
         if (auto* list = ListWidget())
-            m_rect.setWidth(std::max(m_rect.width(), FitListRows(list, m_rect.height())));
+            m_rect.setWidth(std::max(m_rect.width(), FitListRows(list, m_rect.height(), bool(m_itemText))));
         m_window->setGeometry(m_rect);
         owner->window()->installEventFilter(m_window.data());
 
@@ -199,17 +205,21 @@ int CNoActiveWnd::OnCreate()
     SkinControl* list = skin->FindControl(kListBox);
     if (!list)
         return 0;
+    if (m_itemText) {
+        list->SetItemSource(m_nItemCount, m_itemText);
+        return 0;
+    }
     for (int i = 0; i < m_listItems.size(); ++i)
         list->InsertItem(i, m_listItems.at(i));
     return 0;
 }
 
-QListWidget* CNoActiveWnd::ListWidget() const
+QListView* CNoActiveWnd::ListWidget() const
 {
     platform::skin::SkinStyle* style = platform::ui::CurrentSkin();
     platform::skin::SkinWindow* skin = style && m_window ? style->GetSkinWindow(m_window.data()) : nullptr;
     SkinControl* list = skin ? skin->FindControl(kListBox) : nullptr;
-    return list ? qobject_cast<QListWidget*>(list->Widget()) : nullptr;
+    return list ? qobject_cast<QListView*>(list->Widget()) : nullptr;
 }
 
 int CNoActiveWnd::OnPopupListSelect(SkinControl* control, intptr_t, intptr_t second)

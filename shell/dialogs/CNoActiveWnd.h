@@ -1,6 +1,6 @@
 #pragma once
 // The popup list of the skin comboboxes, on the skin layout "combobox_list_window". The opener
-// fills m_listItems and calls ShowPopupList with the combobox's screen position; the popup shows
+// fills m_listItems (or, for a long list, m_nItemCount and m_itemText) and calls ShowPopupList with the combobox's screen position; the popup shows
 // there without taking the activation, gets the keys while open, and the call returns when it
 // closes: after a pick (the combobox shows the picked text and its owner window is told once
 // through PopupListPickSink), a click outside it, the owner window's deactivation, or the end of
@@ -13,7 +13,9 @@
 #include <QStringList>
 #include <QWidget>
 
-class QListWidget;
+#include <functional>
+
+class QListView;
 
 namespace shell {
 
@@ -49,6 +51,10 @@ public:
     int OnPopupListSelect(platform::skin::SkinControl* control, intptr_t first, intptr_t second);
 
     QStringList m_listItems;
+    // In place of m_listItems: m_nItemCount rows whose texts are made only as they are drawn or
+    // picked (row i reads m_itemText(i)), none wider than the last.
+    int m_nItemCount = 0;
+    std::function<QString(int)> m_itemText;
     bool m_bDone = false;
     int m_nPicked = -1; // the row of m_listItems picked, -1 when the popup closed without a pick
     QPointer<QWidget> m_hOwner;
@@ -61,7 +67,7 @@ public:
 private:
     friend class NoActivatePopup;
     int OnCreate();
-    QListWidget* ListWidget() const; // the popup's list box, null before OnCreate
+    QListView* ListWidget() const; // the popup's list box, null before OnCreate
     void Finish();
     void DestroyPopup();
 

@@ -29,4 +29,15 @@ void ShowPopupListUnder(platform::skin::SkinControl* combo, const QStringList& i
     popup.ShowPopupList(combo->GetOwnerHwnd(), rect.x(), rect.y(), rect.width(), rect.height(), combo);
 }
 
+void ShowPopupListUnder(platform::skin::SkinControl* combo, int count, std::function<QString(int)> textOf, int height)
+{
+    const QRect rect = PopupRectUnder(combo, height);
+    if (count <= 0 || !textOf || rect.isNull())
+        return;
+    CNoActiveWnd popup;
+    popup.m_nItemCount = count;
+    popup.m_itemText = std::move(textOf);
+    popup.ShowPopupList(combo->GetOwnerHwnd(), rect.x(), rect.y(), rect.width(), rect.height(), combo);
+}
+
 } // namespace shell

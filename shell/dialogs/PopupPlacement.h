@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QStringList>
 
+#include <functional>
+
 namespace platform::skin {
 class SkinControl;
 }
@@ -36,5 +38,9 @@ QRect PopupRectUnder(platform::skin::SkinControl* combo, int height);
 // has closed (a pick sets the combobox's text and tells the combobox's window). Nothing happens
 // without items or when the combobox has no window.
 void ShowPopupListUnder(platform::skin::SkinControl* combo, const QStringList& items, int height);
+
+// The same for a long list: `count` rows whose texts are made only as they are drawn or picked
+// (row i reads textOf(i), none wider than the last row's).
+void ShowPopupListUnder(platform::skin::SkinControl* combo, int count, std::function<QString(int)> textOf, int height);
 
 } // namespace shell

@@ -14,10 +14,13 @@
 #include "core/util/FileChoice.h"
 
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include <clocale>
 #include <functional>
 #include <string_view>
+
+#include <malloc.h>
 
 namespace sendtest {
 namespace {
@@ -26,6 +29,13 @@ using messaging::CSmsExcelImportDlg;
 using messaging::ExcelImportRow;
 using messaging::RecipientField;
 using uitest::ModalContext;
+
+// The bytes the program holds from the heap, small blocks and mapped ones.
+size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
 
 RecipientField Col(int index)
 {
@@ -132,6 +142,29 @@ protected:
         return {};
     }
     static QStringList List(const std::vector<QString>& values) { return QStringList(values.begin(), values.end()); }
+    // The rows of an open popup, as its list box holds them.
+    static QStringList ListRows(const ModalContext& popup)
+    {
+        QStringList rows;
+        platform::skin::SkinControl* list = popup.Control("combobox_popup_listbox");
+        for (int i = 0; list && i < list->GetItemCount(); ++i)
+            rows << list->GetItemText(i);
+        return rows;
+    }
+    // A mouse click on the drop-down arrow of `combo` (a click in an editable combobox's text
+    // puts the caret there instead).
+    static void MouseClickArrow(const ModalContext& m, const char* combo)
+    {
+        uitest::MouseClickOn(m.Window()->findChild<QWidget*>(QString::fromLatin1(combo) + "_arrow"));
+    }
+    // Types `text` over what the row box `combo` shows: a click into it, Ctrl+A, the keys.
+    static void TypeOver(const ModalContext& m, const char* combo, const QString& text)
+    {
+        QWidget* edit = m.Control(QString::fromLatin1(combo))->GetEditHwnd();
+        uitest::MouseClickOn(edit);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+    }
 
     QTemporaryDir m_files;
 };
@@ -169,9 +202,13 @@ TEST_F(ExcelImport, CsvIsOneSheetNamedAfterTheFileWithRowsNumberedFromOne)
         m.Click("combobox_selectname_xlsimport");
         EXPECT_EQ(PopupItems(), QStringList({"A列", "B列", "C列"}));
         EXPECT_EQ(m.Text("combobox_selectname_xlsimport"), "B列");
-        m_script.Then([](ModalContext& c) { c.Dismiss(); });
+        QStringList rowPopup;
+        m_script.Then([&](ModalContext& c) {
+            rowPopup = ListRows(c);
+            c.Dismiss();
+        });
         m.Click("combobox_selectphoneend_xlsimport");
-        EXPECT_EQ(PopupItems(), QStringList({"1", "2"}));
+        EXPECT_EQ(rowPopup, QStringList({"1", "2"}));
         // A chooser opened by mouse and cancelled leaves the file read before as it was.
         m.SetText("combobox_selectphone_xlsimport", "A列");
         m_script.Then([](ModalContext& c) { c.ChoosePath(QString()); });
@@ -360,7 +397,7 @@ wb.save(sys.argv[1])
             for (const char* combo : {"combobox_selecttable_xlsimport", "combobox_selectphone_xlsimport",
                                       "combobox_selectphoneend_xlsimport"})
                 if (path == broken || std::string_view(combo) != "combobox_selecttable_xlsimport")
-                    uitest::MouseClick(m.Window(), combo);
+                    MouseClickArrow(m, combo);
             EXPECT_EQ(m_script.Count(uitest::ModalKind::PopupList), popups);
             m.SetText("combobox_selectphone_xlsimport", "A列");
             uitest::MouseClick(m.Window(), "btn_true");
@@ -706,7 +743,7 @@ TEST_F(ExcelImport, TheMainRoadByMouse)
                                                       {"combobox_selectphoneend_xlsimport", 9}};
         for (const auto& [combo, row] : picks) {
             m_script.Then([row](ModalContext& c) { c.MouseClickRow("combobox_popup_listbox", row); });
-            m.MouseClick(combo);
+            MouseClickArrow(m, combo);
         }
         EXPECT_EQ(m.Text("combobox_selectphone_xlsimport"), "A列");
         EXPECT_EQ(m.Text("combobox_selectname_xlsimport"), "B列");
@@ -718,6 +755,101 @@ TEST_F(ExcelImport, TheMainRoadByMouse)
     EXPECT_EQ(SmsList().GetItemText(0, 1), "客户5");
     EXPECT_EQ(SmsList().GetItemText(0, 2), Number(5));
     EXPECT_EQ(Text("SendListDealNote"), "当前6个发送对象");
+}
+
+// A sheet of many rows: any row is picked from the row popup by mouse, which makes only the rows
+// it shows (the heap grows by far less than an entry per row while it is open), or typed.
+TEST_F(ExcelImport, AnyRowOfABigSheetIsPickedFromItsPopupOrTyped)
+{
+    constexpr int kRows = 100000;
+    const QString path = m_files.filePath("big.csv");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray text;
+        for (int i = 1; i <= kRows; ++i)
+            text += Number(i).toLatin1() + ",c" + QByteArray::number(i) + "\r\n";
+        file.write(text);
+    }
+    size_t heapGrowth = 0;
+    int popupRows = 0;
+    Import(messaging::ID_IMPORT_EXCEL, [&](ModalContext& m) {
+        Choose(m, path);
+        ASSERT_EQ(m.Text("combobox_selectphoneend_xlsimport"), QString::number(kRows));
+        m.SetText("combobox_selectphone_xlsimport", "A列");
+        m.SetText("combobox_selectname_xlsimport", "B列");
+        uitest::ProcessEvents(); // the preview lays its rows out
+        const size_t heapBefore = HeapInUse();
+        m_script.Then([&](ModalContext& popup) {
+            const size_t heapNow = HeapInUse();
+            heapGrowth = heapNow > heapBefore ? heapNow - heapBefore : 0;
+            popupRows = popup.Control("combobox_popup_listbox")->GetItemCount();
+            popup.MouseClickRow("combobox_popup_listbox", 76542);
+        });
+        MouseClickArrow(m, "combobox_selectphonebegin_xlsimport");
+        EXPECT_EQ(m.Text("combobox_selectphonebegin_xlsimport"), "76543");
+        TypeOver(m, "combobox_selectphoneend_xlsimport", "76560");
+        EXPECT_EQ(m.Text("combobox_selectphoneend_xlsimport"), "76560");
+        m.MouseClick("btn_true");
+    });
+    EXPECT_EQ(popupRows, kRows);
+    // The view keeps a position per row; an entry per row (its text and item) is several times more.
+    EXPECT_LT(heapGrowth, size_t(kRows) * 40) << "the row popup grew the heap by " << heapGrowth << " bytes";
+    ASSERT_EQ(Pages().m_vecRecipients.size(), 18u);
+    EXPECT_EQ(Pages().m_vecRecipients.front().strMobile, Number(76543));
+    EXPECT_EQ(Pages().m_vecRecipients.back().strMobile, Number(76560));
+    EXPECT_EQ(Pages().m_vecRecipients.back().strName, "c76560");
+}
+
+// Typed row numbers: digits only and no more of them than the last row's; a reversed range
+// imports its rows as a picked one does, a range past the sheet its rows on the sheet, and a
+// new file empties the boxes and takes typing again.
+TEST_F(ExcelImport, TypedRowRangesImportTheirRows)
+{
+    QStringList lines;
+    for (int i = 1; i <= 30; ++i)
+        lines << Number(i) + ",客户" + QString::number(i);
+    const QString path = Csv("typed.csv", lines);
+    const QString other = Csv("other.csv", {Number(91) + ",甲", Number(92) + ",乙", Number(93) + ",丙"});
+    struct Case {
+        const char* first;
+        const char* last;
+        const char* firstShown;
+        const char* lastShown;
+        int from, to;
+    };
+    for (const Case& c : {Case{"25", "5", "25", "5", 5, 25}, Case{"7x", "12", "7", "12", 7, 12},
+                          Case{"3", "300", "3", "30", 3, 30}, Case{"0", "2", "0", "2", 1, 2}}) {
+        SCOPED_TRACE(c.first);
+        Import(messaging::ID_IMPORT_EXCEL, [&](ModalContext& m) {
+            Choose(m, path);
+            m.SetText("combobox_selectphone_xlsimport", "A列");
+            m.SetText("combobox_selectname_xlsimport", "B列");
+            TypeOver(m, "combobox_selectphonebegin_xlsimport", QString::fromLatin1(c.first));
+            TypeOver(m, "combobox_selectphoneend_xlsimport", QString::fromLatin1(c.last));
+            EXPECT_EQ(m.Text("combobox_selectphonebegin_xlsimport"), c.firstShown);
+            EXPECT_EQ(m.Text("combobox_selectphoneend_xlsimport"), c.lastShown);
+            m.MouseClick("btn_true");
+        });
+        QStringList expected;
+        for (int i = c.from; i <= c.to; ++i)
+            expected << Number(i);
+        EXPECT_EQ(Numbers(), expected);
+    }
+    // Another file: its own rows and limits.
+    Import(messaging::ID_IMPORT_EXCEL, [&](ModalContext& m) {
+        Choose(m, path);
+        TypeOver(m, "combobox_selectphonebegin_xlsimport", "20");
+        Choose(m, other);
+        EXPECT_EQ(m.Text("combobox_selectphonebegin_xlsimport"), "1");
+        EXPECT_EQ(m.Text("combobox_selectphoneend_xlsimport"), "3");
+        TypeOver(m, "combobox_selectphonebegin_xlsimport", "29");
+        EXPECT_EQ(m.Text("combobox_selectphonebegin_xlsimport"), "2");
+        m.SetText("combobox_selectphone_xlsimport", "A列");
+        m.SetText("combobox_selectname_xlsimport", "B列");
+        m.MouseClick("btn_true");
+    });
+    EXPECT_EQ(Numbers(), QStringList({Number(92), Number(93)}));
 }
 
 TEST_F(ExcelImport, PersonalisedImportsSetTheSourceAndTheEdit)

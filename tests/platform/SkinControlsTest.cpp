@@ -4,7 +4,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
@@ -206,11 +206,22 @@ TEST(SkinControls, ListBoxPickRaisesSelectWithTheIndex)
     EXPECT_EQ(w.host.events[0].second, 2);
 
     // A real mouse click on a row raises the same.
-    auto* view = qobject_cast<QListWidget*>(list->Widget());
+    auto* view = qobject_cast<QListView*>(list->Widget());
     ASSERT_NE(view, nullptr);
-    emit view->itemClicked(view->item(3));
+    emit view->clicked(view->model()->index(3, 0));
     ASSERT_EQ(w.host.events.size(), 2u);
     EXPECT_EQ(w.host.events[1].second, 3);
+
+    // Rows made from a count: every one can be read and picked, and inserted rows are refused.
+    list->SetItemSource(1000000, [](int row) { return QString::number(row + 1); });
+    EXPECT_EQ(list->GetItemCount(), 1000000);
+    EXPECT_EQ(list->GetItemText(999999), QStringLiteral("1000000"));
+    EXPECT_EQ(list->GetItemText(1000000), QString());
+    EXPECT_EQ(list->InsertItem(0, QStringLiteral("首")), -1);
+    EXPECT_EQ(list->GetItemCount(), 1000000);
+    uitest::Pick(&w.host, QStringLiteral("listbox_items"), 999999);
+    ASSERT_EQ(w.host.events.size(), 3u);
+    EXPECT_EQ(w.host.events[2].second, 999999);
 }
 
 TEST(SkinControls, ComboBoxesRaiseDropDownFocusAndEditEvents)

@@ -5,7 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
-#include <QListWidget>
+#include <QListView>
 #include <QScrollBar>
 #include <QStringList>
 
@@ -26,15 +26,16 @@ inline PopupRows MeasurePopupRows(QWidget* popup)
 {
     QCoreApplication::processEvents(); // the list lays its rows out
     PopupRows rows;
-    auto* list = popup ? popup->findChild<QListWidget*>() : nullptr;
+    auto* list = popup ? popup->findChild<QListView*>() : nullptr;
     if (!list)
         return rows;
+    const QAbstractItemModel& model = *list->model();
     const QRect view = list->viewport()->rect();
     const QFontMetrics metrics(list->font());
     rows.scrollBar = list->verticalScrollBar()->isVisible();
     rows.sideScrollBar = list->horizontalScrollBar()->isVisible();
-    for (int i = 0; i < list->count(); ++i) {
-        const QRect row = list->visualItemRect(list->item(i));
+    for (int i = 0; i < model.rowCount(); ++i) {
+        const QRect row = list->visualRect(model.index(i, 0));
         if (!row.intersects(view))
             continue;
         if (!view.contains(row)) {
@@ -42,13 +43,13 @@ inline PopupRows MeasurePopupRows(QWidget* popup)
             continue;
         }
         ++rows.whole;
-        const QString text = list->item(i)->text();
+        const QString text = model.index(i, 0).data().toString();
         // The row's left padding comes before the text.
         if (row.height() < metrics.height() || std::min(row.width(), view.width()) < metrics.horizontalAdvance(text) + 4)
             rows.cramped << QStringLiteral("%1: %2x%3").arg(text).arg(row.width()).arg(row.height());
     }
-    if (list->count() > 0) {
-        const QRect last = list->visualItemRect(list->item(list->count() - 1));
+    if (model.rowCount() > 0) {
+        const QRect last = list->visualRect(model.index(model.rowCount() - 1, 0));
         if (last.height() > 0 && last.bottom() < view.bottom())
             rows.emptyRows = (view.bottom() - last.bottom()) / last.height();
     }

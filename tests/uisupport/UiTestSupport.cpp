@@ -10,7 +10,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -165,13 +165,14 @@ void MouseClick(QWidget* hwnd, const QString& name)
 void MouseClickRow(QWidget* hwnd, const QString& name, int row)
 {
     SkinControl* c = Control(hwnd, name);
-    auto* list = c ? qobject_cast<QListWidget*>(c->Widget()) : nullptr;
-    if (!list || !list->item(row)) {
+    auto* list = c ? qobject_cast<QListView*>(c->Widget()) : nullptr;
+    const QModelIndex index = list ? list->model()->index(row, 0) : QModelIndex();
+    if (!index.isValid()) {
         ADD_FAILURE() << "list box " << qUtf8Printable(name) << " has no row " << row;
         return;
     }
-    list->scrollToItem(list->item(row));
-    MouseClickOn(list->viewport(), list->visualItemRect(list->item(row)).center());
+    list->scrollTo(index);
+    MouseClickOn(list->viewport(), list->visualRect(index).center());
 }
 
 void Pick(QWidget* hwnd, const QString& name, int index)
