@@ -188,8 +188,9 @@ protected:
             m.SetText("combobox_addrselectphone_xlsimport", "B列");
             m.SetText("combobox_selectbirth_xlsimport", "C列");
             m.SetText("combobox_selectint_xlsimport", "D列");
-            if (lock)
+            if (lock) {
                 ASSERT_TRUE(lock->Take(m_path));
+            }
             m_script.Then(busy);
             m.MouseClick("btn_true");
         };
