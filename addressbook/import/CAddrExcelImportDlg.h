@@ -4,7 +4,8 @@
 // to up to 19 contact fields and presses OK. The rows whose mobile number passes the import
 // rule come back in m_vecFields; the dialog writes nothing itself. Another file, or a failed
 // read, leaves nothing of the file before to import (no rows, no column mappings), nor does another
-// sheet leave its mappings; a file of one sheet is previewed at once.
+// sheet leave its mappings; a cancelled sheet read leaves the file with its sheets, none picked; a
+// file of one sheet is previewed at once.
 #include "platform/ui/SkinDialog.h"
 #include "shell/controls/CRSListCtrl.h"
 #include "shell/db/CustomFields.h"

@@ -536,11 +536,14 @@ wb.save(sys.argv[1])
     std::vector<uitest::CancelledRead> cancelled;
     QList<QStringList> offered;
     Import(messaging::ID_IMPORT_EXCEL, [&](ModalContext& m) {
-        const auto pick = [&](int row) {
+        // Picks sheet `row` from the popup; `then` answers what the pick opens (the busy dialog).
+        const auto pick = [&](int row, uitest::ModalScript::Responder then = {}) {
             m_script.Then([&, row](ModalContext& popup) {
                 offered << popup.Request().items;
                 popup.MouseClickRow("combobox_popup_listbox", row);
             });
+            if (then)
+                m_script.Then(std::move(then));
             m.MouseClick("combobox_selecttable_xlsimport");
         };
         m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(book); });
@@ -548,10 +551,9 @@ wb.save(sys.argv[1])
         for (const uitest::CancelBy by : {uitest::CancelBy::Button, uitest::CancelBy::WindowClose}) {
             SCOPED_TRACE(by == uitest::CancelBy::Button ? "取消" : "closed by the window system");
             QFile::remove(pidFile);
-            m_script.Then([&, by](ModalContext& busy) {
+            pick(by == uitest::CancelBy::Button ? 0 : 1, [&, by](ModalContext& busy) {
                 cancelled.push_back(uitest::CancelHangingRead(busy, pidFile, by));
             });
-            pick(by == uitest::CancelBy::Button ? 0 : 1);
             EXPECT_EQ(m.Text("edit_filepath_xlsimport"), book);
             EXPECT_EQ(m.Text("combobox_selecttable_xlsimport"), "");
             EXPECT_EQ(m.Window()->findChild<shell::CRSListCtrl*>()->GetItemCount(), 0);

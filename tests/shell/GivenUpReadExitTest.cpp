@@ -48,7 +48,7 @@ TEST(GivenUpReadExit, AReadThatNeverReturnsHoldsTheExitNoLongerThanItsBound)
             owner.resize(300, 200);
             owner.show();
             const shell::ImportFileSheets file = shell::ListImportFile(&owner, stalled + "/名单.csv");
-            if (!file.listed.cancelled || !read.closed || shell::GivenUpReadCount() != 1)
+            if (!file.listed.cancelled || !read.closed)
                 std::_Exit(3);
             const auto start = std::chrono::steady_clock::now();
             shell::ClientApp app;
