@@ -635,7 +635,7 @@ TEST_F(ContactTransferTest, AFifoIsRefusedWhenChosenAndNothingWaitsOnIt)
                     m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(path); });
                     m.MouseClick("btn_addrselectfile_xlsimport");
                     shown.insert(shown.end(), m_script.Shown().begin() + qsizetype(before), m_script.Shown().end());
-                    EXPECT_EQ(BoxTexts().last(), QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path));
+                    EXPECT_EQ(LastBox(), QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path));
                     EXPECT_EQ(m.Text("edit_filepath_xlsimport"), csv);
                 }
                 m.SetText("combobox_addrselectname_xlsimport", "A列");
@@ -682,13 +682,13 @@ TEST_F(ContactTransferTest, AFileGoneOrMadeAFifoAfterItWasChosenSaysSo)
                         fifo.emplace(path);
                     m_script.Then([](ModalContext& popup) { popup.Pick("combobox_popup_listbox", 0); });
                     m.MouseClick("combobox_addrselecttable_xlsimport");
-                    EXPECT_EQ(BoxTexts().last(), c.said(path));
+                    EXPECT_EQ(LastBox(), c.said(path));
                     EXPECT_EQ(preview->GetItemCount(), 0);
                 }
                 m.SetText("combobox_addrselectname_xlsimport", "A列");
                 m.SetText("combobox_addrselectphone_xlsimport", "B列");
                 m.MouseClick("btn_true");
-                EXPECT_EQ(BoxTexts().last(), shell::NoRowsToImportMessage());
+                EXPECT_EQ(LastBox(), shell::NoRowsToImportMessage());
                 m.MouseClick("btn_closewin");
             }});
     EXPECT_EQ(Query("SELECT count(*) FROM Msg"), "0");

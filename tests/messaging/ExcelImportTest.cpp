@@ -595,7 +595,7 @@ TEST_F(ExcelImport, AFifoIsRefusedWhenChosenAndNothingWaitsOnIt)
             EXPECT_EQ(m.Text("edit_filepath_xlsimport"), "");
             EXPECT_TRUE(dlg.m_vecSheetNames.isEmpty());
         });
-        EXPECT_EQ(BoxTexts().last(), QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path));
+        EXPECT_EQ(LastBox(), QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path));
         for (size_t i = shownBefore; i < m_script.Shown().size(); ++i)
             EXPECT_NE(m_script.Shown()[i].className, "CProgressGifDlg");
     }
@@ -637,10 +637,10 @@ TEST_F(ExcelImport, AFileGoneOrMadeAFifoAfterItWasChosenSaysSo)
             if (c.fifo)
                 fifo.emplace(path);
             PickSheet(m);
-            EXPECT_EQ(BoxTexts().last(), c.said(path));
+            EXPECT_EQ(LastBox(), c.said(path));
             EXPECT_EQ(dlg.m_listPreview->GetItemCount(), 0);
             m.MouseClick("btn_true");
-            EXPECT_EQ(BoxTexts().last(), shell::NoRowsToImportMessage());
+            EXPECT_EQ(LastBox(), shell::NoRowsToImportMessage());
         });
         EXPECT_FALSE(dlg.m_bConfirmed);
     }
