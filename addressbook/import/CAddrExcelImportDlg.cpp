@@ -243,6 +243,12 @@ void CAddrExcelImportDlg::OnPopupListPick(SkinControl* combo)
     const shell::ImportSheetRows rows = shell::ReadImportSheet(GetHwnd(), path, sheet);
     if (ShownPath() != path || combo->GetText() != sheet)
         return;  // another file or sheet was chosen meanwhile: this read is no longer wanted
+    if (rows.read.cancelled) {
+        // Given up: the file stays with its sheets to pick from, none of them picked.
+        SetSheetText(QString());
+        ShowRows(platform::sheet::SheetRows());
+        return;
+    }
     ShowSheetRows(rows, EmptyCell(kind));
 }
 

@@ -5,7 +5,8 @@
 // in m_sheet (ImportedContacts.h turns them into contacts); OK closes the dialog only when a row
 // has a valid mobile number, and the dialog writes nothing itself. Another file, or a failed
 // read, leaves nothing of the file before to import (no rows, no column mappings), nor does another
-// sheet leave its mappings; a file of one sheet is previewed at once.
+// sheet leave its mappings; a cancelled sheet read leaves the file with its sheets, none picked; a
+// file of one sheet is previewed at once.
 #include "addressbook/import/ImportedContacts.h"
 #include "platform/ui/SkinDialog.h"
 #include "shell/controls/CRSListCtrl.h"

@@ -7,6 +7,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "messaging/MessageBoxes.h"
 #include "shell/dialogs/ImportColumnTitle.h"
+#include "shell/dialogs/ImportFileCheck.h"
 #include "shell/dialogs/ImportFileReads.h"
 #include "shell/dialogs/PopupPlacement.h"
 
@@ -237,8 +238,10 @@ int CSmsExcelImportDlg::ChooseImportFile(SkinControl*, intptr_t, intptr_t)
     if (!check.accepted)
         return 0;
     const QString path = check.path;
-    if (!QFileInfo(path).isFile()) {
-        ShowOneButtonMessage(GetHwnd(), QStringLiteral("文件［%1］不存在，请重新选择！").arg(path));
+    // Only a plain file is read: a FIFO or a device could hold the read for ever.
+    const QString refusal = shell::ImportFileRefusal(path);
+    if (!refusal.isEmpty()) {
+        ShowOneButtonMessage(GetHwnd(), refusal);
         return 0;
     }
     SetComboText(kPathEdit, path);
@@ -306,6 +309,12 @@ void CSmsExcelImportDlg::OnImportPopupPick(SkinControl* combo)
     shell::ImportSheetRows rows = shell::ReadImportSheet(GetHwnd(), path, sheet);
     if (ComboText(kPathEdit) != path || combo->GetText().trimmed() != sheet)
         return;  // another file or sheet was chosen meanwhile: this read is no longer wanted
+    if (rows.read.cancelled) {
+        // Given up: the file stays with its sheets to pick from, none of them picked.
+        SetComboText(kSheetCombo, QString());
+        ShowPreview(platform::sheet::SheetRows());
+        return;
+    }
     ShowSheetRows(std::move(rows));
 }
 

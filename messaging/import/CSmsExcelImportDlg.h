@@ -7,7 +7,8 @@
 // contents and whole rows; the send pages turn them into recipients. Another
 // file, or a failed read, leaves nothing of the file before to import (no rows, no column
 // choices), nor does another sheet leave its column choices; a cancelled file chooser leaves the
-// file read before; a file of one sheet is previewed at once.
+// file read before; a cancelled sheet read leaves the file with its sheets, none picked; a file
+// of one sheet is previewed at once.
 #include "platform/sheet/SheetRows.h"
 #include "platform/ui/SkinDialog.h"
 #include "shell/controls/CRSListCtrl.h"

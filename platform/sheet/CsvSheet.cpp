@@ -2,11 +2,16 @@
 
 #include "core/codec/AnsiCodec.h"
 #include "core/csv/CsvFile.h"
+#include "platform/sheet/PlainFile.h"
 #include "platform/sheet/ReadCancel.h"
 
 #include <QFile>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace platform::sheet {
 
@@ -38,9 +43,12 @@ QString DecodeCsvBytes(const QByteArray& bytes)
 bool ReadCsvFileRows(const QString& path, SheetRows& rows, QString* error)
 {
     rows = SheetRows();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
+    QFile file;
+    const int fd = OpenPlainFile(path);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
         return false;
     }
     if (file.size() > kMaxCsvBytes) {

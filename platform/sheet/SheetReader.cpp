@@ -2,11 +2,14 @@
 
 #include "core/log/Logger.h"
 #include "platform/sheet/CsvSheet.h"
+#include "platform/sheet/PlainFile.h"
 #include "platform/sheet/XlsReaderProcess.h"
 #include "platform/sheet/XlsWorkbook.h"
 #include "platform/sheet/XlsxWorkbook.h"
 
 #include <QFile>
+
+#include <unistd.h>
 
 namespace platform::sheet {
 
@@ -125,9 +128,14 @@ SheetFileKind DetectSheetFileKind(const QString& path)
 {
     if (HasCsvName(path))
         return SheetFileKind::Csv;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    const int fd = OpenPlainFile(path);
+    if (fd < 0)
         return SheetFileKind::Unknown;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return SheetFileKind::Unknown;
+    }
     const QByteArray head = file.read(4);
     if (head == QByteArray::fromHex("d0cf11e0"))
         return SheetFileKind::Xls;

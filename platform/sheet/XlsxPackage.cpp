@@ -1,22 +1,20 @@
 #include "platform/sheet/XlsxPackage.h"
 
+#include "platform/sheet/PlainFile.h"
 #include "platform/sheet/ReadCancel.h"
 
 #include <QFile>
 #include <zip.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
+
 namespace platform::sheet {
 
 namespace {
-
-QString ZipErrorText(int code)
-{
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    QString text = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
-}
 
 std::string PartName(const std::string& name)
 {
@@ -32,12 +30,32 @@ XlsxPackage::~XlsxPackage()
 
 std::unique_ptr<XlsxPackage> XlsxPackage::OpenFile(const QString& path, QString* error)
 {
-    int code = 0;
-    zip* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-    if (!archive) {
-        *error = QStringLiteral("not a zip file: ") + ZipErrorText(code);
+    const int fd = OpenPlainFile(path);
+    if (fd < 0) {
+        *error = QStringLiteral("cannot open the file: ") + QString::fromLocal8Bit(std::strerror(errno));
         return nullptr;
     }
+    FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        *error = QStringLiteral("cannot open the file: ") + QString::fromLocal8Bit(std::strerror(errno));
+        return nullptr;
+    }
+    // The source owns the file once made, and the archive owns the source once open.
+    zip_error_t zerror;
+    zip_error_init(&zerror);
+    zip_source_t* source = zip_source_filep_create(file, 0, -1, &zerror);
+    zip* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &zerror) : nullptr;
+    if (!archive) {
+        *error = QStringLiteral("not a zip file: ") + QString::fromUtf8(zip_error_strerror(&zerror));
+        if (source)
+            zip_source_free(source);
+        else
+            std::fclose(file);
+        zip_error_fini(&zerror);
+        return nullptr;
+    }
+    zip_error_fini(&zerror);
     return std::unique_ptr<XlsxPackage>(new XlsxPackage(archive));
 }
 

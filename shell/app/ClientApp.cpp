@@ -8,6 +8,7 @@
 #include "shell/config/LocalConfigFile.h"
 #include "shell/db/LocalDatabase.h"
 #include "shell/dialogs/CShowMsgDlg.h"
+#include "shell/dialogs/GivenUpReads.h"
 #include "shell/dialogs/MsgDlgEnvironment.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/login/CUserLoginDlg.h"
@@ -120,6 +121,9 @@ int ClientApp::ExitInstance()
     // Abandoned tasks and the login window's start-up thread are joined before anything they
     // might still touch goes (a start-up transfer still in flight is aborted).
     JoinAbandonedTaskThreads();
+    // A given-up import read may wait in the system for ever (a stalled network folder): it is
+    // waited for a bounded time only (see GivenUpReads.h).
+    LeaveGivenUpReads();
     StopVersionCheckThreads();
     SetMainWindow(nullptr);
     // A main-window object that never got a window (or lost it without deleting itself).

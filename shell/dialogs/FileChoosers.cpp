@@ -3,6 +3,7 @@
 #include "core/util/FileChoice.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/dialogs/CShowMsgDlg.h"
+#include "shell/dialogs/ImportFileCheck.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,7 +49,7 @@ bool RunChooserInBox(bool save, const QString& filter, const QString& suffix, QW
     const core::ChosenPathCheck check = core::CheckChosenPaths(chosen.isEmpty() ? QStringList() : QStringList{chosen});
     QString refusal = check.message;
     if (check.accepted && !save && !QFileInfo::exists(check.path))
-        refusal = QStringLiteral("文件［%1］不存在，请重新选择！").arg(check.path);
+        refusal = MissingImportFileMessage(check.path);
     if (!refusal.isEmpty()) {
         CShowMsgDlg box(refusal, true, parent);
         box.DoModal();
@@ -74,7 +75,18 @@ bool ChooseTextSavePath(QWidget* parent, QString& path)
 
 bool ChooseImportFile(QWidget* parent, const QString& filter, QString& path)
 {
-    return RunChooserInBox(false, filter, QString(), parent, path);
+    QString chosen;
+    if (!RunChooserInBox(false, filter, QString(), parent, chosen))
+        return false;
+    // Only a plain file is read: a FIFO or a device could hold the read for ever.
+    const QString refusal = ImportFileRefusal(chosen);
+    if (!refusal.isEmpty()) {
+        CShowMsgDlg box(refusal, true, parent);
+        box.DoModal();
+        return false;
+    }
+    path = chosen;
+    return true;
 }
 
 bool ChooseTextOpenPath(QWidget* parent, QString& path)

@@ -25,8 +25,9 @@ bool ChooseXlsSavePath(QWidget* parent, QString& path);
 bool ChooseTextSavePath(QWidget* parent, QString& path);
 
 // An open dialog for a file to import, with `filter` ("label|patterns|...||"), starting in the
-// current folder. A path that is too long or names no file is refused in the client's own
-// message box ("文件［%s］不存在，请重新选择！"). True with the path.
+// current folder. A path that is too long, names no file ("文件［%s］不存在，请重新选择！") or
+// names no plain file (ImportFileRefusal) is refused in the client's own message box. True with
+// the path.
 bool ChooseImportFile(QWidget* parent, const QString& filter, QString& path);
 // The same for a number list (the text-file filter, suffix "txt").
 bool ChooseTextOpenPath(QWidget* parent, QString& path);

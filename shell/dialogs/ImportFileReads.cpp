@@ -6,8 +6,11 @@
 #include "platform/sheet/XlsReaderProcess.h"
 #include "platform/ui/Marshal.h"
 #include "shell/dialogs/CProgressGifDlg.h"
-#include "shell/task/CTaskThread.h"
+#include "shell/dialogs/GivenUpReads.h"
+#include "shell/dialogs/ImportFileCheck.h"
 #include "shell/task/TaskNames.h"
+
+#include <QFileInfo>
 
 #include <atomic>
 #include <functional>
@@ -69,18 +72,22 @@ bool RunThreadRead(QWidget* owner, const std::function<void()>& read)
         state->cancelled = true;
         busy.CloseBusy();
     });
+    const auto end = std::make_shared<ReadEnd>();
     std::thread worker;
     try {
-        worker = std::thread([state, read] {
+        worker = std::thread([state, read, end] {
             {
                 const platform::sheet::ScopedReadCancel scope(state->cancelled);
                 read();
             }
             state->finished = true;
-            platform::ui::Post([state] {
-                if (state->busy)
-                    state->busy->CloseBusy(state->run);
-            });
+            // A given-up read posts nothing: its window, even the program's loop, may be gone.
+            if (!state->cancelled)
+                platform::ui::Post([state] {
+                    if (state->busy)
+                        state->busy->CloseBusy(state->run);
+                });
+            end->Mark();
         });
     } catch (const std::system_error&) {
         QLOG_ERROR("the import read cannot get a thread of its own: read in place");
@@ -97,7 +104,7 @@ bool RunThreadRead(QWidget* owner, const std::function<void()>& read)
     if (state->finished)
         worker.join();
     else
-        AdoptAbandonedThread(std::move(worker));
+        AdoptGivenUpRead(std::move(worker), end);
     return !state->cancelled;
 }
 
@@ -119,24 +126,31 @@ ImportRead ReadOutcome(bool ok, bool cancelled, QString message)
     return {false, false, std::move(message)};
 }
 
-QString UnreadableMessage(const QString& path)
+// What a failed read says, decided where it failed (on the read's thread): a file gone since it
+// was chosen is said to be gone, whatever its format; else the reader's word or the format's.
+QString FailureMessage(const QString& path, const QString& readerMessage)
 {
-    return platform::sheet::DetectSheetFileKind(path) == SheetFileKind::Csv
-               ? QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path)
-               : platform::sheet::UnreadableWorkbookMessage();
+    if (!QFileInfo::exists(path))
+        return MissingImportFileMessage(path);
+    if (!readerMessage.isEmpty())
+        return readerMessage;
+    return platform::sheet::DetectSheetFileKind(path) == SheetFileKind::Csv ? UnopenableImportFileMessage(path)
+                                                                           : platform::sheet::UnreadableWorkbookMessage();
 }
 
 // Reads one sheet's rows (inside a run of RunRead); the outcome is settled after the run.
 void ReadRows(const QString& path, const QString& sheet, ImportSheetRows& result)
 {
-    result.read.ok = platform::sheet::ReadSheetRows(path, sheet, result.rows, &result.read.message);
+    QString tooLarge; // set for a workbook too large to read
+    result.read.ok = platform::sheet::ReadSheetRows(path, sheet, result.rows, &tooLarge);
+    if (!result.read.ok)
+        result.read.message = FailureMessage(path, tooLarge);
 }
 
 // A failed or cancelled read keeps none of the rows it read before it ended.
-void Settle(ImportSheetRows& result, bool cancelled, const QString& path)
+void Settle(ImportSheetRows& result, bool cancelled)
 {
-    const QString tooLarge = result.read.message; // set by ReadRows for a workbook too large to read
-    result.read = ReadOutcome(result.read.ok, cancelled, tooLarge.isEmpty() ? UnreadableMessage(path) : tooLarge);
+    result.read = ReadOutcome(result.read.ok, cancelled, result.read.message);
     if (!result.read.ok)
         result.rows = platform::sheet::SheetRows();
 }
@@ -153,6 +167,8 @@ ImportFileSheets ListImportFile(QWidget* owner, const QString& path)
     const bool done = RunRead(owner, path, [out, path] {
         QStringList columns;
         out->listed = platform::sheet::ListSheets(out->file.sheets, columns, path);
+        if (!out->listed.ok)
+            out->listed.message = FailureMessage(path, out->listed.message);
         if (out->listed.ok && out->file.sheets.size() == 1) {
             out->file.onlySheetRead = true;
             ReadRows(path, out->file.sheets.constFirst(), out->file.onlySheet);
@@ -168,7 +184,7 @@ ImportFileSheets ListImportFile(QWidget* owner, const QString& path)
     if (!result.listed.ok)
         result.sheets.clear();
     if (result.onlySheetRead)
-        Settle(result.onlySheet, false, path);
+        Settle(result.onlySheet, false);
     return result;
 }
 
@@ -179,7 +195,7 @@ ImportSheetRows ReadImportSheet(QWidget* owner, const QString& path, const QStri
     ImportSheetRows result;
     if (done)
         result = std::move(*out);
-    Settle(result, !done, path);
+    Settle(result, !done);
     return result;
 }
 

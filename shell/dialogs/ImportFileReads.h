@@ -5,8 +5,9 @@
 // close of the busy dialog) gives the read up at once and leaves nothing of it. A file that the
 // reader program reads (.xls) is waited for in that loop and 取消 ends the program; .xlsx and
 // CSV files are read on a thread of their own, which is told to stop on 取消 (a read that does
-// not stop at once is left to end by itself, its result dropped, and joined before the program
-// ends).
+// not stop at once is left to end by itself, its result dropped; the program's exit waits for it
+// a bounded time, see GivenUpReads.h). The readers open only plain files, without waiting on a
+// FIFO; a read that fails because the file is gone says so ("文件［…］不存在，请重新选择！").
 #include "platform/sheet/SheetRows.h"
 
 #include <QString>

@@ -11,6 +11,7 @@
 #include "shell/dialogs/ImportFileReads.h"
 #include "platform/sheet/XlsWorkbook.h"
 #include "support/BuiltXlsReader.h"
+#include "support/HostileFifo.h"
 #include "support/XlsRecordPatch.h"
 #include "uisupport/BusyReads.h"
 #include "uisupport/ListTexts.h"
@@ -27,6 +28,9 @@
 #include <QStringEncoder>
 #include <QTimer>
 #include <QTreeView>
+
+#include <functional>
+#include <optional>
 
 using abtest::AddressBookPageTest;
 using uitest::ModalContext;
@@ -690,6 +694,146 @@ TEST_F(ContactTransferTest, ClosingTheBusyDialogAsTheWindowSystemDoesCancelsTheR
     EXPECT_EQ(uitest::CancelledReadFault(cancelled), QString());
     EXPECT_TRUE(BoxTexts().isEmpty());
     EXPECT_EQ(Query("SELECT GID, M_Name, M_Handset FROM Msg ORDER BY ID"), "1|乙|13900000072");
+}
+
+// A sheet read given up, by 取消 and by the window system's close of the busy dialog, leaves the
+// file with its sheets: none is picked, the sheets can be picked again, and the sheet then read
+// is what 确定 imports. By mouse.
+TEST_F(ContactTransferTest, ACancelledSheetReadLeavesTheFileWithItsSheetsToPickAgain)
+{
+    const QString xls = m_dir.filePath("two.xls");
+    const auto made = testsupport::RunPython(QStringLiteral(R"PY(
+import sys, xlwt
+wb = xlwt.Workbook(); ws = wb.add_sheet("名单")
+ws.write(0, 0, "甲"); ws.write(0, 1, "13900000091"); ws.write(1, 0, "乙"); ws.write(1, 1, "13900000092")
+wb.add_sheet("其他").write(0, 1, "13900000093")
+wb.save(sys.argv[1])
+)PY"),
+                                             {xls});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const QString pidFile = UseHangingReader();
+    ASSERT_NE(MakeAndOpen(), nullptr);
+
+    std::vector<uitest::CancelledRead> cancelled;
+    QList<QStringList> offered;
+    Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
+                // Picks sheet `row` from the popup; `then` answers what the pick opens (the busy dialog).
+                const auto pick = [&](int row, uitest::ModalScript::Responder then = {}) {
+                    m_script.Then([&, row](ModalContext& popup) {
+                        offered << popup.Request().items;
+                        popup.MouseClickRow("combobox_popup_listbox", row);
+                    });
+                    if (then)
+                        m_script.Then(std::move(then));
+                    m.MouseClick("combobox_addrselecttable_xlsimport");
+                };
+                m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(xls); });
+                m.MouseClick("btn_addrselectfile_xlsimport");
+                for (const uitest::CancelBy by : {uitest::CancelBy::Button, uitest::CancelBy::WindowClose}) {
+                    SCOPED_TRACE(by == uitest::CancelBy::Button ? "取消" : "closed by the window system");
+                    QFile::remove(pidFile);
+                    pick(by == uitest::CancelBy::Button ? 0 : 1, [&, by](ModalContext& busy) {
+                        cancelled.push_back(uitest::CancelHangingRead(busy, pidFile, by));
+                    });
+                    EXPECT_EQ(m.Text("edit_filepath_xlsimport"), xls);
+                    EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "");
+                    EXPECT_EQ(m.Window()->findChild<shell::CRSListCtrl*>()->GetItemCount(), 0);
+                }
+                testsupport::UseBuiltXlsReader();
+                pick(0);
+                EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "名单$");
+                for (const auto& [combo, row] : {std::pair("combobox_addrselectname_xlsimport", 0),
+                                                 std::pair("combobox_addrselectphone_xlsimport", 1)}) {
+                    m_script.Then([row](ModalContext& popup) { popup.MouseClickRow("combobox_popup_listbox", row); });
+                    m.MouseClick(combo);
+                }
+                m.MouseClick("btn_true");
+            }});
+    ASSERT_EQ(cancelled.size(), 2u);
+    for (const uitest::CancelledRead& read : cancelled)
+        EXPECT_EQ(uitest::CancelledReadFault(read), QString());
+    EXPECT_EQ(offered, QList<QStringList>(3, {"名单$", "其他$"}));
+    EXPECT_TRUE(BoxTexts().isEmpty());
+    EXPECT_EQ(Query("SELECT GID, M_Name, M_Handset FROM Msg ORDER BY ID"), "1|甲|13900000091\n1|乙|13900000092");
+}
+
+// A FIFO where the user picks a spreadsheet is refused when it is chosen, whatever its name:
+// nothing waits on it, no busy dialog shows and the file chosen before stays.
+TEST_F(ContactTransferTest, AFifoIsRefusedWhenChosenAndNothingWaitsOnIt)
+{
+    const QString csv = m_dir.filePath("联系人.csv");
+    testsupport::WriteAll(csv, QStringLiteral("甲,13900000095\r\n").toUtf8());
+    ASSERT_NE(MakeAndOpen(), nullptr);
+    std::vector<uitest::ShownModal> shown;
+    Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
+                m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(csv); });
+                m.MouseClick("btn_addrselectfile_xlsimport");
+                for (const char* name : {"pipe.csv", "pipe.xlsx"}) {
+                    SCOPED_TRACE(name);
+                    const QString path = m_dir.filePath(QString::fromLatin1(name));
+                    const testsupport::HostileFifo fifo(path);
+                    ASSERT_TRUE(fifo.Made());
+                    const size_t before = m_script.Shown().size();
+                    m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(path); });
+                    m.MouseClick("btn_addrselectfile_xlsimport");
+                    shown.insert(shown.end(), m_script.Shown().begin() + qsizetype(before), m_script.Shown().end());
+                    EXPECT_EQ(LastBox(), QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path));
+                    EXPECT_EQ(m.Text("edit_filepath_xlsimport"), csv);
+                }
+                m.SetText("combobox_addrselectname_xlsimport", "A列");
+                m.SetText("combobox_addrselectphone_xlsimport", "B列");
+                m.MouseClick("btn_true");
+            }});
+    for (const uitest::ShownModal& modal : shown)
+        EXPECT_NE(modal.className, "CProgressGifDlg");
+    EXPECT_EQ(Query("SELECT GID, M_Name, M_Handset FROM Msg"), "1|甲|13900000095");
+}
+
+// A file that goes after it was chosen is said to be gone when its sheet is read, in every
+// format; one that became a FIFO is refused as unreadable without waiting on it.
+TEST_F(ContactTransferTest, AFileGoneOrMadeAFifoAfterItWasChosenSaysSo)
+{
+    const auto gone = [](const QString& path) { return QStringLiteral("文件［%1］不存在，请重新选择！").arg(path); };
+    const auto unopenable = [](const QString& path) { return QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path); };
+    const auto unreadable = [](const QString&) { return platform::sheet::UnreadableWorkbookMessage(); };
+    const struct {
+        const char* name;
+        bool fifo;
+        std::function<QString(const QString&)> said;
+    } cases[] = {
+        {"book.xls", false, gone},      {"book.xlsx", false, gone},      {"book.csv", false, gone},
+        {"pipe.csv", true, unopenable}, {"pipe.xlsx", true, unreadable},
+    };
+    ASSERT_NE(MakeAndOpen(), nullptr);
+    Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
+                for (const auto& c : cases) {
+                    SCOPED_TRACE(c.name);
+                    const QString path = m_dir.filePath(QString::fromLatin1(c.name));
+                    if (path.endsWith(".csv"))
+                        testsupport::WriteAll(path, QStringLiteral("甲,13900000097\r\n").toUtf8());
+                    else if (path.endsWith(".xlsx"))
+                        MakeXlsx(path, {{"名单", {{"甲", "13900000097"}}}});
+                    else
+                        MakeXlsContact(path, "甲", "13900000097");
+                    ChooseSheet(m, path);
+                    auto* preview = m.Window()->findChild<shell::CRSListCtrl*>();
+                    EXPECT_EQ(preview->GetItemCount(), 1);
+                    ASSERT_TRUE(QFile::remove(path));
+                    std::optional<testsupport::HostileFifo> fifo;
+                    if (c.fifo)
+                        fifo.emplace(path);
+                    m_script.Then([](ModalContext& popup) { popup.Pick("combobox_popup_listbox", 0); });
+                    m.MouseClick("combobox_addrselecttable_xlsimport");
+                    EXPECT_EQ(LastBox(), c.said(path));
+                    EXPECT_EQ(preview->GetItemCount(), 0);
+                }
+                m.SetText("combobox_addrselectname_xlsimport", "A列");
+                m.SetText("combobox_addrselectphone_xlsimport", "B列");
+                m.MouseClick("btn_true");
+                EXPECT_EQ(LastBox(), shell::NoRowsToImportMessage());
+                m.MouseClick("btn_closewin");
+            }});
+    EXPECT_EQ(Query("SELECT count(*) FROM Msg"), "0");
 }
 
 // A workbook with more different texts than the reader holds is refused with its own reason and

@@ -8,6 +8,7 @@
 #include "shell/dialogs/ImportFileReads.h"
 #include "service/ChildProcess.h"
 #include "support/BuiltXlsReader.h"
+#include "support/HostileFifo.h"
 #include "support/TestSupport.h"
 #include "uisupport/BusyReads.h"
 #include "uisupport/PopupRows.h"
@@ -18,6 +19,7 @@
 
 #include <clocale>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include <malloc.h>
@@ -541,7 +543,7 @@ TEST_F(ExcelImport, RefusedPathsAndAFileGoneBeforeItsSheetIsPicked)
         Choose(m, path);
         ASSERT_TRUE(QFile::remove(path));
         PickSheet(m);
-        EXPECT_EQ(BoxTexts().last(), QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path));
+        EXPECT_EQ(BoxTexts().last(), QStringLiteral("文件［%1］不存在，请重新选择！").arg(path));
         EXPECT_EQ(dlg.m_listPreview->GetItemCount(), 0);
         EXPECT_EQ(m.Text("combobox_selectphoneend_xlsimport"), "0");
         // Still usable.
@@ -550,6 +552,135 @@ TEST_F(ExcelImport, RefusedPathsAndAFileGoneBeforeItsSheetIsPicked)
     });
     EXPECT_TRUE(dlg.m_bConfirmed);
     EXPECT_EQ(List(dlg.m_vecNumbers), QStringList({"13800000003"}));
+}
+
+// A sheet read given up, by 取消 and by the window system's close of the busy dialog, leaves the
+// file with its sheets: none is picked, the sheets can be picked again, and the sheet then read
+// is what 确定 imports, its rows counted from 1 to the last. By mouse.
+TEST_F(ExcelImport, ACancelledSheetReadLeavesTheFileWithItsSheetsToPickAgain)
+{
+    const QString book = Make("two.xls", R"(
+import sys, xlwt
+wb = xlwt.Workbook(); ws = wb.add_sheet("Sheet1")
+ws.write(0, 0, "13812345678"); ws.write(0, 1, "甲"); ws.write(1, 0, "13812345679"); ws.write(1, 1, "乙")
+wb.add_sheet("Sheet2").write(0, 0, "13812345670")
+wb.save(sys.argv[1])
+)");
+    const QString reader = m_files.filePath("reader.sh");
+    const QString pidFile = m_files.filePath("reader.pid");
+    ASSERT_TRUE(testsupport::WriteHangingXlsReader(reader, pidFile));
+    platform::sheet::SetXlsReaderProgram(reader);
+    std::vector<uitest::CancelledRead> cancelled;
+    QList<QStringList> offered;
+    Import(messaging::ID_IMPORT_EXCEL, [&](ModalContext& m) {
+        // Picks sheet `row` from the popup; `then` answers what the pick opens (the busy dialog).
+        const auto pick = [&](int row, uitest::ModalScript::Responder then = {}) {
+            m_script.Then([&, row](ModalContext& popup) {
+                offered << popup.Request().items;
+                popup.MouseClickRow("combobox_popup_listbox", row);
+            });
+            if (then)
+                m_script.Then(std::move(then));
+            m.MouseClick("combobox_selecttable_xlsimport");
+        };
+        m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(book); });
+        m.MouseClick("btn_selectfile_xlsimport");
+        for (const uitest::CancelBy by : {uitest::CancelBy::Button, uitest::CancelBy::WindowClose}) {
+            SCOPED_TRACE(by == uitest::CancelBy::Button ? "取消" : "closed by the window system");
+            QFile::remove(pidFile);
+            pick(by == uitest::CancelBy::Button ? 0 : 1, [&, by](ModalContext& busy) {
+                cancelled.push_back(uitest::CancelHangingRead(busy, pidFile, by));
+            });
+            EXPECT_EQ(m.Text("edit_filepath_xlsimport"), book);
+            EXPECT_EQ(m.Text("combobox_selecttable_xlsimport"), "");
+            EXPECT_EQ(m.Window()->findChild<shell::CRSListCtrl*>()->GetItemCount(), 0);
+        }
+        testsupport::UseBuiltXlsReader();
+        pick(0);
+        EXPECT_EQ(m.Text("combobox_selecttable_xlsimport"), "Sheet1$");
+        EXPECT_EQ(m.Text("combobox_selectphonebegin_xlsimport"), "1");
+        EXPECT_EQ(m.Text("combobox_selectphoneend_xlsimport"), "2");
+        for (const auto& [combo, row] : {std::pair("combobox_selectphone_xlsimport", 0),
+                                         std::pair("combobox_selectname_xlsimport", 1)}) {
+            m_script.Then([row](ModalContext& popup) { popup.MouseClickRow("combobox_popup_listbox", row); });
+            m.MouseClick(combo);
+        }
+        m.MouseClick("btn_true");
+    });
+    ASSERT_EQ(cancelled.size(), 2u);
+    for (const uitest::CancelledRead& read : cancelled)
+        EXPECT_EQ(uitest::CancelledReadFault(read), QString());
+    EXPECT_EQ(offered, QList<QStringList>(3, {"Sheet1$", "Sheet2$"}));
+    EXPECT_TRUE(BoxTexts().isEmpty());
+    EXPECT_EQ(Numbers(), QStringList({"13812345678", "13812345679"}));
+}
+
+// A FIFO where the user picks a spreadsheet is refused when it is chosen, whatever its name:
+// nothing waits on it, no busy dialog shows, and no file is taken.
+TEST_F(ExcelImport, AFifoIsRefusedWhenChosenAndNothingWaitsOnIt)
+{
+    for (const char* name : {"pipe.csv", "pipe.xlsx"}) {
+        SCOPED_TRACE(name);
+        const QString path = m_files.filePath(QString::fromLatin1(name));
+        const testsupport::HostileFifo fifo(path);
+        ASSERT_TRUE(fifo.Made());
+        const size_t shownBefore = m_script.Shown().size();
+        CSmsExcelImportDlg dlg(0, 0);
+        Run(dlg, [&](ModalContext& m) {
+            m_script.Then([path](ModalContext& c) { c.ChoosePath(path); });
+            m.MouseClick("btn_selectfile_xlsimport");
+            EXPECT_EQ(m.Text("edit_filepath_xlsimport"), "");
+            EXPECT_TRUE(dlg.m_vecSheetNames.isEmpty());
+        });
+        EXPECT_EQ(LastBox(), QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path));
+        for (size_t i = shownBefore; i < m_script.Shown().size(); ++i)
+            EXPECT_NE(m_script.Shown()[i].className, "CProgressGifDlg");
+    }
+}
+
+// A file that goes after it was chosen is said to be gone when its sheet is read, in every
+// format; one that became a FIFO is refused as unreadable without waiting on it.
+TEST_F(ExcelImport, AFileGoneOrMadeAFifoAfterItWasChosenSaysSo)
+{
+    const auto gone = [](const QString& path) { return QStringLiteral("文件［%1］不存在，请重新选择！").arg(path); };
+    const auto unopenable = [](const QString& path) { return QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path); };
+    const auto unreadable = [](const QString&) { return platform::sheet::UnreadableWorkbookMessage(); };
+    const struct {
+        const char* name;
+        bool fifo;
+        std::function<QString(const QString&)> said;
+    } cases[] = {
+        {"book.xls", false, gone},  {"book.xlsx", false, gone},       {"book.csv", false, gone},
+        {"pipe.csv", true, unopenable}, {"pipe.xlsx", true, unreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        QString path;
+        if (name.endsWith(".csv"))
+            path = Csv(name, {"13800000001,张三"});
+        else if (name.endsWith(".xlsx"))
+            path = Make(name, "import sys, openpyxl\nwb = openpyxl.Workbook(); wb.active.title = 'S'\n"
+                              "wb.active['A1'] = '13800000001'; wb.save(sys.argv[1])\n");
+        else
+            path = Make(name, "import sys, xlwt\nwb = xlwt.Workbook(); wb.add_sheet('S').write(0, 0, '13800000001')\n"
+                              "wb.save(sys.argv[1])\n");
+        CSmsExcelImportDlg dlg(0, 0);
+        Run(dlg, [&](ModalContext& m) {
+            Choose(m, path);
+            EXPECT_EQ(dlg.m_listPreview->GetItemCount(), 1);
+            ASSERT_TRUE(QFile::remove(path));
+            std::optional<testsupport::HostileFifo> fifo;
+            if (c.fifo)
+                fifo.emplace(path);
+            PickSheet(m);
+            EXPECT_EQ(LastBox(), c.said(path));
+            EXPECT_EQ(dlg.m_listPreview->GetItemCount(), 0);
+            m.MouseClick("btn_true");
+            EXPECT_EQ(LastBox(), shell::NoRowsToImportMessage());
+        });
+        EXPECT_FALSE(dlg.m_bConfirmed);
+    }
 }
 
 // ---- confirmation --------------------------------------------------------------------------------

@@ -142,6 +142,12 @@ protected:
                 texts << shown.text;
         return texts;
     }
+    // The last of them; empty when none was shown.
+    QString LastBox() const
+    {
+        const QStringList texts = BoxTexts();
+        return texts.isEmpty() ? QString() : texts.last();
+    }
     int BusyRuns() const
     {
         int runs = 0;

@@ -1,0 +1,17 @@
+#pragma once
+// What the spreadsheet imports say of a chosen file that is not there or is no plain file.
+#include <QString>
+
+namespace shell {
+
+// "文件［path］不存在，请重新选择！": nothing (any longer) at the path.
+QString MissingImportFileMessage(const QString& path);
+// "文件［path］无法打开，请重新选择！": there, but it cannot be read as a file.
+QString UnopenableImportFileMessage(const QString& path);
+
+// Empty for a plain file (or a link to one); else the message that refuses it: missing, or
+// something that is no plain file (a FIFO, a device, a folder), whose read could wait for ever.
+// Looks at the path only: nothing is opened.
+QString ImportFileRefusal(const QString& path);
+
+} // namespace shell
