@@ -17,6 +17,7 @@
 #include "uisupport/ListTexts.h"
 #include "uisupport/PaintedTexts.h"
 #include "uisupport/PopupRows.h"
+#include "uisupport/SheetReadCancels.h"
 
 #include <QDir>
 #include <QFile>
@@ -717,30 +718,12 @@ wb.save(sys.argv[1])
     std::vector<uitest::CancelledRead> cancelled;
     QList<QStringList> offered;
     Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
-                // Picks sheet `row` from the popup; `then` answers what the pick opens (the busy dialog).
-                const auto pick = [&](int row, uitest::ModalScript::Responder then = {}) {
-                    m_script.Then([&, row](ModalContext& popup) {
-                        offered << popup.Request().items;
-                        popup.MouseClickRow("combobox_popup_listbox", row);
-                    });
-                    if (then)
-                        m_script.Then(std::move(then));
-                    m.MouseClick("combobox_addrselecttable_xlsimport");
-                };
+                const uitest::SheetControls controls{"edit_filepath_xlsimport", "combobox_addrselecttable_xlsimport"};
                 m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(xls); });
                 m.MouseClick("btn_addrselectfile_xlsimport");
-                for (const uitest::CancelBy by : {uitest::CancelBy::Button, uitest::CancelBy::WindowClose}) {
-                    SCOPED_TRACE(by == uitest::CancelBy::Button ? "取消" : "closed by the window system");
-                    QFile::remove(pidFile);
-                    pick(by == uitest::CancelBy::Button ? 0 : 1, [&, by](ModalContext& busy) {
-                        cancelled.push_back(uitest::CancelHangingRead(busy, pidFile, by));
-                    });
-                    EXPECT_EQ(m.Text("edit_filepath_xlsimport"), xls);
-                    EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "");
-                    EXPECT_EQ(m.Window()->findChild<shell::CRSListCtrl*>()->GetItemCount(), 0);
-                }
+                cancelled = uitest::CancelSheetReadsBothWays(m, m_script, controls, pidFile, offered);
                 testsupport::UseBuiltXlsReader();
-                pick(0);
+                uitest::PickSheet(m, m_script, controls, 0, offered);
                 EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "名单$");
                 for (const auto& [combo, row] : {std::pair("combobox_addrselectname_xlsimport", 0),
                                                  std::pair("combobox_addrselectphone_xlsimport", 1)}) {

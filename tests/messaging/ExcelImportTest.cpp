@@ -12,6 +12,7 @@
 #include "support/TestSupport.h"
 #include "uisupport/BusyReads.h"
 #include "uisupport/PopupRows.h"
+#include "uisupport/SheetReadCancels.h"
 #include "core/util/FileChoice.h"
 
 #include <QPlainTextEdit>
@@ -54,6 +55,15 @@ protected:
     {
         SendPagesTest::SetUp();
         testsupport::UseBuiltXlsReader();
+    }
+    // .xls reads go to a reader that writes its process id to the file returned and never answers.
+    QString UseHangingReader()
+    {
+        const QString reader = m_files.filePath("reader.sh");
+        const QString pidFile = m_files.filePath("reader.pid");
+        EXPECT_TRUE(testsupport::WriteHangingXlsReader(reader, pidFile));
+        platform::sheet::SetXlsReaderProgram(reader);
+        return pidFile;
     }
     // A fixture written by Debian's python with its path as sys.argv[1].
     QString Make(const QString& name, const QString& code)
@@ -439,10 +449,7 @@ import sys, xlwt
 wb = xlwt.Workbook(); wb.add_sheet("Sheet1").write(0, 0, "13812345678"); wb.add_sheet("Sheet2")
 wb.save(sys.argv[1])
 )");
-    const QString reader = m_files.filePath("reader.sh");
-    const QString pidFile = m_files.filePath("reader.pid");
-    ASSERT_TRUE(testsupport::WriteHangingXlsReader(reader, pidFile));
-    platform::sheet::SetXlsReaderProgram(reader);
+    const QString pidFile = UseHangingReader();
     uitest::CancelledRead cancelled;
     QString busyClass;
     CSmsExcelImportDlg dlg(0, 0);
@@ -566,37 +573,16 @@ ws.write(0, 0, "13812345678"); ws.write(0, 1, "甲"); ws.write(1, 0, "1381234567
 wb.add_sheet("Sheet2").write(0, 0, "13812345670")
 wb.save(sys.argv[1])
 )");
-    const QString reader = m_files.filePath("reader.sh");
-    const QString pidFile = m_files.filePath("reader.pid");
-    ASSERT_TRUE(testsupport::WriteHangingXlsReader(reader, pidFile));
-    platform::sheet::SetXlsReaderProgram(reader);
+    const QString pidFile = UseHangingReader();
     std::vector<uitest::CancelledRead> cancelled;
     QList<QStringList> offered;
     Import(messaging::ID_IMPORT_EXCEL, [&](ModalContext& m) {
-        // Picks sheet `row` from the popup; `then` answers what the pick opens (the busy dialog).
-        const auto pick = [&](int row, uitest::ModalScript::Responder then = {}) {
-            m_script.Then([&, row](ModalContext& popup) {
-                offered << popup.Request().items;
-                popup.MouseClickRow("combobox_popup_listbox", row);
-            });
-            if (then)
-                m_script.Then(std::move(then));
-            m.MouseClick("combobox_selecttable_xlsimport");
-        };
+        const uitest::SheetControls controls{"edit_filepath_xlsimport", "combobox_selecttable_xlsimport"};
         m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(book); });
         m.MouseClick("btn_selectfile_xlsimport");
-        for (const uitest::CancelBy by : {uitest::CancelBy::Button, uitest::CancelBy::WindowClose}) {
-            SCOPED_TRACE(by == uitest::CancelBy::Button ? "取消" : "closed by the window system");
-            QFile::remove(pidFile);
-            pick(by == uitest::CancelBy::Button ? 0 : 1, [&, by](ModalContext& busy) {
-                cancelled.push_back(uitest::CancelHangingRead(busy, pidFile, by));
-            });
-            EXPECT_EQ(m.Text("edit_filepath_xlsimport"), book);
-            EXPECT_EQ(m.Text("combobox_selecttable_xlsimport"), "");
-            EXPECT_EQ(m.Window()->findChild<shell::CRSListCtrl*>()->GetItemCount(), 0);
-        }
+        cancelled = uitest::CancelSheetReadsBothWays(m, m_script, controls, pidFile, offered);
         testsupport::UseBuiltXlsReader();
-        pick(0);
+        uitest::PickSheet(m, m_script, controls, 0, offered);
         EXPECT_EQ(m.Text("combobox_selecttable_xlsimport"), "Sheet1$");
         EXPECT_EQ(m.Text("combobox_selectphonebegin_xlsimport"), "1");
         EXPECT_EQ(m.Text("combobox_selectphoneend_xlsimport"), "2");
