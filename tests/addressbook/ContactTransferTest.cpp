@@ -14,10 +14,10 @@
 #include "support/HostileFifo.h"
 #include "support/XlsRecordPatch.h"
 #include "uisupport/BusyReads.h"
+#include "uisupport/ImportSheetPicks.h"
 #include "uisupport/ListTexts.h"
 #include "uisupport/PaintedTexts.h"
 #include "uisupport/PopupRows.h"
-#include "uisupport/SheetReadCancels.h"
 
 #include <QDir>
 #include <QFile>
@@ -548,11 +548,9 @@ TEST_F(ContactTransferTest, AnotherOrAnUnreadableFileLeavesNothingOfTheFileBefor
                 choose(csv);
                 EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "联系人");
                 EXPECT_EQ(previewRows(), 2);
-                for (const auto& [combo, row] : {std::pair("combobox_addrselectname_xlsimport", 0),
-                                                 std::pair("combobox_addrselectphone_xlsimport", 1)}) {
-                    m_script.Then([row](ModalContext& popup) { popup.MouseClickRow("combobox_popup_listbox", row); });
-                    m.MouseClick(combo);
-                }
+                uitest::PickFromPopups(m, m_script,
+                                       {{"combobox_addrselectname_xlsimport", 0},
+                                        {"combobox_addrselectphone_xlsimport", 1}});
 
                 for (const QString& path : {broken, twoSheets}) {
                     SCOPED_TRACE(qPrintable(path));
@@ -576,11 +574,9 @@ TEST_F(ContactTransferTest, AnotherOrAnUnreadableFileLeavesNothingOfTheFileBefor
                 EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "名单$");
                 EXPECT_EQ(MappingTexts(m), QStringList(19));
                 EXPECT_EQ(previewRows(), 2);
-                for (const auto& [combo, row] : {std::pair("combobox_addrselectname_xlsimport", 0),
-                                                 std::pair("combobox_addrselectphone_xlsimport", 1)}) {
-                    m_script.Then([row](ModalContext& popup) { popup.MouseClickRow("combobox_popup_listbox", row); });
-                    m.MouseClick(combo);
-                }
+                uitest::PickFromPopups(m, m_script,
+                                       {{"combobox_addrselectname_xlsimport", 0},
+                                        {"combobox_addrselectphone_xlsimport", 1}});
                 m.MouseClick("btn_true");
             }});
     EXPECT_EQ(BoxTexts(), QStringList({platform::sheet::UnreadableWorkbookMessage(), shell::NoRowsToImportMessage(),
@@ -725,11 +721,9 @@ wb.save(sys.argv[1])
                 testsupport::UseBuiltXlsReader();
                 uitest::PickSheet(m, m_script, controls, 0, offered);
                 EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "名单$");
-                for (const auto& [combo, row] : {std::pair("combobox_addrselectname_xlsimport", 0),
-                                                 std::pair("combobox_addrselectphone_xlsimport", 1)}) {
-                    m_script.Then([row](ModalContext& popup) { popup.MouseClickRow("combobox_popup_listbox", row); });
-                    m.MouseClick(combo);
-                }
+                uitest::PickFromPopups(m, m_script,
+                                       {{"combobox_addrselectname_xlsimport", 0},
+                                        {"combobox_addrselectphone_xlsimport", 1}});
                 m.MouseClick("btn_true");
             }});
     ASSERT_EQ(cancelled.size(), 2u);
@@ -776,17 +770,7 @@ TEST_F(ContactTransferTest, AFifoIsRefusedWhenChosenAndNothingWaitsOnIt)
 // format; one that became a FIFO is refused as unreadable without waiting on it.
 TEST_F(ContactTransferTest, AFileGoneOrMadeAFifoAfterItWasChosenSaysSo)
 {
-    const auto gone = [](const QString& path) { return QStringLiteral("文件［%1］不存在，请重新选择！").arg(path); };
-    const auto unopenable = [](const QString& path) { return QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path); };
-    const auto unreadable = [](const QString&) { return platform::sheet::UnreadableWorkbookMessage(); };
-    const struct {
-        const char* name;
-        bool fifo;
-        std::function<QString(const QString&)> said;
-    } cases[] = {
-        {"book.xls", false, gone},      {"book.xlsx", false, gone},      {"book.csv", false, gone},
-        {"pipe.csv", true, unopenable}, {"pipe.xlsx", true, unreadable},
-    };
+    const auto cases = uitest::FilesChangedAfterChoosing();
     ASSERT_NE(MakeAndOpen(), nullptr);
     Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
                 for (const auto& c : cases) {

@@ -11,8 +11,8 @@
 #include "support/HostileFifo.h"
 #include "support/TestSupport.h"
 #include "uisupport/BusyReads.h"
+#include "uisupport/ImportSheetPicks.h"
 #include "uisupport/PopupRows.h"
-#include "uisupport/SheetReadCancels.h"
 #include "core/util/FileChoice.h"
 
 #include <QPlainTextEdit>
@@ -586,11 +586,8 @@ wb.save(sys.argv[1])
         EXPECT_EQ(m.Text("combobox_selecttable_xlsimport"), "Sheet1$");
         EXPECT_EQ(m.Text("combobox_selectphonebegin_xlsimport"), "1");
         EXPECT_EQ(m.Text("combobox_selectphoneend_xlsimport"), "2");
-        for (const auto& [combo, row] : {std::pair("combobox_selectphone_xlsimport", 0),
-                                         std::pair("combobox_selectname_xlsimport", 1)}) {
-            m_script.Then([row](ModalContext& popup) { popup.MouseClickRow("combobox_popup_listbox", row); });
-            m.MouseClick(combo);
-        }
+        uitest::PickFromPopups(m, m_script,
+                               {{"combobox_selectphone_xlsimport", 0}, {"combobox_selectname_xlsimport", 1}});
         m.MouseClick("btn_true");
     });
     ASSERT_EQ(cancelled.size(), 2u);
@@ -628,17 +625,7 @@ TEST_F(ExcelImport, AFifoIsRefusedWhenChosenAndNothingWaitsOnIt)
 // format; one that became a FIFO is refused as unreadable without waiting on it.
 TEST_F(ExcelImport, AFileGoneOrMadeAFifoAfterItWasChosenSaysSo)
 {
-    const auto gone = [](const QString& path) { return QStringLiteral("文件［%1］不存在，请重新选择！").arg(path); };
-    const auto unopenable = [](const QString& path) { return QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path); };
-    const auto unreadable = [](const QString&) { return platform::sheet::UnreadableWorkbookMessage(); };
-    const struct {
-        const char* name;
-        bool fifo;
-        std::function<QString(const QString&)> said;
-    } cases[] = {
-        {"book.xls", false, gone},  {"book.xlsx", false, gone},       {"book.csv", false, gone},
-        {"pipe.csv", true, unopenable}, {"pipe.xlsx", true, unreadable},
-    };
+    const auto cases = uitest::FilesChangedAfterChoosing();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromLatin1(c.name);

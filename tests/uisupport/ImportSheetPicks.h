@@ -1,6 +1,8 @@
 #pragma once
-// Both imports' sheet box, answered as a user who picks a sheet from its popup by mouse and gives
-// the read of a hanging reader up (BusyReads.h).
+// Both imports' boxes, answered as a user who picks from their popups by mouse and gives the read
+// of a hanging reader up (BusyReads.h); the files both imports are given that change after they
+// were chosen.
+#include "platform/sheet/SheetReader.h"
 #include "shell/controls/CRSListCtrl.h"
 #include "uisupport/BusyReads.h"
 
@@ -9,6 +11,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 namespace uitest {
@@ -53,6 +56,33 @@ inline std::vector<CancelledRead> CancelSheetReadsBothWays(ModalContext& m, Moda
         EXPECT_EQ(m.Window()->findChild<shell::CRSListCtrl*>()->GetItemCount(), 0);
     }
     return cancelled;
+}
+
+// Picks, in order, row `second` of the popup of each box `first`, by mouse.
+inline void PickFromPopups(ModalContext& m, ModalScript& script,
+                           std::initializer_list<std::pair<const char*, int>> picks)
+{
+    for (const auto& [box, row] : picks) {
+        script.Then([row](ModalContext& popup) { popup.MouseClickRow("combobox_popup_listbox", row); });
+        m.MouseClick(box);
+    }
+}
+
+// A file removed after it was chosen, or replaced by a FIFO (`fifo`), and what an import says of
+// it when its sheet is read.
+struct FileChangedAfterChoosing {
+    const char* name;
+    bool fifo;
+    QString (*said)(const QString& path);
+};
+
+inline std::vector<FileChangedAfterChoosing> FilesChangedAfterChoosing()
+{
+    const auto gone = [](const QString& path) { return QStringLiteral("文件［%1］不存在，请重新选择！").arg(path); };
+    const auto unopenable = [](const QString& path) { return QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path); };
+    const auto unreadable = [](const QString&) { return platform::sheet::UnreadableWorkbookMessage(); };
+    return {{"book.xls", false, gone},       {"book.xlsx", false, gone},       {"book.csv", false, gone},
+            {"pipe.csv", true, unopenable}, {"pipe.xlsx", true, unreadable}};
 }
 
 } // namespace uitest
