@@ -180,10 +180,12 @@ TEST(SysSingleInstanceTest, SomethingElseInTheLockFilesPlaceLetsNoClientRun)
         EXPECT_EQ(after.symLinkTarget(), target);
         EXPECT_EQ(after.isDir(), before.isDir());
         EXPECT_FALSE(QFile::exists(outside.filePath("nothing-here")));
-        if (QFile::exists(outside.filePath("theirs.txt")))
+        if (QFile::exists(outside.filePath("theirs.txt"))) {
             EXPECT_EQ(testsupport::ReadAll(outside.filePath("theirs.txt")), "theirs");
-        if (after.isDir())
+        }
+        if (after.isDir()) {
             EXPECT_EQ(testsupport::ReadAll(lock + "/kept.txt"), "kept");
+        }
     }
 }
 
