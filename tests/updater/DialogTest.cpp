@@ -339,8 +339,9 @@ TEST_F(DialogTest, AStartAfterACutShortRunTakesTheLockAndClearsWhatTheRunLeft)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(InRoot(".UpDate-lock"));
-        if (c.lockText)
+        if (c.lockText) {
             ASSERT_TRUE(testsupport::WriteAll(InRoot(".UpDate-lock"), *c.lockText));
+        }
         // The cut-short run's swap and its downloaded and unpacked package.
         QDir().mkpath(InRoot(".UpDate-backup/lib"));
         ASSERT_TRUE(QFile::rename(InRoot("lib/Quillet"), InRoot(".UpDate-backup/lib/Quillet")));
