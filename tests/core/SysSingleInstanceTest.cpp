@@ -18,6 +18,21 @@
 
 namespace {
 
+// The helper program where "nobody" may run it: a copy in a folder every user may enter, since
+// the build tree may lie in one only root enters (/root).
+QString HolderForNobody()
+{
+    static QTemporaryDir folder;
+    static const QString copy = [] {
+        const QString path = folder.filePath(QStringLiteral("sys_lock_holder"));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(QUILLET_SYS_LOCK_HOLDER), path));
+        EXPECT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+        return path;
+    }();
+    return copy;
+}
+
 // One helper process that tries to become the installation's client once released; as the
 // unprivileged user "nobody" when asked, to whom a file root left there is read-only.
 std::unique_ptr<QProcess> StartClient(const QString& lockFolder, bool asNobody = false)
@@ -26,7 +41,7 @@ std::unique_ptr<QProcess> StartClient(const QString& lockFolder, bool asNobody =
     const QString holder = QStringLiteral(QUILLET_SYS_LOCK_HOLDER);
     if (asNobody)
         process->start(QStringLiteral("setpriv"),
-                       {"--reuid=65534", "--regid=65534", "--clear-groups", holder, lockFolder});
+                       {"--reuid=65534", "--regid=65534", "--clear-groups", HolderForNobody(), lockFolder});
     else
         process->start(holder, {lockFolder});
     EXPECT_TRUE(process->waitForStarted(10000));
