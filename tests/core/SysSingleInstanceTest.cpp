@@ -75,9 +75,16 @@ QList<QByteArray> RaceTwoClients(const QString& lockFolder, bool asNobody = fals
     return answers;
 }
 
+// Root with setpriv, on a machine where "nobody" may run the helper's copy (a root folder only
+// root enters lets nobody run anything).
 bool CanRunAsNobody()
 {
-    return ::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        return false;
+    QProcess trial;
+    trial.start(QStringLiteral("setpriv"), {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                            QStringLiteral("/bin/sh"), "-c", "test -x \"$0\"", HolderForNobody()});
+    return trial.waitForFinished(10000) && trial.exitStatus() == QProcess::NormalExit && trial.exitCode() == 0;
 }
 
 TEST(SysSingleInstanceTest, ExactlyOneOfTwoClientsStartedTogetherRuns)
@@ -137,7 +144,7 @@ TEST(SysSingleInstanceTest, AFolderThatCannotHoldTheLockFileFails)
 TEST(SysSingleInstanceTest, ALockFileRootLeftStillLetsExactlyOneClientRun)
 {
     if (!CanRunAsNobody())
-        GTEST_SKIP() << "needs root and setpriv to run the clients as an ordinary user";
+        GTEST_SKIP() << "needs root, setpriv and a helper an ordinary user may run";
     QTemporaryDir lib;
     ASSERT_TRUE(lib.isValid());
     ASSERT_EQ(::chmod(QFile::encodeName(lib.path()).constData(), 0777), 0);
