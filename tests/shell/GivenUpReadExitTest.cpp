@@ -28,6 +28,11 @@ namespace {
 // no longer than its bound and the process ends with the read still waiting.
 TEST(GivenUpReadExit, AReadThatNeverReturnsHoldsTheExitNoLongerThanItsBound)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // LeakSanitizer's check at the process's end stops every thread first, and a thread in a file
+    // request that is never answered cannot be stopped: the check would wait for ever.
+    GTEST_SKIP() << "the leak check at exit cannot stop a thread held in a stalled file request";
+#endif
     QTemporaryDir dir;
     const QString stalled = dir.filePath("network");
     ASSERT_TRUE(QDir().mkpath(stalled));
