@@ -76,6 +76,33 @@ int PopupHeight(qsizetype rows, qsizetype maxRows)
     return shell::PopupListHeight(rows, maxRows);
 }
 
+// The sheet's rows (0-based, `from` to `to`) that the row boxes name, or why they name none.
+struct NamedRows {
+    qsizetype from = 0;
+    qsizetype to = -1;
+    QString refusal;
+};
+
+// Both boxes must hold a row number. A reversed range is turned round; the part of it off the
+// sheet is cut away (rows count from 1, so a typed 0 is off the sheet too), and a range left
+// with no row is refused rather than importing nothing.
+NamedRows RowsNamedByBoxes(const QString& firstText, const QString& lastText, qsizetype sheetRows)
+{
+    bool firstTyped = false;
+    bool lastTyped = false;
+    qlonglong first = firstText.toLongLong(&firstTyped);
+    qlonglong last = lastText.toLongLong(&lastTyped);
+    if (!firstTyped || !lastTyped)
+        return {0, -1, QStringLiteral("请填写起始行和结束行！")};
+    if (first > last)
+        std::swap(first, last);
+    const qlonglong from = std::max<qlonglong>(first, 1);
+    const qlonglong to = std::min<qlonglong>(last, sheetRows);
+    if (from > to)
+        return {0, -1, QStringLiteral("起始行到结束行之间没有数据行（数据共%1行），请重新填写！").arg(sheetRows)};
+    return {qsizetype(from - 1), qsizetype(to - 1), QString()};
+}
+
 } // namespace
 
 // ---- ExcelImportRow ------------------------------------------------------------------------------
@@ -394,6 +421,13 @@ int CSmsExcelImportDlg::ConfirmExcelImport(SkinControl*, intptr_t, intptr_t)
         ShowOneButtonMessage(GetHwnd(), QStringLiteral("手机号需选择列名，请调整！"));
         return 0;
     }
+    // Only the preview's rows can give anything.
+    const qsizetype previewRows = m_preview ? qsizetype(m_preview->rows.RowCount()) : 0;
+    const NamedRows rows = RowsNamedByBoxes(ComboText(kFirstRowCombo), ComboText(kLastRowCombo), previewRows);
+    if (!rows.refusal.isEmpty()) {
+        ShowOneButtonMessage(GetHwnd(), rows.refusal);
+        return 0;
+    }
     if (nameText.isEmpty() && !AskYesNo(GetHwnd(), QStringLiteral("姓名没有选择列名，将以“临时用户”代替，点击[否]取消！")))
         return 0;
 
@@ -416,18 +450,8 @@ int CSmsExcelImportDlg::ConfirmExcelImport(SkinControl*, intptr_t, intptr_t)
             contentColumn = column;
     }
 
-    int first = ComboText(kFirstRowCombo).toInt();
-    int last = ComboText(kLastRowCombo).toInt();
-    if (first > last)
-        std::swap(first, last);
-    // Rows outside the preview hold blank numbers, which are refused without a word: only the
-    // preview's rows can give anything.
-    const qsizetype previewRows = m_preview ? qsizetype(m_preview->rows.RowCount()) : 0;
-    const qsizetype from = std::max<qsizetype>(first - 1, 0);
-    const qsizetype to = std::min<qsizetype>(last - 1, previewRows - 1);
-
     ClearResults();
-    const size_t range = size_t(std::max<qsizetype>(to - from + 1, 0));
+    const size_t range = size_t(rows.to - rows.from + 1);
     m_vecNumbers.reserve(range);
     m_vecNames.reserve(range);
     if (keepContent)
@@ -436,7 +460,7 @@ int CSmsExcelImportDlg::ConfirmExcelImport(SkinControl*, intptr_t, intptr_t)
         m_vecRows.reserve(range);
     const QString temporaryUser = QStringLiteral("临时用户");
     QString refused;
-    for (qsizetype row = from; row <= to; ++row) {
+    for (qsizetype row = rows.from; row <= rows.to; ++row) {
         QString number = core::ToHalfWidth(Cell(row, numberColumn));
         if (!core::IsMobileNumber(number)) {
             if (!number.isEmpty())

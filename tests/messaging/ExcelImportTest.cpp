@@ -83,6 +83,15 @@ protected:
         return path;
     }
 
+    // A CSV file of `rows` rows numbered from 1: row i holds Number(i) and "客户i".
+    QString CustomersCsv(const QString& name, int rows)
+    {
+        QStringList lines;
+        for (int i = 1; i <= rows; ++i)
+            lines << Number(i) + ",客户" + QString::number(i);
+        return Csv(name, lines);
+    }
+
     // Inside the dialog: choose `path` with the file button.
     void Choose(ModalContext& m, const QString& path)
     {
@@ -169,12 +178,14 @@ protected:
     {
         uitest::MouseClickOn(m.Window()->findChild<QWidget*>(QString::fromLatin1(combo) + "_arrow"));
     }
-    // Types `text` over what the row box `combo` shows: a click into it, Ctrl+A, the keys.
+    // Types `text` over what the row box `combo` shows: a click into it, Ctrl+A, Backspace, the
+    // keys (none leaves the box empty).
     static void TypeOver(const ModalContext& m, const char* combo, const QString& text)
     {
         QWidget* edit = m.Control(QString::fromLatin1(combo))->GetEditHwnd();
         uitest::MouseClickOn(edit);
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, text);
     }
 
@@ -716,7 +727,7 @@ TEST_F(ExcelImport, RowRangesHalfWidthDigitsAndContentCuts)
         QStringList numbers;
     };
     for (const Case& c : {Case{"5", "2", {"13800000002", "13800000003", "13800000004", "13800000005"}},
-                          Case{"1", "1", {"13800000001"}}, Case{"0", "0", {}}}) {
+                          Case{"1", "1", {"13800000001"}}, Case{"0", "1", {"13800000001"}}}) {
         SCOPED_TRACE(c.first);
         CSmsExcelImportDlg dlg(1, 1);
         Run(dlg, [&](ModalContext& m) {
@@ -797,10 +808,7 @@ TEST_F(ExcelImport, RefusalsAndQuestions)
 
 TEST_F(ExcelImport, RowsReplaceOrJoinTheListFromPageOne)
 {
-    QStringList lines;
-    for (int i = 0; i < 2500; ++i)
-        lines << Number(i + 1) + ",客户" + QString::number(i + 1);
-    const QString path = Csv("many.csv", lines);
+    const QString path = CustomersCsv("many.csv", 2500);
     ASSERT_FALSE(uitest::IsChecked(Hwnd(), "checkbox_AddToNumber")); // replace
     Fill(10);
     Import(messaging::ID_IMPORT_EXCEL, [&](ModalContext& m) { Prepare(m, path); m.Click("btn_true"); });
@@ -832,10 +840,7 @@ TEST_F(ExcelImport, RowsReplaceOrJoinTheListFromPageOne)
 // found by the window's own hit test as on screen.
 TEST_F(ExcelImport, TheMainRoadByMouse)
 {
-    QStringList lines;
-    for (int i = 0; i < 30; ++i)
-        lines << Number(i + 1) + ",客户" + QString::number(i + 1);
-    const QString path = Csv("mouse.csv", lines);
+    const QString path = CustomersCsv("mouse.csv", 30);
     Import(messaging::ID_IMPORT_EXCEL, [&](ModalContext& m) {
         m_script.Then([path](ModalContext& c) { c.ChoosePath(path); });
         m.MouseClick("btn_selectfile_xlsimport");
@@ -910,10 +915,7 @@ TEST_F(ExcelImport, AnyRowOfABigSheetIsPickedFromItsPopupOrTyped)
 // new file empties the boxes and takes typing again.
 TEST_F(ExcelImport, TypedRowRangesImportTheirRows)
 {
-    QStringList lines;
-    for (int i = 1; i <= 30; ++i)
-        lines << Number(i) + ",客户" + QString::number(i);
-    const QString path = Csv("typed.csv", lines);
+    const QString path = CustomersCsv("typed.csv", 30);
     const QString other = Csv("other.csv", {Number(91) + ",甲", Number(92) + ",乙", Number(93) + ",丙"});
     struct Case {
         const char* first;
@@ -923,7 +925,8 @@ TEST_F(ExcelImport, TypedRowRangesImportTheirRows)
         int from, to;
     };
     for (const Case& c : {Case{"25", "5", "25", "5", 5, 25}, Case{"7x", "12", "7", "12", 7, 12},
-                          Case{"3", "300", "3", "30", 3, 30}, Case{"0", "2", "0", "2", 1, 2}}) {
+                          Case{"3", "300", "3", "30", 3, 30}, Case{"28", "35", "28", "35", 28, 30},
+                          Case{"30", "30", "30", "30", 30, 30}, Case{"0", "2", "0", "2", 1, 2}}) {
         SCOPED_TRACE(c.first);
         Import(messaging::ID_IMPORT_EXCEL, [&](ModalContext& m) {
             Choose(m, path);
@@ -954,6 +957,45 @@ TEST_F(ExcelImport, TypedRowRangesImportTheirRows)
         m.MouseClick("btn_true");
     });
     EXPECT_EQ(Numbers(), QStringList({Number(92), Number(93)}));
+}
+
+// Typed row boxes that name no row of the sheet, an empty one among them, are refused by 确定 with
+// a word why; the dialog stays open with what was typed, and the range put right then imports
+// exactly its rows.
+TEST_F(ExcelImport, TypedRowRangesWithoutARowOfTheSheetSayWhyAndStayOpen)
+{
+    const QString path = CustomersCsv("typed.csv", 30);
+    const QString fillIn = QStringLiteral("请填写起始行和结束行！");
+    const QString noRows = QStringLiteral("起始行到结束行之间没有数据行（数据共30行），请重新填写！");
+    struct Case {
+        const char* first;
+        const char* last;
+        QString said;
+    };
+    for (const Case& c : {Case{"", "", fillIn}, Case{"3", "", fillIn}, Case{"", "5", fillIn},
+                          Case{"0", "0", noRows}, Case{"31", "40", noRows}, Case{"40", "31", noRows}}) {
+        SCOPED_TRACE(std::string(c.first) + "-" + c.last);
+        SetNumbers({Number(99)});
+        Import(messaging::ID_IMPORT_EXCEL, [&](ModalContext& m) {
+            Prepare(m, path);
+            TypeOver(m, "combobox_selectphonebegin_xlsimport", QString::fromLatin1(c.first));
+            TypeOver(m, "combobox_selectphoneend_xlsimport", QString::fromLatin1(c.last));
+            const qsizetype boxes = BoxTexts().size();
+            m.MouseClick("btn_true");
+            ASSERT_TRUE(m.Window()->isVisible()) << "closed with nothing said";
+            ASSERT_EQ(BoxTexts().size(), boxes + 1);
+            EXPECT_EQ(BoxTexts().last(), c.said);
+            EXPECT_EQ(m.Text("combobox_selectphonebegin_xlsimport"), c.first);
+            EXPECT_EQ(m.Text("combobox_selectphoneend_xlsimport"), c.last);
+            EXPECT_EQ(Numbers(), QStringList({Number(99)}));
+            TypeOver(m, "combobox_selectphonebegin_xlsimport", "6");
+            TypeOver(m, "combobox_selectphoneend_xlsimport", "4");
+            m.MouseClick("btn_true");
+            EXPECT_FALSE(m.Window()->isVisible());
+            EXPECT_EQ(BoxTexts().size(), boxes + 1);
+        });
+        EXPECT_EQ(Numbers(), QStringList({Number(4), Number(5), Number(6)}));
+    }
 }
 
 TEST_F(ExcelImport, PersonalisedImportsSetTheSourceAndTheEdit)
