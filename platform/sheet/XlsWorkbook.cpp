@@ -5,10 +5,15 @@
 #include <QFile>
 #include <freexl.h>
 
-#include <QHashFunctions>
+#include <QRandomGenerator>
+#include <QStringDecoder>
 
 #include <algorithm>
-#include <unordered_set>
+#include <bit>
+#include <charconv>
+#include <cstring>
+#include <new>
+#include <sys/mman.h>
 #include <vector>
 
 namespace platform::sheet {
@@ -20,58 +25,139 @@ QString FreeXlError(const char* step, int code)
     return QStringLiteral("%1 failed (FreeXL %2)").arg(QLatin1String(step)).arg(code);
 }
 
-QString CellText(const FreeXL_CellValue& cell)
-{
-    switch (cell.type) {
-    case FREEXL_CELL_INT:
-        return QString::number(cell.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-        return NumberText(cell.value.double_value);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-        return cell.value.text_value ? QString::fromUtf8(cell.value.text_value) : QString();
-    default:
-        return QString();
-    }
-}
-
-// Gives cells of the same text one text of the rows: a workbook may show one shared text in every
-// cell of a sheet, and the rows (and the answer the client takes) hold it once.
-class DistinctTexts {
+// One cell's text, written into a buffer every cell reuses: a sheet of millions of cells makes
+// no string of its own for each.
+class CellChars {
 public:
-    explicit DistinctTexts(SheetRows& rows) : m_rows(rows), m_seen(0, Hash{&rows}, Equal{&rows}) {}
+    CellChars() : m_chars(kNumberTextRoom) {}
 
-    quint32 Of(QStringView text)
+    // The text of `cell` (empty for an empty cell) as NumberText and QString::fromUtf8 give it,
+    // valid until the next call.
+    QStringView Of(const FreeXL_CellValue& cell)
     {
-        const auto seen = m_seen.find(text);
-        if (seen != m_seen.end())
-            return *seen;
-        const quint32 added = m_rows.AddText(text);
-        m_seen.insert(added);
-        return added;
+        char ascii[kNumberTextRoom];
+        switch (cell.type) {
+        case FREEXL_CELL_INT:
+            return Widened(ascii, int(std::to_chars(ascii, ascii + sizeof ascii, cell.value.int_value).ptr - ascii));
+        case FREEXL_CELL_DOUBLE:
+            return Widened(ascii, NumberChars(cell.value.double_value, ascii));
+        case FREEXL_CELL_TEXT:
+        case FREEXL_CELL_SST_TEXT:
+        case FREEXL_CELL_DATE:
+        case FREEXL_CELL_DATETIME:
+        case FREEXL_CELL_TIME:
+            return cell.value.text_value ? Decoded(cell.value.text_value) : QStringView();
+        default:
+            return QStringView();
+        }
     }
 
 private:
-    // The set holds text indices and is searched by a text's characters.
-    struct Hash {
-        using is_transparent = void;
-        const SheetRows* rows;
-        size_t operator()(QStringView text) const { return qHash(text); }
-        size_t operator()(quint32 index) const { return qHash(rows->Text(index)); }
-    };
-    struct Equal {
-        using is_transparent = void;
-        const SheetRows* rows;
-        bool operator()(quint32 a, quint32 b) const { return a == b; }
-        bool operator()(QStringView text, quint32 index) const { return text == rows->Text(index); }
-        bool operator()(quint32 index, QStringView text) const { return text == rows->Text(index); }
-    };
+    QStringView Widened(const char* ascii, int length)
+    {
+        std::copy(ascii, ascii + length, m_chars.begin());
+        return QStringView(m_chars.data(), length);
+    }
+
+    QStringView Decoded(const char* utf8)
+    {
+        const QByteArrayView bytes(utf8, qsizetype(std::strlen(utf8)));
+        const size_t room = size_t(m_decoder.requiredSpace(bytes.size()));
+        if (m_chars.size() < room)
+            m_chars.resize(std::max(room, m_chars.size() * 2));
+        QChar* begin = reinterpret_cast<QChar*>(m_chars.data());
+        return QStringView(begin, m_decoder.appendToBuffer(begin, bytes));
+    }
+
+    // As QString::fromUtf8 decodes: a leading byte order mark is kept, each text stands alone.
+    QStringDecoder m_decoder{QStringDecoder::Utf8,
+                             QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
+    std::vector<char16_t> m_chars;
+};
+
+// Gives cells of the same text one text of the rows: a workbook may show one shared text in every
+// cell of a sheet, and the rows (and the answer the client takes) hold it once. The texts are
+// found by an open-addressing table of 4-byte slots over the rows' own text: no allocation per
+// text, and a slot's hash bits settle most mismatches without a look at the text. The table is
+// made for as many texts as the sheet has cells and never grows: only the pages texts land in
+// ever take memory.
+class DistinctTexts {
+public:
+    DistinctTexts(SheetRows& rows, size_t mostTexts)
+        : m_rows(rows),
+          m_seed(QRandomGenerator::global()->generate64()),
+          m_mask(std::bit_ceil(std::max<size_t>(mostTexts + mostTexts / 2, kLeastSlots)) - 1),
+          m_bytes((m_mask + 1) * sizeof(quint32))
+    {
+        Q_ASSERT(mostTexts <= kMostTexts);
+        // Zeroed pages from the system, in huge pages where it gives them: every lookup lands at
+        // random in the table, and its page is then one the processor has already mapped.
+        void* table = mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (table == MAP_FAILED)
+            throw std::bad_alloc();
+        madvise(table, m_bytes, MADV_HUGEPAGE);
+        m_slots = static_cast<quint32*>(table);
+    }
+    ~DistinctTexts() { munmap(m_slots, m_bytes); }
+    DistinctTexts(const DistinctTexts&) = delete;
+    DistinctTexts& operator=(const DistinctTexts&) = delete;
+
+    quint32 Of(QStringView text)
+    {
+        const quint32 hash = Hash(text);
+        for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
+            const quint32 slot = m_slots[at];
+            if (slot == kFree) {
+                const quint32 added = m_rows.AddText(text);
+                m_slots[at] = (hash & ~kIndexBits) | (added + 1);
+                return added;
+            }
+            if ((slot & ~kIndexBits) == (hash & ~kIndexBits) && m_rows.Text((slot & kIndexBits) - 1) == text)
+                return (slot & kIndexBits) - 1;
+        }
+    }
+
+private:
+    // A slot holds its text's index + 1 in the low bits (0: free) and the hash's top bits above.
+    static constexpr quint32 kIndexBits = (1u << 25) - 1;
+    static constexpr quint32 kFree = 0;
+    static constexpr size_t kLeastSlots = 1024;
+    // A sheet read has at most kMaxXlsRows x kMaxSheetColumns cells, so as many texts.
+    static constexpr size_t kMostTexts = size_t(kMaxXlsRows) * kMaxSheetColumns;
+    static_assert(kMostTexts < kIndexBits);
+
+    quint32 Hash(QStringView text) const
+    {
+        // Four characters at a time, then the standard 64-bit finalizer (MurmurHash3's).
+        const char16_t* chars = text.utf16();
+        size_t left = size_t(text.size());
+        quint64 h = m_seed ^ (left * 0x9E3779B97F4A7C15ull);
+        for (; left >= 4; left -= 4, chars += 4) {
+            quint64 word;
+            std::memcpy(&word, chars, sizeof word);
+            h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+            h ^= h >> 32;
+        }
+        if (left > 0) {
+            quint64 word = 0;
+            for (size_t i = 0; i < left; ++i)
+                word |= quint64(chars[i]) << (16 * i);
+            h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+        }
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53ull;
+        h ^= h >> 33;
+        return quint32(h);
+    }
 
     SheetRows& m_rows;
-    std::unordered_set<quint32, Hash, Equal> m_seen;
+    // Drawn for each sheet, so that no workbook can be made of texts that all fall in one place.
+    const quint64 m_seed;
+    const size_t m_mask; // the slots' count, a power of two, less one
+    const size_t m_bytes;
+    quint32* m_slots = nullptr;
 };
 
 } // namespace
@@ -137,8 +223,15 @@ bool XlsWorkbook::ReadRows(unsigned sheetIndex, SheetRows& out, QString* error)
     }
     const unsigned short columns = std::min<unsigned short>(columnCount, kMaxSheetColumns);
     const unsigned int rows = std::min(rowCount, kMaxXlsRows);
-    DistinctTexts texts(out);
-    std::vector<QString> cells(columns); // this row's, by column
+    // A non-empty cell's text is found or added as it is read; an empty cell's waits for a later
+    // non-empty cell in its row (a row ends at its last non-empty cell): the rows hold no text
+    // that no cell shows.
+    constexpr quint32 kEmptyCell = ~quint32(0);
+    out.Reserve(rows, size_t(rows) * columns);
+    CellChars chars;
+    DistinctTexts texts(out, size_t(rows) * columns);
+    std::vector<quint32> cells(columns); // this row's texts, by column
+    quint32 emptyText = kEmptyCell;       // the rows' empty text, once a cell shows it
     unsigned int firstRow = 0;
     bool seen = false;
     for (unsigned int row = 0; row < rows; ++row) {
@@ -150,9 +243,13 @@ bool XlsWorkbook::ReadRows(unsigned sheetIndex, SheetRows& out, QString* error)
                 *error = FreeXlError("cell read", got);
                 return false;
             }
-            cells[column] = CellText(cell);
-            if (!cells[column].isEmpty())
-                used = column + 1;
+            const QStringView text = chars.Of(cell);
+            if (text.isEmpty()) {
+                cells[column] = kEmptyCell;
+                continue;
+            }
+            cells[column] = texts.Of(text);
+            used = column + 1;
         }
         if (used == 0)
             continue;
@@ -163,8 +260,15 @@ bool XlsWorkbook::ReadRows(unsigned sheetIndex, SheetRows& out, QString* error)
         // Rows between the first non-empty one and this one stay as empty rows.
         out.PadRows(row - firstRow);
         out.columnCount = std::max(out.columnCount, used);
-        for (int column = 0; column < used; ++column)
-            out.AddCellOfText(texts.Of(cells[size_t(column)]));
+        for (int column = 0; column < used; ++column) {
+            quint32 text = cells[size_t(column)];
+            if (text == kEmptyCell) {
+                if (emptyText == kEmptyCell)
+                    emptyText = texts.Of(QStringView(u""));
+                text = emptyText;
+            }
+            out.AddCellOfText(text);
+        }
         out.EndRow();
     }
     return true;
