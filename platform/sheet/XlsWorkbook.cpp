@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <sys/mman.h>
 #include <vector>
 
@@ -25,54 +26,73 @@ QString FreeXlError(const char* step, int code)
     return QStringLiteral("%1 failed (FreeXL %2)").arg(QLatin1String(step)).arg(code);
 }
 
-// One cell's text, written into a buffer every cell reuses: a sheet of millions of cells makes
-// no string of its own for each.
-class CellChars {
+// One row's cells as text, side by side in a buffer every row reuses: a sheet of millions of
+// cells makes no string of its own for each.
+class RowTexts {
 public:
-    CellChars() : m_chars(kNumberTextRoom) {}
+    explicit RowTexts(unsigned short columns) : m_chars(size_t(columns) * kNumberTextRoom + 1), m_ends(columns) {}
 
-    // The text of `cell` (empty for an empty cell) as NumberText and QString::fromUtf8 give it,
-    // valid until the next call.
-    QStringView Of(const FreeXL_CellValue& cell)
+    void Clear() { m_length = 0; }
+    // Renders the row's cell in `column`, the one after the last rendered (empty for an empty
+    // cell), as NumberText and QString::fromUtf8 give it.
+    void Add(const FreeXL_CellValue& cell, unsigned short column)
     {
+        Room(kNumberTextRoom);
         char ascii[kNumberTextRoom];
         switch (cell.type) {
         case FREEXL_CELL_INT:
-            return Widened(ascii, int(std::to_chars(ascii, ascii + sizeof ascii, cell.value.int_value).ptr - ascii));
+            Widen(ascii, int(std::to_chars(ascii, ascii + sizeof ascii, cell.value.int_value).ptr - ascii));
+            break;
         case FREEXL_CELL_DOUBLE:
-            return Widened(ascii, NumberChars(cell.value.double_value, ascii));
+            Widen(ascii, NumberChars(cell.value.double_value, ascii));
+            break;
         case FREEXL_CELL_TEXT:
         case FREEXL_CELL_SST_TEXT:
         case FREEXL_CELL_DATE:
         case FREEXL_CELL_DATETIME:
         case FREEXL_CELL_TIME:
-            return cell.value.text_value ? Decoded(cell.value.text_value) : QStringView();
+            if (cell.value.text_value)
+                Decode(cell.value.text_value);
+            break;
         default:
-            return QStringView();
+            break;
         }
+        m_ends[column] = m_length;
+    }
+    // A cell's text, valid until the row is cleared.
+    QStringView Text(unsigned short column) const
+    {
+        const size_t begin = column == 0 ? 0 : m_ends[column - 1];
+        return QStringView(m_chars.data() + begin, qsizetype(m_ends[column] - begin));
     }
 
 private:
-    QStringView Widened(const char* ascii, int length)
+    void Room(size_t more)
     {
-        std::copy(ascii, ascii + length, m_chars.begin());
-        return QStringView(m_chars.data(), length);
+        if (m_chars.size() - m_length < more)
+            m_chars.resize(std::max(m_length + more, m_chars.size() * 2));
     }
 
-    QStringView Decoded(const char* utf8)
+    void Widen(const char* ascii, int length)
+    {
+        std::copy(ascii, ascii + length, m_chars.begin() + qsizetype(m_length));
+        m_length += size_t(length);
+    }
+
+    void Decode(const char* utf8)
     {
         const QByteArrayView bytes(utf8, qsizetype(std::strlen(utf8)));
-        const size_t room = size_t(m_decoder.requiredSpace(bytes.size()));
-        if (m_chars.size() < room)
-            m_chars.resize(std::max(room, m_chars.size() * 2));
-        QChar* begin = reinterpret_cast<QChar*>(m_chars.data());
-        return QStringView(begin, m_decoder.appendToBuffer(begin, bytes));
+        Room(size_t(m_decoder.requiredSpace(bytes.size())));
+        QChar* begin = reinterpret_cast<QChar*>(m_chars.data() + m_length);
+        m_length += size_t(m_decoder.appendToBuffer(begin, bytes) - begin);
     }
 
     // As QString::fromUtf8 decodes: a leading byte order mark is kept, each text stands alone.
     QStringDecoder m_decoder{QStringDecoder::Utf8,
                              QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
     std::vector<char16_t> m_chars;
+    size_t m_length = 0;        // the row's characters so far
+    std::vector<size_t> m_ends; // where each cell's text ends in m_chars
 };
 
 // Gives cells of the same text one text of the rows: a workbook may show one shared text in every
@@ -102,30 +122,7 @@ public:
     DistinctTexts(const DistinctTexts&) = delete;
     DistinctTexts& operator=(const DistinctTexts&) = delete;
 
-    quint32 Of(QStringView text)
-    {
-        const quint32 hash = Hash(text);
-        for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
-            const quint32 slot = m_slots[at];
-            if (slot == kFree) {
-                const quint32 added = m_rows.AddText(text);
-                m_slots[at] = (hash & ~kIndexBits) | (added + 1);
-                return added;
-            }
-            if ((slot & ~kIndexBits) == (hash & ~kIndexBits) && m_rows.Text((slot & kIndexBits) - 1) == text)
-                return (slot & kIndexBits) - 1;
-        }
-    }
-
-private:
-    // A slot holds its text's index + 1 in the low bits (0: free) and the hash's top bits above.
-    static constexpr quint32 kIndexBits = (1u << 25) - 1;
-    static constexpr quint32 kFree = 0;
-    static constexpr size_t kLeastSlots = 1024;
-    // A sheet read has at most kMaxXlsRows x kMaxSheetColumns cells, so as many texts.
-    static constexpr size_t kMostTexts = size_t(kMaxXlsRows) * kMaxSheetColumns;
-    static_assert(kMostTexts < kIndexBits);
-
+    // The text's hash, for Fetch and Of.
     quint32 Hash(QStringView text) const
     {
         // Four characters at a time, then the standard 64-bit finalizer (MurmurHash3's).
@@ -151,6 +148,37 @@ private:
         h ^= h >> 33;
         return quint32(h);
     }
+
+    // Starts fetching the slot a text of `hash` is looked for first: a row's lookups then wait for
+    // memory together rather than one after the other.
+    void Fetch(quint32 hash) const { __builtin_prefetch(m_slots + (hash & m_mask)); }
+
+    // The index of `text` (of `hash`) in the rows, added to them when it is new.
+    quint32 Of(QStringView text, quint32 hash)
+    {
+        const quint32 tag = Tag(hash);
+        for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
+            const quint32 slot = m_slots[at];
+            if (slot == kFree) {
+                const quint32 added = m_rows.AddText(text);
+                m_slots[at] = tag | added;
+                return added;
+            }
+            if ((slot & ~kIndexBits) == tag && m_rows.Text(slot & kIndexBits) == text)
+                return slot & kIndexBits;
+        }
+    }
+
+private:
+    // A slot holds its text's index in the low 24 bits and a tag of the hash's top bits above
+    // them, never 0: a slot of 0 is free.
+    static constexpr quint32 kIndexBits = (1u << 24) - 1;
+    static constexpr quint32 kFree = 0;
+    static quint32 Tag(quint32 hash) { return std::max(hash & ~kIndexBits, kIndexBits + 1); }
+    static constexpr size_t kLeastSlots = 1024;
+    // A sheet read has at most kMaxXlsRows x kMaxSheetColumns cells, so as many texts.
+    static constexpr size_t kMostTexts = size_t(kMaxXlsRows) * kMaxSheetColumns;
+    static_assert(kMostTexts <= kIndexBits + 1);
 
     SheetRows& m_rows;
     // Drawn for each sheet, so that no workbook can be made of texts that all fall in one place.
@@ -223,51 +251,45 @@ bool XlsWorkbook::ReadRows(unsigned sheetIndex, SheetRows& out, QString* error)
     }
     const unsigned short columns = std::min<unsigned short>(columnCount, kMaxSheetColumns);
     const unsigned int rows = std::min(rowCount, kMaxXlsRows);
-    // A non-empty cell's text is found or added as it is read; an empty cell's waits for a later
-    // non-empty cell in its row (a row ends at its last non-empty cell): the rows hold no text
-    // that no cell shows.
-    constexpr quint32 kEmptyCell = ~quint32(0);
+    // A row's cells are rendered and their slots in the table fetched first, then looked up. An
+    // empty cell's text waits for a later non-empty cell in its row (a row ends at its last
+    // non-empty cell): the rows hold no text that no cell shows.
     out.Reserve(rows, size_t(rows) * columns);
-    CellChars chars;
+    RowTexts row(columns);
     DistinctTexts texts(out, size_t(rows) * columns);
-    std::vector<quint32> cells(columns); // this row's texts, by column
-    quint32 emptyText = kEmptyCell;       // the rows' empty text, once a cell shows it
-    unsigned int firstRow = 0;
-    bool seen = false;
-    for (unsigned int row = 0; row < rows; ++row) {
-        int used = 0; // columns up to the row's last non-empty cell
+    std::vector<quint32> hashes(columns); // of this row's texts, by column
+    std::optional<quint32> emptyText;     // the rows' empty text, once a cell shows it
+    std::optional<unsigned int> firstRow;
+    for (unsigned int rowIndex = 0; rowIndex < rows; ++rowIndex) {
+        row.Clear();
+        unsigned short used = 0; // columns up to the row's last non-empty cell
         for (unsigned short column = 0; column < columns; ++column) {
             FreeXL_CellValue cell;
-            const int got = freexl_get_cell_value(handle_, row, column, &cell);
+            const int got = freexl_get_cell_value(handle_, rowIndex, column, &cell);
             if (got != FREEXL_OK) {
                 *error = FreeXlError("cell read", got);
                 return false;
             }
-            const QStringView text = chars.Of(cell);
-            if (text.isEmpty()) {
-                cells[column] = kEmptyCell;
+            row.Add(cell, column);
+            const QStringView text = row.Text(column);
+            if (text.isEmpty())
                 continue;
-            }
-            cells[column] = texts.Of(text);
+            hashes[column] = texts.Hash(text);
+            texts.Fetch(hashes[column]);
             used = column + 1;
         }
         if (used == 0)
             continue;
-        if (!seen) {
-            firstRow = row;
-            seen = true;
-        }
+        if (!firstRow)
+            firstRow = rowIndex;
         // Rows between the first non-empty one and this one stay as empty rows.
-        out.PadRows(row - firstRow);
-        out.columnCount = std::max(out.columnCount, used);
-        for (int column = 0; column < used; ++column) {
-            quint32 text = cells[size_t(column)];
-            if (text == kEmptyCell) {
-                if (emptyText == kEmptyCell)
-                    emptyText = texts.Of(QStringView(u""));
-                text = emptyText;
-            }
-            out.AddCellOfText(text);
+        out.PadRows(rowIndex - *firstRow);
+        out.columnCount = std::max(out.columnCount, int(used));
+        for (unsigned short column = 0; column < used; ++column) {
+            const QStringView text = row.Text(column);
+            if (text.isEmpty() && !emptyText)
+                emptyText = texts.Of(text, texts.Hash(text));
+            out.AddCellOfText(text.isEmpty() ? *emptyText : texts.Of(text, hashes[column]));
         }
         out.EndRow();
     }
