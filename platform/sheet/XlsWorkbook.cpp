@@ -253,8 +253,8 @@ bool XlsWorkbook::ReadRows(unsigned sheetIndex, SheetRows& out, QString* error)
     const unsigned int rows = std::min(rowCount, kMaxXlsRows);
     // A row's cells are rendered and their slots in the table fetched first, then looked up. An
     // empty cell's text waits for a later non-empty cell in its row (a row ends at its last
-    // non-empty cell): the rows hold no text that no cell shows.
-    out.Reserve(rows, size_t(rows) * columns);
+    // non-empty cell): the rows hold no text that no cell shows. Nothing is reserved for the
+    // rows by the sheet's dimensions: a small workbook may claim the whole grid for each sheet.
     RowTexts row(columns);
     DistinctTexts texts(out, size_t(rows) * columns);
     std::vector<quint32> hashes(columns); // of this row's texts, by column
