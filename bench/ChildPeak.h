@@ -3,6 +3,7 @@
 // kernel reports for it is that work's alone (plus what the child inherits at the fork).
 #include <functional>
 #include <sys/resource.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,39 @@ inline double RunInChild(const std::function<bool()>& work)
     if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1.0;
     return double(usage.ru_maxrss) / 1024.0;
+}
+
+// The peaks of a child process and of the processes it started and waited for, in MiB.
+struct Peaks {
+    double self = -1.0;
+    double itsChildren = -1.0; // the largest of them
+};
+
+// Runs `work` in a child process; returns its peak RSS and its own children's (negative on failure).
+inline Peaks RunInChildWithItsChildren(const std::function<bool()>& work)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeEnds[0]);
+        if (!work())
+            _exit(1);
+        rusage self{}, children{};
+        getrusage(RUSAGE_SELF, &self);
+        getrusage(RUSAGE_CHILDREN, &children);
+        const long peaks[2] = {self.ru_maxrss, children.ru_maxrss};
+        _exit(write(pipeEnds[1], peaks, sizeof peaks) == ssize_t(sizeof peaks) ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    long peaks[2] = {};
+    const bool told = pid > 0 && read(pipeEnds[0], peaks, sizeof peaks) == ssize_t(sizeof peaks);
+    close(pipeEnds[0]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !told)
+        return {};
+    return {double(peaks[0]) / 1024.0, double(peaks[1]) / 1024.0};
 }
 
 } // namespace benchpeak

@@ -6,17 +6,25 @@
 
 namespace platform::sheet {
 
-QString NumberText(double value)
+int NumberChars(double value, char* out)
 {
     if (!std::isfinite(value))
-        return QString();
-    if (value == 0)
-        return QStringLiteral("0"); // also -0
-    if (std::nearbyint(value) == value && std::fabs(value) < 1e15)
-        return QString::number(static_cast<qint64>(value));
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
+        return 0;
+    if (value == 0) { // also -0
+        out[0] = '0';
+        return 1;
+    }
+    const auto result = std::nearbyint(value) == value && std::fabs(value) < 1e15
+                            ? std::to_chars(out, out + kNumberTextRoom, static_cast<qint64>(value))
+                            : std::to_chars(out, out + kNumberTextRoom, value);
+    return int(result.ptr - out);
+}
+
+QString NumberText(double value)
+{
+    char buffer[kNumberTextRoom];
+    const int length = NumberChars(value, buffer);
+    return length == 0 ? QString() : QString::fromLatin1(buffer, length);
 }
 
 namespace {

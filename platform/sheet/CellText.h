@@ -7,7 +7,14 @@ namespace platform::sheet {
 
 // Integral values below 10^15 as plain digits (a mobile number stored as a number reads
 // "13812345678"); everything else as the shortest text that reads back to the same double.
+// Infinities and NaN read as nothing.
 QString NumberText(double value);
+
+// Room for any NumberText: the longest, such as "-2.2250738585072014e-308", is 24 characters.
+inline constexpr int kNumberTextRoom = 32;
+// NumberText's characters (all ASCII) written to `out`, which has kNumberTextRoom of room; gives
+// how many. For readers that render many cells without a string for each.
+int NumberChars(double value, char* out);
 
 // A spreadsheet date serial (days since the workbook's epoch, fraction = time of day) as ISO
 // text: "yyyy-MM-dd" when there is no time, "yyyy-MM-dd HH:mm:ss" when there is one, and

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <map>
 #include <optional>
 
 using namespace platform::sheet;
@@ -191,6 +192,77 @@ TEST_F(XlsReaderTest, ALongTextSharedByEveryRowReads)
     EXPECT_EQ(rows.Row(kRows - 1), QStringList({"13800039999", shared}));
     // One text for all of them.
     EXPECT_EQ(rows.CellView(kRows - 1, 1).data(), rows.CellView(0, 1).data());
+}
+
+// Many thousand different texts, numbers and dates beside a few texts that recur across the
+// sheet: every cell reads as python renders its value (the sheet "expected" holds those texts),
+// and cells of equal text, a number and a text cell among them, share one text of the rows.
+const char* kManyTextsBook = R"PY(
+import sys, datetime, xlwt
+wb = xlwt.Workbook(encoding="utf-8")
+values = wb.add_sheet("values")
+expected = wb.add_sheet("expected")
+day = xlwt.easyxf(num_format_str="yyyy-mm-dd")
+stamp = xlwt.easyxf(num_format_str="yyyy-mm-dd hh:mm:ss")
+for r in range(300):
+    if r == 5:
+        continue  # an empty row inside the sheet
+    for c in range(120):
+        i = r * 120 + c
+        kind = i % 6
+        if kind == 0:
+            values.write(r, c, i + 0.37)
+            text = repr(i + 0.37)
+        elif kind == 1:
+            values.write(r, c, i)
+            text = str(i)
+        elif kind == 2:
+            d = datetime.date(2000, 1, 1) + datetime.timedelta(days=i % 3000)
+            values.write(r, c, d, day)
+            text = d.isoformat()
+        elif kind == 3:
+            t = datetime.datetime(2020, 1, 1, 0, 0, 1) + datetime.timedelta(seconds=i * 37)
+            values.write(r, c, t, stamp)
+            text = t.strftime("%Y-%m-%d %H:%M:%S")
+        elif kind == 4:
+            text = ("张三%d" if i % 4 else "%d") % (i % 97)
+            values.write(r, c, text)
+        else:
+            continue  # an empty cell inside the row
+        expected.write(r, c, text)
+wb.save(sys.argv[1])
+)PY";
+
+TEST_F(XlsReaderTest, CellsOfEqualTextShareOneTextAmongThousands)
+{
+    const QString path = MakeWithPython("texts.xls", QString::fromUtf8(kManyTextsBook));
+    QString error;
+    const auto book = XlsWorkbook::Open(path, &error);
+    ASSERT_NE(book, nullptr) << qPrintable(error);
+    SheetRows values, expected;
+    ASSERT_TRUE(book->ReadRows(0, values, &error)) << qPrintable(error);
+    ASSERT_TRUE(book->ReadRows(1, expected, &error)) << qPrintable(error);
+    ASSERT_EQ(values.RowCount(), 300u);
+    EXPECT_EQ(values.columnCount, 119); // the last column is an empty one
+    EXPECT_EQ(Table(values), Table(expected));
+    EXPECT_EQ(values.Row(5), QStringList());
+    EXPECT_EQ(values.Row(0).mid(0, 6), QStringList({"0.37", "1", "2000-01-03", "2020-01-01 00:01:52", "4", ""}));
+
+    // One place in the rows' text for each different text.
+    std::map<QString, const QChar*> places;
+    size_t cells = 0;
+    for (size_t row = 0; row < values.RowCount(); ++row) {
+        for (int column = 0; column < values.CellCount(row); ++column, ++cells) {
+            const QStringView cell = values.CellView(row, column);
+            const auto [place, added] = places.emplace(cell.toString(), cell.data());
+            EXPECT_EQ(place->second, cell.data()) << qPrintable(place->first);
+        }
+    }
+    EXPECT_GT(places.size(), 15000u);
+    EXPECT_GT(cells, places.size() + 5000);
+    // The text "7" of a text cell and of the number 7.
+    EXPECT_EQ(values.CellView(7, 40), u"7");
+    EXPECT_EQ(values.CellView(7, 40).data(), values.CellView(0, 7).data());
 }
 
 TEST_F(XlsReaderTest, LockedDamagedAndFakeFilesAreRefused)
