@@ -20,7 +20,7 @@ const SheetRows::Place* SheetRows::Find(size_t row, int column) const
 QStringView SheetRows::CellView(size_t row, int column) const
 {
     const Place* place = Find(row, column);
-    return place ? QStringView(m_text.constData() + place->begin, place->size) : QStringView();
+    return place ? View(*place) : QStringView();
 }
 
 QString SheetRows::Cell(size_t row, int column) const
@@ -89,22 +89,34 @@ void SheetRows::AddCellInText(QStringView cell)
 {
     const qsizetype begin = cell.data() - m_text.constData();
     Q_ASSERT(begin >= 0 && begin + cell.size() < m_text.size() + 1);
-    m_texts.push_back({begin, cell.size()});
-    AddCellOfText(quint32(m_texts.size() - 1));
+    AddCellOfText(AddPlace(begin, cell.size()));
+}
+
+quint32 SheetRows::AddPlace(qsizetype begin, qsizetype size)
+{
+    if (EndsInReach(begin, size)) {
+        m_texts.push_back({quint32(begin), quint32(size)});
+    } else {
+        m_tooLarge = true;
+        m_texts.push_back({0, 0});
+    }
+    return quint32(m_texts.size() - 1);
 }
 
 QStringView SheetRows::Text(quint32 index) const
 {
-    const Place& place = m_texts.at(index);
-    return QStringView(m_text.constData() + place.begin, place.size);
+    return View(m_texts.at(index));
 }
 
 quint32 SheetRows::AddText(QStringView text)
 {
-    m_texts.push_back({m_text.size(), text.size()});
-    m_text.append(text);
-    m_text.append(QChar(u'\0'));
-    return quint32(m_texts.size() - 1);
+    const bool inReach = EndsInReach(m_text.size(), text.size());
+    const quint32 index = AddPlace(m_text.size(), text.size());
+    if (inReach) {
+        m_text.append(text);
+        m_text.append(QChar(u'\0'));
+    }
+    return index;
 }
 
 } // namespace platform::sheet

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <limits>
 #include <vector>
 
 namespace platform::sheet {
@@ -14,6 +15,9 @@ inline constexpr int kMaxSheetRows = 1048576;
 // Most cells (empty ones inside a row included) read from one sheet: a full .xls sheet,
 // 65,536 rows of 256 columns. A bigger sheet is refused rather than filling the memory.
 inline constexpr qint64 kMaxSheetCells = 65536LL * 256;
+// Most UTF-16 units the rows' text holds, the '\0' after each text included: a text's place in
+// it is kept in 32 bits. Rows whose texts would pass it count as too large (SheetRows::TooLarge).
+inline constexpr qint64 kMaxSheetTextUnits = std::numeric_limits<quint32>::max();
 
 // From the first to the last non-empty row; rows in between may be empty. A row may hold fewer
 // cells than columnCount: the missing ones at its end are empty.
@@ -23,7 +27,8 @@ inline constexpr qint64 kMaxSheetCells = 65536LL * 256;
 // keeps each distinct text once; the other readers give every cell a text of its own). A sheet
 // of 100,000 rows is a few allocations, however many cells it has. A reader whose cells already
 // lie in one such string (the CSV reader, which ends each field in its decoded text) hands that
-// string over with UseText and adds its cells by place, copying nothing.
+// string over with UseText and adds its cells by place, copying nothing. A text costs 8 bytes
+// of place besides its characters and '\0', a cell 4 bytes.
 class SheetRows {
 public:
     // Columns from A to the last one used in any row (at most kMaxSheetColumns).
@@ -57,6 +62,10 @@ public:
     void AddCellInText(QStringView cell);
     void EndRow() { m_rowEnds.push_back(m_cells.size()); }
 
+    // A text that would end past kMaxSheetTextUnits is added as an empty text and the rows then
+    // count as too large: a reader refuses such rows rather than hand them on.
+    bool TooLarge() const { return m_tooLarge; }
+
     // Texts by index, for a reader that gives cells of the same text one text: AddText copies
     // `text` into the rows' text and gives its index, AddCellOfText adds a cell of a text added
     // before. Cells end in rows as above.
@@ -68,17 +77,25 @@ private:
     friend class SheetRowsWriter;
     friend class SheetRowsReceiver;
 
+    // Both fit 32 bits: every text ends within kMaxSheetTextUnits.
     struct Place {
-        qsizetype begin;
-        qsizetype size;
+        quint32 begin;
+        quint32 size;
     };
     size_t RowStart(size_t row) const { return row == 0 ? 0 : m_rowEnds[row - 1]; }
     const Place* Find(size_t row, int column) const;
+    QStringView View(const Place& place) const { return QStringView(m_text.constData() + place.begin, place.size); }
+    // Whether a text at `begin` of `size` units has its '\0' within kMaxSheetTextUnits.
+    static bool EndsInReach(qsizetype begin, qsizetype size) { return begin + size < kMaxSheetTextUnits; }
+    // The index of a text at `begin` of `size` units, or of an empty one when it does not end in
+    // reach (the rows are too large then).
+    quint32 AddPlace(qsizetype begin, qsizetype size);
 
     QString m_text;
     std::vector<Place> m_texts;    // each text's place in m_text
     std::vector<quint32> m_cells;  // each cell's text, an index into m_texts
     std::vector<size_t> m_rowEnds; // one past each row's last cell in m_cells
+    bool m_tooLarge = false;
 };
 
 } // namespace platform::sheet

@@ -3,12 +3,15 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace platform::sheet {
 
 bool SheetRowsWriter::Write(const SheetRows& rows, QIODevice& out)
 {
+    if (rows.TooLarge())
+        return false;
     const auto put = [&out](const void* data, quint64 size) {
         return size == 0 || out.write(static_cast<const char*>(data), qint64(size)) == qint64(size);
     };
@@ -18,7 +21,7 @@ bool SheetRowsWriter::Write(const SheetRows& rows, QIODevice& out)
     std::vector<quint32> lengths(rows.m_texts.size());
     quint64 textLength = 0;
     for (size_t text = 0; text < lengths.size(); ++text) {
-        lengths[text] = quint32(rows.m_texts[text].size);
+        lengths[text] = rows.m_texts[text].size;
         textLength += lengths[text] + 1;
     }
     const SheetRowsHeader header{rows.columnCount, quint32(counts.size()), rows.m_cells.size(),
@@ -37,7 +40,7 @@ bool SheetRowsWriter::Write(const SheetRows& rows, QIODevice& out)
                 return false;
             runBegin = place.begin;
         }
-        runEnd = place.begin + place.size + 1;
+        runEnd = qsizetype(place.begin) + place.size + 1;
     }
     return put(chars + runBegin, quint64(runEnd - runBegin) * 2);
 }
@@ -51,42 +54,154 @@ QByteArray EncodeSheetRows(const SheetRows& rows)
     return bytes;
 }
 
-SheetRowsReceiver::SheetRowsReceiver(qint64 mostBytes) : m_most(mostBytes)
+namespace {
+
+// A buffer filled as its bytes arrive grows to twice what it holds, by this many elements at least.
+constexpr size_t kGrowthStep = 16384;
+
+// Makes room in `buffer` for elements to come: twice as many as it holds, never past `total`
+// (allocated exactly, so that a whole part leaves no slack).
+template<typename Buffer>
+void Grow(Buffer& buffer, quint64 total)
 {
-    Expect(&m_header, sizeof m_header);
+    const auto size = buffer.size();
+    const auto grown = decltype(size)(std::min<quint64>(total, std::max<quint64>(quint64(size) * 2, kGrowthStep)));
+    buffer.reserve(grown);
+    buffer.resize(grown);
 }
 
-void SheetRowsReceiver::Expect(void* to, quint64 bytes)
+} // namespace
+
+SheetRowsReceiver::SheetRowsReceiver(qint64 mostBytes) : m_most(mostBytes)
 {
-    m_to = static_cast<char*>(to);
-    m_left = bytes;
+    Start(Part::Header, sizeof m_header);
+}
+
+void SheetRowsReceiver::Start(Part part, quint64 bytes)
+{
+    m_part = part;
+    m_partBytes = bytes;
+    m_partGot = 0;
+    m_counted = 0;
+    m_chunkFill = 0;
 }
 
 bool SheetRowsReceiver::Refuse(Status why)
 {
     m_status = why;
     m_rows = SheetRows();
-    m_counts = {};
     return false;
 }
 
 SheetRowsReceiver::Status SheetRowsReceiver::Receive(QIODevice& in)
 {
     while (m_status == Status::Receiving) {
-        if (m_left == 0) {
+        if (m_partGot == m_partBytes) {
             if (!PartArrived())
                 break;
             continue;
         }
-        const qint64 got = in.read(m_to, qint64(m_left));
+        char* to = nullptr;
+        const qint64 room = std::min<quint64>(quint64(Room(&to)), m_partBytes - m_partGot);
+        const qint64 got = in.read(to, room);
         if (got <= 0)
             break;
-        m_to += got;
-        m_left -= quint64(got);
+        m_partGot += quint64(got);
+        if (!Arrived(got))
+            break;
     }
     if (m_status == Status::Done && in.bytesAvailable() > 0)
         Refuse(Status::Garbled);
     return m_status;
+}
+
+qint64 SheetRowsReceiver::Room(char** to)
+{
+    switch (m_part) {
+    case Part::Header:
+        *to = reinterpret_cast<char*>(&m_header) + m_partGot;
+        return qint64(sizeof m_header - m_partGot);
+    case Part::RowCounts:
+    case Part::Lengths:
+        *to = reinterpret_cast<char*>(m_chunk) + m_chunkFill;
+        return qint64(sizeof m_chunk) - m_chunkFill;
+    case Part::Cells: {
+        std::vector<quint32>& cells = m_rows.m_cells;
+        if (m_partGot == cells.size() * 4)
+            Grow(cells, m_header.cellCount);
+        *to = reinterpret_cast<char*>(cells.data()) + m_partGot;
+        return qint64(cells.size() * 4 - m_partGot);
+    }
+    case Part::Text: {
+        QString& text = m_rows.m_text;
+        if (m_partGot == quint64(text.size()) * 2)
+            Grow(text, m_header.textLength);
+        *to = reinterpret_cast<char*>(text.data()) + m_partGot;
+        return qint64(quint64(text.size()) * 2 - m_partGot);
+    }
+    case Part::End:
+        break;
+    }
+    *to = nullptr;
+    return 0;
+}
+
+bool SheetRowsReceiver::Arrived(qint64 bytes)
+{
+    switch (m_part) {
+    case Part::RowCounts:
+    case Part::Lengths:
+        m_chunkFill += bytes;
+        return ChunkArrived();
+    case Part::Cells: {
+        // The cells whose four bytes are all here, each an index into the texts.
+        const quint64 whole = m_partGot / 4;
+        for (quint64 cell = m_counted; cell < whole; ++cell) {
+            if (m_rows.m_cells[size_t(cell)] >= m_header.textCount)
+                return Refuse(Status::Garbled);
+        }
+        m_counted = whole;
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+bool SheetRowsReceiver::ChunkArrived()
+{
+    const qint64 whole = m_chunkFill / 4;
+    for (qint64 i = 0; i < whole; ++i) {
+        if (!(m_part == Part::RowCounts ? RowCountArrived(m_chunk[i]) : LengthArrived(m_chunk[i])))
+            return false;
+    }
+    // A value cut between two reads waits at the chunk's start for its other bytes.
+    const qint64 left = m_chunkFill - whole * 4;
+    std::memmove(m_chunk, reinterpret_cast<const char*>(m_chunk) + whole * 4, size_t(left));
+    m_chunkFill = left;
+    return true;
+}
+
+bool SheetRowsReceiver::RowCountArrived(quint32 count)
+{
+    if (count > quint32(m_header.columnCount) || count > m_header.cellCount - m_counted)
+        return Refuse(Status::Garbled);
+    m_counted += count;
+    m_rows.m_rowEnds.push_back(size_t(m_counted));
+    return true;
+}
+
+bool SheetRowsReceiver::LengthArrived(quint32 length)
+{
+    if (length > kMaxXlsTextLength || length >= m_header.textLength - m_counted)
+        return Refuse(Status::Garbled);
+    std::vector<SheetRows::Place>& texts = m_rows.m_texts;
+    if (texts.size() == texts.capacity())
+        texts.reserve(std::min<quint64>(m_header.textCount, std::max<quint64>(texts.size() * 2, kGrowthStep)));
+    // Within quint32: the header's text length is.
+    texts.push_back({quint32(m_counted), length});
+    m_counted += quint64(length) + 1;
+    return true;
 }
 
 bool SheetRowsReceiver::PartArrived()
@@ -95,29 +210,20 @@ bool SheetRowsReceiver::PartArrived()
     case Part::Header:
         return HeaderArrived();
     case Part::RowCounts:
-        return RowCountsArrived();
+        if (m_counted != m_header.cellCount)
+            return Refuse(Status::Garbled);
+        Start(Part::Cells, m_header.cellCount * 4);
+        return true;
     case Part::Cells:
-        for (const quint32 text : m_rows.m_cells) {
-            if (text >= m_header.textCount)
-                return Refuse(Status::Garbled);
-        }
-        m_part = Part::Lengths;
-        m_counts.resize(size_t(m_header.textCount));
-        Expect(m_counts.data(), m_header.textCount * 4);
+        Start(Part::Lengths, m_header.textCount * 4);
         return true;
     case Part::Lengths:
-        return LengthsArrived();
-    case Part::Text: {
-        const QChar* chars = std::as_const(m_rows.m_text).constData();
-        for (const SheetRows::Place& place : m_rows.m_texts) {
-            if (chars[place.begin + place.size] != QChar(u'\0'))
-                return Refuse(Status::Garbled);
-        }
-        m_rows.columnCount = m_header.columnCount;
-        m_part = Part::End;
-        m_status = Status::Done;
+        if (m_counted != m_header.textLength)
+            return Refuse(Status::Garbled);
+        Start(Part::Text, m_header.textLength * 2);
         return true;
-    }
+    case Part::Text:
+        return TextArrived();
     case Part::End:
         break;
     }
@@ -127,57 +233,32 @@ bool SheetRowsReceiver::PartArrived()
 bool SheetRowsReceiver::HeaderArrived()
 {
     const SheetRowsHeader& h = m_header;
-    // Every text has its '\0', and is some cell's (the reader sends no other).
-    if (h.columnCount < 0 || h.columnCount > kMaxSheetColumns || h.rowCount > quint32(kMaxSheetRows)
-        || h.cellCount > quint64(kMaxSheetCells) || h.cellCount > quint64(h.rowCount) * quint64(h.columnCount)
-        || h.textCount > h.cellCount || h.textLength < h.textCount)
+    // What no sheet of an .xls workbook holds; every text has its '\0', and is some cell's (the
+    // reader sends no other).
+    if (h.columnCount < 0 || h.columnCount > kMaxSheetColumns || h.rowCount > kMaxXlsRows
+        || h.cellCount > quint64(h.rowCount) * quint64(h.columnCount) || h.textCount > h.cellCount
+        || h.textLength < h.textCount || h.textLength > h.textCount * (quint64(kMaxXlsTextLength) + 1))
         return Refuse(Status::Garbled);
-    // The counts are bounded above, the text length is not: it is weighed on its own first.
-    const quint64 most = quint64(std::max<qint64>(m_most, 0));
-    if (h.textLength > most / 2
-        || sizeof h + (quint64(h.rowCount) + h.cellCount + h.textCount) * 4 + h.textLength * 2 > most)
+    // Every count is now bounded, and so is the text length (below 2^40): their sum cannot wrap.
+    const quint64 bytes = sizeof h + (quint64(h.rowCount) + h.cellCount + h.textCount) * 4 + h.textLength * 2;
+    if (h.textLength > quint64(kMaxSheetTextUnits) || bytes > quint64(std::max<qint64>(m_most, 0)))
         return Refuse(Status::TooLarge);
-    m_part = Part::RowCounts;
-    m_counts.resize(h.rowCount);
-    Expect(m_counts.data(), quint64(h.rowCount) * 4);
+    // At most kMaxXlsRows row ends: held as the counts come.
+    m_rows.m_rowEnds.reserve(h.rowCount);
+    Start(Part::RowCounts, quint64(h.rowCount) * 4);
     return true;
 }
 
-bool SheetRowsReceiver::RowCountsArrived()
+bool SheetRowsReceiver::TextArrived()
 {
-    m_rows.m_rowEnds.reserve(m_counts.size());
-    quint64 cells = 0;
-    for (const quint32 count : m_counts) {
-        if (count > quint32(m_header.columnCount) || count > m_header.cellCount - cells)
+    const QChar* chars = std::as_const(m_rows.m_text).constData();
+    for (const SheetRows::Place& place : m_rows.m_texts) {
+        if (chars[qsizetype(place.begin) + place.size] != QChar(u'\0'))
             return Refuse(Status::Garbled);
-        cells += count;
-        m_rows.m_rowEnds.push_back(size_t(cells));
     }
-    if (cells != m_header.cellCount)
-        return Refuse(Status::Garbled);
-    m_counts = {};
-    m_part = Part::Cells;
-    m_rows.m_cells.resize(size_t(m_header.cellCount));
-    Expect(m_rows.m_cells.data(), m_header.cellCount * 4);
-    return true;
-}
-
-bool SheetRowsReceiver::LengthsArrived()
-{
-    m_rows.m_texts.reserve(m_counts.size());
-    quint64 place = 0;
-    for (const quint32 length : m_counts) {
-        if (length >= m_header.textLength - place)
-            return Refuse(Status::Garbled);
-        m_rows.m_texts.push_back({qsizetype(place), qsizetype(length)});
-        place += quint64(length) + 1;
-    }
-    if (place != m_header.textLength)
-        return Refuse(Status::Garbled);
-    m_counts = {};
-    m_part = Part::Text;
-    m_rows.m_text = QString(qsizetype(m_header.textLength), Qt::Uninitialized);
-    Expect(m_rows.m_text.data(), m_header.textLength * 2);
+    m_rows.columnCount = m_header.columnCount;
+    m_part = Part::End;
+    m_status = Status::Done;
     return true;
 }
 

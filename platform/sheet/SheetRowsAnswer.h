@@ -7,6 +7,7 @@
 //   counts those).
 // The texts are the rows' own (SheetRows): a text that many cells show is sent once.
 #include "platform/sheet/SheetRows.h"
+#include "platform/sheet/XlsWorkbook.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -17,6 +18,13 @@ class QIODevice;
 
 namespace platform::sheet {
 
+// An answer carries one sheet of an .xls workbook, and BIFF8 bounds what that can hold whatever
+// the workbook's size: kMaxXlsRows rows of kMaxSheetColumns columns (at most 2^24 cells), every
+// text some cell's (at most as many texts as cells), and a text's length held in 16 bits (the
+// reader's numbers, dates and times read as at most 24 characters). An answer that announces more
+// is garbled.
+inline constexpr quint32 kMaxXlsTextLength = 65535;
+
 struct SheetRowsHeader {
     qint32 columnCount;
     quint32 rowCount;
@@ -25,7 +33,8 @@ struct SheetRowsHeader {
     quint64 textLength; // UTF-16 units, the '\0's included
 };
 
-// Writes `rows` to `out` from the rows' own buffers; false when a write fails.
+// Writes `rows` to `out` from the rows' own buffers; false when a write fails or the rows are too
+// large (SheetRows::TooLarge).
 class SheetRowsWriter {
 public:
     static bool Write(const SheetRows& rows, QIODevice& out);
@@ -34,10 +43,12 @@ public:
 QByteArray EncodeSheetRows(const SheetRows& rows);
 
 // Takes an answer's rows as they arrive, straight into the buffers the rows then keep (the
-// cells' text indices, the text), and checks each part once it is whole: every count against
-// the sheet's limits and the header's totals, every index against the texts, every length
-// against the text and its '\0'. The header's announced size is checked against the most the
-// caller takes as soon as it arrives.
+// cells' text indices, the texts' places, the text), and checks each part as it arrives: every
+// count against the limits above and the header's totals, every index against the texts, every
+// length against the text and its '\0'. The header's announced size is checked against the most
+// the caller takes as soon as it arrives, yet nothing is made larger than what has arrived calls
+// for: a buffer grows (to at most twice what it holds) as its bytes come, so that an answer costs
+// the client at most about twice its own size, however much it announces.
 class SheetRowsReceiver {
 public:
     enum class Status { Receiving, Done, Garbled, TooLarge };
@@ -54,22 +65,33 @@ public:
 private:
     enum class Part { Header, RowCounts, Cells, Lengths, Text, End };
 
-    // Checks the part that is now whole and makes room for the next; false (with m_status set)
-    // when the answer is refused.
+    // Where the part's next bytes go and how many fit there: the rows' own buffer, grown when it
+    // is full, or the chunk for the parts the rows keep in another shape.
+    qint64 Room(char** to);
+    // Checks what the last `bytes` read completed; false (with m_status set) when refused.
+    bool Arrived(qint64 bytes);
+    bool ChunkArrived();
+    // Checks the part that is now whole and starts the next; false (with m_status set) when the
+    // answer is refused.
     bool PartArrived();
     bool HeaderArrived();
-    bool RowCountsArrived();
-    bool LengthsArrived();
+    bool RowCountArrived(quint32 count);
+    bool LengthArrived(quint32 length);
+    bool TextArrived();
+    void Start(Part part, quint64 bytes);
     bool Refuse(Status why);
-    void Expect(void* to, quint64 bytes);
 
     qint64 m_most;
     Status m_status = Status::Receiving;
     Part m_part = Part::Header;
     SheetRowsHeader m_header{};
-    char* m_to = nullptr;
-    quint64 m_left = 0;
-    std::vector<quint32> m_counts; // the rows' cell counts, then the texts' lengths
+    quint64 m_partBytes = 0; // the part's size
+    quint64 m_partGot = 0;   // of which arrived
+    quint64 m_counted = 0;   // cells the row counts so far cover, or text the lengths so far place
+    // The row counts and the texts' lengths pass through here on their way into the rows' own
+    // shape; m_chunkFill bytes of it have arrived and are not yet taken.
+    quint32 m_chunk[4096];
+    qint64 m_chunkFill = 0;
     SheetRows m_rows;
 };
 

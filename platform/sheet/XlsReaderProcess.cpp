@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QtEndian>
 #include <QTimer>
 
 #include <algorithm>
@@ -94,11 +95,14 @@ bool RunReader(const QStringList& args, Answer expected, QByteArray* body, Sheet
     process.setChildProcessModifier(CloseClientDescriptorsAtExec);
     // An answer past the most the workbook can need ends the reader where it stands, and so does
     // a rows answer that is garbled (past its own end, say) before the reader has finished.
-    const qint64 ceiling = XlsReaderAnswerCeiling(QFileInfo(args.first()).size());
+    const qint64 workbookSize = QFileInfo(args.first()).size();
+    const qint64 rowsCeiling = XlsReaderAnswerCeiling(workbookSize);
+    const qint64 shortCeiling = XlsShortAnswerCeiling(workbookSize);
     // The head is taken as it comes, and a sheet's rows; the body of any other answer waits in
-    // the process's buffer until the reader has finished.
+    // the process's buffer until the reader has finished, held to the much lower ceiling of a
+    // listing or a failure's reason.
     QByteArray answer;
-    SheetRowsReceiver receiver(ceiling - kAnswerHeadBytes);
+    SheetRowsReceiver receiver(rowsCeiling - kAnswerHeadBytes);
     bool takingRows = false;
     bool tooLarge = false;
     bool garbled = false;
@@ -115,7 +119,7 @@ bool RunReader(const QStringList& args, Answer expected, QByteArray* body, Sheet
             tooLarge = status == SheetRowsReceiver::Status::TooLarge;
             garbled = status == SheetRowsReceiver::Status::Garbled;
         } else {
-            tooLarge = answer.size() + process.bytesAvailable() > ceiling;
+            tooLarge = answer.size() + process.bytesAvailable() > shortCeiling;
         }
         if (tooLarge || garbled)
             process.kill();
@@ -147,7 +151,7 @@ bool RunReader(const QStringList& args, Answer expected, QByteArray* body, Sheet
         *error = QLatin1String(kXlsTooLargeError)
                  + QStringLiteral(": its answer passed %1 bytes, the most a workbook of this size can need, "
                                   "and the reader was ended")
-                       .arg(ceiling);
+                       .arg(takingRows ? rowsCeiling : shortCeiling);
         return false;
     }
     if (garbled)
@@ -189,11 +193,56 @@ bool RunReader(const QStringList& args, Answer expected, QByteArray* body, Sheet
     return true;
 }
 
+// A listing's names (QDataStream's list of strings: a count, then each name's length in bytes and
+// its big-endian UTF-16), each count and length checked before anything is made of it: at most
+// `mostSheets` names of at most kMaxXlsSheetNameLength characters, and nothing after them.
+bool DecodeSheetNames(const QByteArray& body, qint64 mostSheets, QStringList& names)
+{
+    QDataStream in(body);
+    quint32 count = 0;
+    Versioned(in) >> count;
+    if (in.status() != QDataStream::Ok || count > mostSheets)
+        return false;
+    names.reserve(qsizetype(count));
+    for (quint32 i = 0; i < count; ++i) {
+        quint32 bytes = 0;
+        in >> bytes;
+        if (in.status() != QDataStream::Ok)
+            return false;
+        if (bytes == 0xffffffff) { // a null string
+            names << QString();
+            continue;
+        }
+        if (bytes % 2 != 0 || bytes > kMaxXlsSheetNameLength * 2)
+            return false;
+        char utf16[kMaxXlsSheetNameLength * 2];
+        if (in.readRawData(utf16, int(bytes)) != int(bytes))
+            return false;
+        QString name(qsizetype(bytes / 2), Qt::Uninitialized);
+        qFromBigEndian<char16_t>(utf16, name.size(), name.data());
+        names << name;
+    }
+    return in.atEnd();
+}
+
 } // namespace
 
 qint64 XlsReaderAnswerCeiling(qint64 workbookSize)
 {
-    return kXlsAnswerFloor + kXlsAnswerBytesPerWorkbookByte * std::max<qint64>(workbookSize, 0);
+    // A size past kXlsAnswerBound / 16 is past the bound anyway: the product is not formed.
+    const qint64 size = std::clamp<qint64>(workbookSize, 0, kXlsAnswerBound / kXlsAnswerBytesPerWorkbookByte);
+    return std::min(kXlsAnswerBound, kXlsAnswerFloor + kXlsAnswerBytesPerWorkbookByte * size);
+}
+
+qint64 XlsMaxSheets(qint64 workbookSize)
+{
+    return std::min(kMaxXlsSheets, std::max<qint64>(workbookSize, 0) / kXlsSheetRecordBytes);
+}
+
+qint64 XlsShortAnswerCeiling(qint64 workbookSize)
+{
+    // The head, the count, and per name its length and UTF-16.
+    return kXlsShortAnswerFloor + kAnswerHeadBytes + 4 + XlsMaxSheets(workbookSize) * (4 + kMaxXlsSheetNameLength * 2);
 }
 
 void XlsReadControl::Cancel()
@@ -251,9 +300,7 @@ bool ListXlsSheets(const QString& path, QStringList& names, QString* error)
     QByteArray body;
     if (!RunReader({path}, Answer::Sheets, &body, nullptr, error))
         return false;
-    QDataStream in(body);
-    Versioned(in) >> names;
-    if (in.status() != QDataStream::Ok || !in.atEnd()) {
+    if (!DecodeSheetNames(body, XlsMaxSheets(QFileInfo(path).size()), names)) {
         names.clear();
         return CutAnswer(error);
     }
@@ -296,6 +343,9 @@ int ServeXlsReaderRequest(const QStringList& args,
     SheetRows rows;
     if (!book->ReadRows(index, rows, &error))
         return fail(error);
+    if (rows.TooLarge())
+        return fail(QLatin1String(kXlsTooLargeError)
+                    + QStringLiteral(": the sheet's texts pass %1 characters").arg(kMaxSheetTextUnits));
     stream << static_cast<quint8>(Answer::Rows);
     return SheetRowsWriter::Write(rows, out) && out.flush() ? 0 : 1;
 }

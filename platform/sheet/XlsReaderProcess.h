@@ -26,12 +26,17 @@ inline constexpr const char* kXlsReaderProgram = "XlsReader";
 // (a hostile workbook can keep FreeXL busy for as long as it likes).
 inline constexpr int kXlsReaderTimeoutMs = 60 * 1000;
 
-// The most the client takes of an answer for a workbook of `workbookSize` bytes; a reader that
+// The most the client takes of a sheet's rows for a workbook of `workbookSize` bytes: the lower
+// of what any .xls sheet can make and what a workbook of that size can need. A reader that
 // announces or writes more is ended and the workbook counts as too large. The answer holds each
 // cell as the 4-byte index of its text and each distinct text once (SheetRowsAnswer.h): its
 // 4-byte length, its UTF-16 and a '\0'.
+// - Whatever the size (kXlsAnswerBound): the header, kMaxXlsRows row counts, 2^24 cells and as
+//   many texts of at most kMaxXlsTextLength characters and a '\0' (SheetRowsAnswer.h refuses any
+//   count past those): 32 + (2^16 + 2 * 2^24) * 4 + 2^24 * 2^16 * 2 bytes, some 2 TiB. That bounds
+//   the counts, not the text: the text is bounded by the workbook it stands for, below.
 // - The floor holds the indices and row counts of the fullest sheet (kMaxSheetCells cells and
-//   kMaxSheetRows rows, 4 bytes each: 68 MiB) and the heads: empty cells inside rows cost the
+//   kMaxXlsRows rows, 4 bytes each: 64.25 MiB) and the heads: empty cells inside rows cost the
 //   file almost nothing (2 bytes a cell in a MULBLANK record).
 // - Each distinct text stands for bytes of the workbook of its own. A stored text takes at least
 //   a byte a character and 3 bytes of head, against 2 bytes a character and 6 of length and '\0'
@@ -39,9 +44,31 @@ inline constexpr int kXlsReaderTimeoutMs = 60 * 1000;
 //   MULRK record) and reads as at most 24 characters (a double such as -2.2250738585072014e-308;
 //   FreeXL's dates and times are shorter): 4 + 48 + 2 = 54 answer bytes, 9 a byte. 16 a byte
 //   leaves a margin over both.
-inline constexpr qint64 kXlsAnswerFloor = (kMaxSheetCells + kMaxSheetRows) * 4 + (qint64(1) << 20);
+// Whatever it announces, the client holds only what has arrived, at most about twice over.
+inline constexpr qint64 kXlsAnswerBound = 32 + ((qint64(kMaxXlsRows) + 2 * kMaxSheetCells) * 4)
+                                          + kMaxSheetCells * (qint64(kMaxXlsTextLength) + 1) * 2;
+inline constexpr qint64 kXlsAnswerFloor = (kMaxSheetCells + kMaxXlsRows) * 4 + (qint64(1) << 20);
 inline constexpr qint64 kXlsAnswerBytesPerWorkbookByte = 16;
 qint64 XlsReaderAnswerCeiling(qint64 workbookSize);
+
+// A listing: the workbook's sheet names, as QDataStream writes a list of strings (a 4-byte count,
+// then each name's 4-byte length in bytes and its UTF-16).
+// - A sheet is named by a BOUNDSHEET record of at least 12 bytes (a 4-byte record head, the
+//   sheet's place, state and kind, the name's length and flags): a workbook of n bytes holds at
+//   most n / 12 sheets, and FreeXL counts them in 16 bits (at most 65,536).
+// - A name's length is held in 8 bits: at most 255 characters (UTF-16 units: a BIFF8 name is
+//   UTF-16, an older one's characters take a byte or two each).
+// A listing of more sheets or a longer name is garbled, and is refused before it is decoded.
+inline constexpr qint64 kXlsSheetRecordBytes = 12;
+inline constexpr qint64 kMaxXlsSheets = 65536;
+inline constexpr qint64 kMaxXlsSheetNameLength = 255;
+qint64 XlsMaxSheets(qint64 workbookSize);
+// The most the client takes of any answer but a sheet's rows (a listing, or a failure's reason,
+// which is a line): taken whole once the reader has ended, it is held to the listing of the most
+// sheets with the longest names the workbook can have, and 64 KiB for the reason (a 17 KB
+// workbook: under 1 MB, where a sheet's rows may take 65 MiB).
+inline constexpr qint64 kXlsShortAnswerFloor = 64 * 1024;
+qint64 XlsShortAnswerCeiling(qint64 workbookSize);
 
 // The worksheets of an .xls workbook in the workbook's order (hidden ones too), read by the
 // reader program. False with `error` set for a file that cannot be read.

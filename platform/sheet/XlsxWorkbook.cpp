@@ -1,5 +1,6 @@
 #include "platform/sheet/XlsxWorkbook.h"
 
+#include "platform/sheet/XlsWorkbook.h"
 #include "platform/sheet/XmlStream.h"
 
 #include <QDateTime>
@@ -586,6 +587,12 @@ bool XlsxWorkbook::ReadRows(size_t sheetIndex, SheetRows& out, QString* error, q
     SheetHandler handler(sharedStrings_, cellFormats_, date1904_, maxCells);
     const bool ok = ParsePart(*package_, sheets_[sheetIndex].part, handler, error);
     BuildSheetRows(handler.rows, out);
+    if (out.TooLarge()) {
+        out = SheetRows();
+        *error = QLatin1String(kXlsTooLargeError)
+                 + QStringLiteral(": the sheet's texts pass %1 characters").arg(kMaxSheetTextUnits);
+        return false;
+    }
     return ok;
 }
 

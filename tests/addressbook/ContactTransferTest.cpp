@@ -477,10 +477,12 @@ wb.save(sys.argv[1])
 TEST_F(ContactTransferTest, ASheetPastWhatItsWorkbookCanNeedSaysTheWorkbookIsTooLarge)
 {
     const QString path = QStringLiteral(QUILLET_SOURCE_DIR "/tests/fixtures/xls/xls-sheet-claims-4e9-rows.xls");
-    const qint64 ceiling = platform::sheet::XlsReaderAnswerCeiling(QFileInfo(path).size());
+    // A full sheet of texts of a character each: 192 MiB, which an .xls sheet may hold.
+    const quint64 cells = quint64(platform::sheet::kMaxSheetCells);
+    ASSERT_GT(192 << 20, platform::sheet::XlsReaderAnswerCeiling(QFileInfo(path).size()));
     const QString reader = m_dir.filePath("reader.sh");
     ASSERT_TRUE(testsupport::WriteXlsReaderAnsweringRows(
-        reader, testsupport::RowsAnswerHead({1, 1, 1, 1, quint64(ceiling) / 2}), "exec sleep 300"));
+        reader, testsupport::RowsAnswerHead({256, 65536, cells, cells, cells * 2}), "exec sleep 300"));
     platform::sheet::SetXlsReaderProgram(reader);
     ASSERT_NE(MakeAndOpen(), nullptr);
     Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {

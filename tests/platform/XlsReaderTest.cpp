@@ -1,5 +1,6 @@
 // .xls workbooks through FreeXL: made by xlwt, then damaged or locked ones.
 #include "SheetTestSupport.h"
+#include "support/HeapInUse.h"
 #include "support/XlsRecordPatch.h"
 #include "platform/sheet/SheetReader.h"
 #include "platform/sheet/XlsReaderProcess.h"
@@ -9,11 +10,15 @@
 #include "workbook/StorageWriter.h"
 #include "workbook/XlsBook.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 
 #include <cstring>
+#include <initializer_list>
 #include <map>
+#include <numeric>
 #include <optional>
+#include <vector>
 
 using namespace platform::sheet;
 using sheettest::Table;
@@ -404,8 +409,8 @@ TEST_F(XlsReaderTest, ReaderThatCrashesOrAnswersBadlyIsAFailedRead)
     EXPECT_TRUE(ClientLog().contains("does not start"));
 }
 
-// A reader that answers far more than a workbook of a few kilobytes can need is ended before the
-// client has read it all, whether the client waits in a window's loop or in place, and the user
+// A reader that answers a listing far longer than a workbook of a few kilobytes can need is ended
+// before the client has read it all, whether the client waits in a window's loop or in place, and the user
 // is told the workbook is too large.
 TEST_F(XlsReaderTest, AnAnswerLargerThanTheWorkbookCanNeedEndsTheReader)
 {
@@ -414,7 +419,7 @@ TEST_F(XlsReaderTest, AnAnswerLargerThanTheWorkbookCanNeedEndsTheReader)
     ASSERT_TRUE(testsupport::WriteAll(reader, "#!/bin/sh\nprintf 'QXLS\\001'\nexec head -c 400000000 /dev/zero\n"));
     QFile::setPermissions(reader, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     platform::sheet::SetXlsReaderProgram(reader);
-    const qint64 ceiling = XlsReaderAnswerCeiling(QFileInfo(good).size());
+    const qint64 ceiling = XlsShortAnswerCeiling(QFileInfo(good).size());
     const QString logged = QLatin1String(kXlsTooLargeError) + QStringLiteral(": its answer passed %1 bytes").arg(ceiling);
     for (const bool inAWindowsLoop : {false, true}) {
         SCOPED_TRACE(inAWindowsLoop ? "in a window's loop" : "in place");
@@ -435,7 +440,10 @@ TEST_F(XlsReaderTest, AnAnswerLargerThanTheWorkbookCanNeedEndsTheReader)
 TEST_F(XlsReaderTest, ARowsAnswerIsEndedAsSoonAsItPassesWhatItMayBe)
 {
     const QString good = MakeWithPython("good.xls", QString::fromUtf8(kXlwtBook));
-    const qint64 ceiling = XlsReaderAnswerCeiling(QFileInfo(good).size());
+    // A full sheet of texts of a character each: 192 MiB, which BIFF8 allows.
+    const SheetRowsHeader kPastTheCeiling{256, 65536, quint64(kMaxSheetCells), quint64(kMaxSheetCells),
+                                          quint64(kMaxSheetCells) * 2};
+    ASSERT_GT(192 << 20, XlsReaderAnswerCeiling(QFileInfo(good).size()));
     const struct {
         const char* what;
         SheetRowsHeader header;
@@ -443,7 +451,7 @@ TEST_F(XlsReaderTest, ARowsAnswerIsEndedAsSoonAsItPassesWhatItMayBe)
         const char* logged;
         QString message;
     } cases[] = {
-        {"a text longer than the ceiling", {1, 1, 1, 1, quint64(ceiling) / 2}, "exec sleep 300", "its answer passed",
+        {"more than the workbook can need", kPastTheCeiling, "exec sleep 300", "its answer passed",
          TooLargeWorkbookMessage()},
         {"bytes past the announced end", {0, 0, 0, 0, 0}, "exec cat /dev/zero", "cut or garbled",
          UnreadableWorkbookMessage()},
@@ -464,6 +472,154 @@ TEST_F(XlsReaderTest, ARowsAnswerIsEndedAsSoonAsItPassesWhatItMayBe)
         EXPECT_EQ(message.isEmpty() ? UnreadableWorkbookMessage() : message, c.message);
     }
     platform::sheet::SetXlsReaderTimeout(0);
+}
+
+// A file that begins as an .xls workbook does and is `size` bytes long, all but its first bytes a
+// hole: a stand-in reader answers for it, so only its size counts.
+void MakeSparseWorkbook(const QString& path, qint64 size)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(QByteArray::fromHex("d0cf11e0")), 4);
+    ASSERT_TRUE(file.resize(size)) << qPrintable(file.errorString()); // ftruncate
+}
+
+// A sheet's rows answer: its head with `header`, then `values` of 4 bytes each.
+QByteArray RowsAnswer(const SheetRowsHeader& header, std::initializer_list<quint32> values)
+{
+    QByteArray bytes = testsupport::RowsAnswerHead(header);
+    for (const quint32 value : values)
+        bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+    return bytes;
+}
+
+// Counts a reader announces past what any .xls sheet holds are refused as they arrive, however
+// large the workbook (so high the ceiling of what it may need): nothing is made from a count or
+// length before what it counts has arrived. Three texts of 2^32 - 1 characters would take 24 GiB.
+TEST_F(XlsReaderTest, RowsPastWhatAnXlsSheetHoldsAreRefusedWhateverTheWorkbooksSize)
+{
+    constexpr qint64 kTiB = qint64(1) << 40;
+    constexpr quint32 kMost = 0xffffffff;
+    const struct {
+        const char* what;
+        qint64 workbookSize;
+        testsupport::StandInAnswer rows;
+        const char* logged;
+        QString message;
+    } cases[] = {
+        {"three texts of 2^32 - 1 characters", kTiB,
+         {RowsAnswer({3, 1, 3, 3, 3 * (quint64(kMost) + 1)}, {3, 0, 1, 2, kMost, kMost, kMost}), "exec sleep 300"},
+         "cut or garbled", UnreadableWorkbookMessage()},
+        {"every cell a text of 65,535 characters", kTiB,
+         {RowsAnswer({256, 65536, quint64(kMaxSheetCells), quint64(kMaxSheetCells), quint64(kMaxSheetCells) << 16}, {}),
+          "exec sleep 300"},
+         "its answer passed", TooLargeWorkbookMessage()},
+        {"1,048,576 empty rows", 17 * 1024, {RowsAnswer({0, 1 << 20, 0, 0, 0}, {}), "head -c 4194304 /dev/zero"},
+         "cut or garbled", UnreadableWorkbookMessage()},
+    };
+    platform::sheet::SetXlsReaderTimeout(20000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString workbook = Path("sparse.xls");
+        ASSERT_NO_FATAL_FAILURE(MakeSparseWorkbook(workbook, c.workbookSize));
+        const QString reader = Path("reader.sh");
+        ASSERT_TRUE(testsupport::WriteXlsReaderAnswering(reader, {testsupport::SheetsAnswer({"表"}), ""}, c.rows));
+        platform::sheet::SetXlsReaderProgram(reader);
+        SheetRows rows;
+        rows.AppendRow({"stale"});
+        QString message;
+        EXPECT_FALSE(ReadSheetRows(workbook, "表$", rows, &message));
+        EXPECT_TRUE(rows.Empty());
+        EXPECT_TRUE(ClientLog().contains(QLatin1String(c.logged))) << qPrintable(ClientLog());
+        EXPECT_FALSE(ClientLog().contains("no answer within")) << qPrintable(ClientLog());
+        EXPECT_EQ(message.isEmpty() ? UnreadableWorkbookMessage() : message, c.message);
+    }
+    platform::sheet::SetXlsReaderTimeout(0);
+}
+
+// A listing is weighed as a listing: no more sheets than the workbook has room for (a 17 KB one
+// holds at most 1,450), no name longer than a sheet's can be; a listing that passes the most such
+// names can take is ended as it arrives. At the limits it reads.
+TEST_F(XlsReaderTest, AListingPastWhatItsWorkbookCanHoldIsRefused)
+{
+    const QString workbook = Path("sparse.xls");
+    ASSERT_NO_FATAL_FAILURE(MakeSparseWorkbook(workbook, 17 * 1024));
+    ASSERT_EQ(XlsMaxSheets(17 * 1024), 1450);
+    const QString reader = Path("reader.sh");
+    const QStringList most(1450, QString(kMaxXlsSheetNameLength, u'名'));
+    ASSERT_TRUE(testsupport::WriteXlsReaderAnswering(reader, {testsupport::SheetsAnswer(most), ""}, {}));
+    platform::sheet::SetXlsReaderProgram(reader);
+    QStringList sheets, columns;
+    ASSERT_TRUE(SetXlsxVectorListInfo(sheets, columns, workbook).ok);
+    ASSERT_EQ(sheets.size(), 1450);
+    EXPECT_EQ(sheets.last(), most.last() + "$");
+
+    const struct {
+        const char* what;
+        testsupport::StandInAnswer listing;
+        const char* logged;
+        QString message;
+    } cases[] = {
+        // 72 MB, under what a sheet's rows may take for the workbook.
+        {"18 million empty names", {testsupport::SheetsAnswerHead(18000000), "head -c 72000000 /dev/zero"},
+         "its answer passed", TooLargeWorkbookMessage()},
+        {"more sheets than the workbook has room for", {testsupport::SheetsAnswer(QStringList(1451, "a")), ""},
+         "cut or garbled", UnreadableWorkbookMessage()},
+        {"a name longer than a sheet's", {testsupport::SheetsAnswer({QString(kMaxXlsSheetNameLength + 1, u'a')}), ""},
+         "cut or garbled", UnreadableWorkbookMessage()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testsupport::WriteXlsReaderAnswering(reader, c.listing, {}));
+        ExpectUnreadable(workbook, c.message);
+        EXPECT_TRUE(ClientLog().contains(QLatin1String(c.logged))) << qPrintable(ClientLog());
+    }
+}
+
+// A sheet's rows cost the client about what their answer does, however many texts it holds: 16.7
+// million empty texts, one a cell of a full sheet (160 MiB for a 6 MiB workbook), are held in
+// less than one and a half times that.
+TEST_F(XlsReaderTest, ASheetsRowsCostAboutWhatTheirAnswerDoes)
+{
+    const QString workbook = Path("sparse.xls");
+    ASSERT_NO_FATAL_FAILURE(MakeSparseWorkbook(workbook, 6 << 20));
+    const quint64 cells = quint64(kMaxSheetCells);
+    const QByteArray head = testsupport::RowsAnswerHead({256, 65536, cells, cells, cells});
+    // The row counts, each cell's text, the texts' lengths (0) and their '\0's, written a piece at a time.
+    const QString body = Path("answer.body");
+    {
+        QFile file(body);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        std::vector<quint32> piece(65536, 256);
+        ASSERT_TRUE(file.write(reinterpret_cast<const char*>(piece.data()), 65536 * 4));
+        for (quint32 cell = 0; cell < cells; cell += 65536) {
+            std::iota(piece.begin(), piece.end(), cell);
+            ASSERT_TRUE(file.write(reinterpret_cast<const char*>(piece.data()), 65536 * 4));
+        }
+        ASSERT_TRUE(file.resize(file.size() + qint64(cells) * 6));
+    }
+    const qint64 answerBytes = head.size() + 65536 * 4 + qint64(cells) * 10;
+    ASSERT_LE(answerBytes, XlsReaderAnswerCeiling(6 << 20));
+    const QString reader = Path("reader.sh");
+    ASSERT_TRUE(testsupport::WriteXlsReaderAnswering(reader, {testsupport::SheetsAnswer({"表"}), ""},
+                                                     {head, "exec cat '" + body.toUtf8() + "'"}));
+    platform::sheet::SetXlsReaderProgram(reader);
+
+    SheetRows rows;
+    const size_t heapBefore = testsupport::HeapInUse();
+    ASSERT_TRUE(ReadSheetRows(workbook, "表$", rows)) << qPrintable(ClientLog());
+    const size_t heapAfter = testsupport::HeapInUse();
+    ASSERT_EQ(rows.RowCount(), 65536u);
+    EXPECT_EQ(rows.CellCount(65535), 256);
+    EXPECT_TRUE(rows.CellView(65535, 255).isEmpty());
+#if !defined(__SANITIZE_ADDRESS__)
+    // (AddressSanitizer's heap is its own: mallinfo2 does not see it.)
+    const double growth = heapAfter > heapBefore ? double(heapAfter - heapBefore) : 0;
+    EXPECT_LT(growth, 1.5 * double(answerBytes)) << "bytes a text: " << growth / double(cells);
+#else
+    Q_UNUSED(heapBefore);
+    Q_UNUSED(heapAfter);
+#endif
 }
 
 // The reader's rows come back as written, a text of many cells once, and are refused whole when
@@ -499,6 +655,11 @@ TEST(XlsReaderAnswer, RowsDecodeOnlyWhenEveryCountAddsUp)
         std::memcpy(bytes.data() + at, &value, sizeof value);
         return bytes;
     };
+    SheetRows longRows;
+    longRows.columnCount = 1;
+    longRows.AddCellOfText(longRows.AddText(QString(kMaxXlsTextLength + 1, u'a')));
+    longRows.EndRow();
+    const QByteArray longText = EncodeSheetRows(longRows);
     const std::pair<const char*, QByteArray> broken[] = {
         {"cut", good.left(good.size() - 2)},
         {"longer", good + QByteArray(2, '\0')},
@@ -512,6 +673,8 @@ TEST(XlsReaderAnswer, RowsDecodeOnlyWhenEveryCountAddsUp)
         {"lengths past the text", patched(72, 3)},
         // "a" one shorter and "" one longer: the lengths still add up to the text.
         {"a text not ended where its length says", patched(68, 1, patched(64, 0))},
+        {"more rows than an .xls sheet holds", patched(4, kMaxXlsRows + 1)},
+        {"a text longer than an .xls text can be", longText},
     };
     for (const auto& [what, bytes] : broken) {
         SCOPED_TRACE(what);
@@ -537,6 +700,34 @@ TEST(XlsReaderAnswer, TextsApartInTheRowsTextComeBackTheSame)
     SheetRows back;
     ASSERT_TRUE(DecodeSheetRows(EncodeSheetRows(rows), back));
     EXPECT_EQ(back.Rows(), std::vector<QStringList>({{"ab", "c", ""}}));
+}
+
+// An answer taken as a pipe hands it over, a few bytes at a time with values cut between reads,
+// comes back as one taken whole: past the receiver's chunk of row counts and lengths, and past
+// the first steps its buffers grow by.
+TEST(XlsReaderAnswer, RowsTakenAFewBytesAtATimeComeBackTheSame)
+{
+    SheetRows rows;
+    rows.columnCount = 2;
+    const quint32 empty = rows.AddText(u"");
+    for (int row = 0; row < 20000; ++row) {
+        rows.AddCellOfText(rows.AddText(QString::number(row)));
+        rows.AddCellOfText(empty);
+        rows.EndRow();
+    }
+    const QByteArray bytes = EncodeSheetRows(rows);
+    QByteArray arrived;
+    QBuffer pipe(&arrived);
+    ASSERT_TRUE(pipe.open(QIODevice::ReadOnly));
+    SheetRowsReceiver receiver(bytes.size());
+    for (qsizetype at = 0; at < bytes.size(); at += 3) {
+        ASSERT_EQ(receiver.GetStatus(), SheetRowsReceiver::Status::Receiving) << "at byte " << at;
+        arrived.append(bytes.mid(at, 3));
+        receiver.Receive(pipe);
+    }
+    ASSERT_EQ(receiver.GetStatus(), SheetRowsReceiver::Status::Done);
+    const SheetRows back = receiver.Take();
+    EXPECT_EQ(back.Rows(), rows.Rows());
 }
 
 } // namespace

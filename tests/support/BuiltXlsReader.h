@@ -4,8 +4,10 @@
 #include "platform/sheet/XlsReaderProcess.h"
 #include "support/TestSupport.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 namespace testsupport {
 
@@ -47,6 +49,43 @@ inline bool WriteXlsReaderAnsweringRows(const QString& path, const QByteArray& a
     return WriteAll(QString::fromUtf8(answerPath), answer)
            && WriteAll(path, "#!/bin/sh\n[ $# -eq 1 ] && exec '" QUILLET_XLS_READER "' \"$@\"\ncat '" + answerPath
                                  + "'\n" + then + "\n")
+           && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// The head of a sheet listing answer of `count` names (the names follow), as the reader writes it.
+inline QByteArray SheetsAnswerHead(quint32 count)
+{
+    QByteArray bytes("QXLS\1", 5);
+    QDataStream(&bytes, QIODevice::Append) << count;
+    return bytes;
+}
+
+// A whole sheet listing answer of `names`, as the reader writes it.
+inline QByteArray SheetsAnswer(const QStringList& names)
+{
+    QByteArray bytes("QXLS\1", 5);
+    QDataStream stream(&bytes, QIODevice::Append);
+    stream.setVersion(QDataStream::Qt_6_0);
+    stream << names;
+    return bytes;
+}
+
+// What a stand-in for the reader answers to one kind of request: `bytes`, then the shell command
+// `then` (more bytes, e.g. "head -c 4194304 /dev/zero", or "exec sleep 300").
+struct StandInAnswer {
+    QByteArray bytes;
+    QByteArray then;
+};
+
+// Writes at `path` a stand-in for the reader that answers a listing (a call with the path alone)
+// with `listing` and a sheet's rows with `rows`; false when it cannot be written.
+inline bool WriteXlsReaderAnswering(const QString& path, const StandInAnswer& listing, const StandInAnswer& rows)
+{
+    const QByteArray listingPath = path.toUtf8() + ".listing";
+    const QByteArray rowsPath = path.toUtf8() + ".answer";
+    return WriteAll(QString::fromUtf8(listingPath), listing.bytes) && WriteAll(QString::fromUtf8(rowsPath), rows.bytes)
+           && WriteAll(path, "#!/bin/sh\nif [ $# -eq 1 ]; then\ncat '" + listingPath + "'\n" + listing.then
+                                 + "\nexit 0\nfi\ncat '" + rowsPath + "'\n" + rows.then + "\n")
            && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
