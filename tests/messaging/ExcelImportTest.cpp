@@ -8,6 +8,7 @@
 #include "shell/dialogs/ImportFileReads.h"
 #include "service/ChildProcess.h"
 #include "support/BuiltXlsReader.h"
+#include "support/HeapInUse.h"
 #include "support/HostileFifo.h"
 #include "support/TestSupport.h"
 #include "uisupport/BusyReads.h"
@@ -23,22 +24,14 @@
 #include <optional>
 #include <string_view>
 
-#include <malloc.h>
-
 namespace sendtest {
 namespace {
 
 using messaging::CSmsExcelImportDlg;
 using messaging::ExcelImportRow;
 using messaging::RecipientField;
+using testsupport::HeapInUse;
 using uitest::ModalContext;
-
-// The bytes the program holds from the heap, small blocks and mapped ones.
-size_t HeapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
 
 RecipientField Col(int index)
 {
