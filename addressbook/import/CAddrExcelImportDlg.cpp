@@ -7,10 +7,13 @@
 #include "shell/dialogs/ImportColumnTitle.h"
 #include "shell/dialogs/ImportFileReads.h"
 #include "shell/dialogs/PopupPlacement.h"
+#include "shell/dialogs/SheetPreviewRows.h"
 #include "shell/db/LocalDatabase.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
+
+#include <utility>
 
 namespace addressbook {
 
@@ -158,7 +161,7 @@ int CAddrExcelImportDlg::SelectImportFile(SkinControl*, intptr_t, intptr_t)
     const SheetKind kind = KindOf(path);
     if (kind == SheetKind::Other)
         return 0;
-    const shell::ImportFileSheets file = shell::ListImportFile(GetHwnd(), path);
+    shell::ImportFileSheets file = shell::ListImportFile(GetHwnd(), path);
     if (ShownPath() != path)
         return 0;  // another file was chosen meanwhile: this read is no longer wanted
     if (file.listed.cancelled) {
@@ -175,7 +178,7 @@ int CAddrExcelImportDlg::SelectImportFile(SkinControl*, intptr_t, intptr_t)
     m_vecSheetNames = file.sheets;
     if (file.onlySheetRead) {
         SetSheetText(m_vecSheetNames.constFirst());
-        ShowSheetRows(file.onlySheet, EmptyCell(kind));
+        ShowSheetRows(std::move(file.onlySheet), EmptyCell(kind));
     }
     return 0;
 }
@@ -240,7 +243,7 @@ void CAddrExcelImportDlg::OnPopupListPick(SkinControl* combo)
     const SheetKind kind = KindOf(path);
     if (sheet.isEmpty() || path.isEmpty() || kind == SheetKind::Other)
         return;
-    const shell::ImportSheetRows rows = shell::ReadImportSheet(GetHwnd(), path, sheet);
+    shell::ImportSheetRows rows = shell::ReadImportSheet(GetHwnd(), path, sheet);
     if (ShownPath() != path || combo->GetText() != sheet)
         return;  // another file or sheet was chosen meanwhile: this read is no longer wanted
     if (rows.read.cancelled) {
@@ -249,10 +252,10 @@ void CAddrExcelImportDlg::OnPopupListPick(SkinControl* combo)
         ShowRows(platform::sheet::SheetRows());
         return;
     }
-    ShowSheetRows(rows, EmptyCell(kind));
+    ShowSheetRows(std::move(rows), EmptyCell(kind));
 }
 
-void CAddrExcelImportDlg::ShowSheetRows(const shell::ImportSheetRows& sheet, const QString& emptyCell)
+void CAddrExcelImportDlg::ShowSheetRows(shell::ImportSheetRows sheet, const QString& emptyCell)
 {
     if (!sheet.read.ok) {
         // Rows read before a failure are no rows of the file: nothing is left to import.
@@ -261,37 +264,28 @@ void CAddrExcelImportDlg::ShowSheetRows(const shell::ImportSheetRows& sheet, con
             ShowMessage(sheet.read.message);
         return;
     }
-    ShowRows(sheet.rows, emptyCell);
+    ShowRows(std::move(sheet.rows), emptyCell);
 }
 
-void CAddrExcelImportDlg::ShowRows(const platform::sheet::SheetRows& rows, const QString& emptyCell)
+void CAddrExcelImportDlg::ShowRows(platform::sheet::SheetRows rows, const QString& emptyCell)
 {
     if (!m_listPreview)
         return;
-    m_previewRows = std::make_shared<const platform::sheet::SheetRows>(rows);
+    m_previewRows = std::make_shared<const platform::sheet::SheetRows>(std::move(rows));
+    const int columnCount = m_previewRows->columnCount;
     m_vecColumnNames.clear();
-    for (int c = 0; c < rows.columnCount; ++c)
+    for (int c = 0; c < columnCount; ++c)
         m_vecColumnNames << shell::ImportColumnTitle(c);
     m_listPreview->DeleteAllItems();
     for (int c = m_listPreview->GetColumnCount() - 1; c >= 0; --c)
         m_listPreview->DeleteColumn(c);
-    for (int c = 0; c < rows.columnCount; ++c)
+    for (int c = 0; c < columnCount; ++c)
         m_listPreview->InsertColumn(c, m_vecColumnNames[c], shell::LVCFMT_LEFT, kFileColumnWidth);
-    if (rows.columnCount == 0)
+    if (columnCount == 0)
         m_listPreview->InsertColumn(0, QStringLiteral(" "), shell::LVCFMT_LEFT, kPlaceholderColumnWidth);
-    // One call fills the list: a preview may hold 100,000 rows.
-    std::vector<shell::ListRow> listRows;
-    listRows.reserve(rows.RowCount());
-    for (size_t r = 0; r < rows.RowCount(); ++r) {
-        shell::ListRow row;
-        row.texts.reserve(static_cast<size_t>(rows.columnCount));
-        for (int c = 0; c < rows.columnCount; ++c) {
-            QString cell = rows.Cell(r, c);
-            row.texts.push_back(cell.isEmpty() ? emptyCell : std::move(cell));
-        }
-        listRows.push_back(std::move(row));
-    }
-    m_listPreview->SetRows(std::move(listRows));
+    // Every row at once, its texts made as the list draws them: a sheet may hold 65,536 rows of
+    // 256 columns, or a CSV file a million rows.
+    m_listPreview->SetRowSource(std::make_shared<const shell::SheetPreviewRows>(m_previewRows, emptyCell));
 }
 
 int CAddrExcelImportDlg::ImportContacts(SkinControl*, intptr_t, intptr_t)

@@ -68,9 +68,10 @@ private:
     void SetSheetText(const QString& sheet);
     void ShowPopupUnder(platform::skin::SkinControl* combo, const QStringList& entries);
     // A sheet's rows into the preview; a failed read forgets the file and says why.
-    void ShowSheetRows(const shell::ImportSheetRows& sheet, const QString& emptyCell);
-    // Fills the preview; `emptyCell` stands for an empty cell (a workbook's show as one blank).
-    void ShowRows(const platform::sheet::SheetRows& rows, const QString& emptyCell = QString());
+    void ShowSheetRows(shell::ImportSheetRows sheet, const QString& emptyCell);
+    // Shows `rows` in the preview, which makes a row's texts only when it draws the row;
+    // `emptyCell` stands for an empty cell (a workbook's show as one blank).
+    void ShowRows(platform::sheet::SheetRows rows, const QString& emptyCell = QString());
     void ShowMessage(const QString& text);
 
     // The rows the preview shows, shared with what OK confirms.

@@ -11,6 +11,7 @@
 #include "shell/dialogs/ImportFileReads.h"
 #include "platform/sheet/XlsWorkbook.h"
 #include "support/BuiltXlsReader.h"
+#include "support/HeapInUse.h"
 #include "support/HostileFifo.h"
 #include "support/XlsRecordPatch.h"
 #include "uisupport/BusyReads.h"
@@ -18,6 +19,7 @@
 #include "uisupport/ListTexts.h"
 #include "uisupport/PaintedTexts.h"
 #include "uisupport/PopupRows.h"
+#include "uisupport/ScrollBarDrag.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +28,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStringEncoder>
 #include <QTimer>
 #include <QTreeView>
@@ -171,12 +174,12 @@ protected:
         }
         return lines.join(u'\n');
     }
-    // The busy dialog of an import, waited out until the import closes it.
-    static uitest::ModalScript::Responder WaitOutBusy()
+    // The busy dialog of an import or a read, waited out until its work closes it.
+    static uitest::ModalScript::Responder WaitOutBusy(int timeoutMs = 5000)
     {
-        return [](ModalContext& busy) {
+        return [timeoutMs](ModalContext& busy) {
             QWidget* window = busy.Window();
-            EXPECT_TRUE(uitest::WaitUntil([window] { return !window->isVisible(); }));
+            EXPECT_TRUE(uitest::WaitUntil([window] { return !window->isVisible(); }, timeoutMs));
         };
     }
     // The import dialog's user: chooses the CSV file `path` with the mouse (its one sheet is read
@@ -995,6 +998,122 @@ TEST_F(ContactTransferTest, TheProgramsExitDuringAnImportLeavesTheDatabaseAsItWa
     EXPECT_EQ(Read("SELECT GID, M_Name, M_Handset FROM Msg ORDER BY ID"), "1|老朋友|13700000001");
     EXPECT_TRUE(BoxTexts().isEmpty());
     EXPECT_TRUE(Log().contains("the contact import was stopped"));
+}
+
+// An .xls sheet of two cells, "张三" in A1 and a mobile number in IV65536: 65,536 rows of 256
+// columns in a few kilobytes (xlwt writes only the cells given).
+void MakeSparseXls(const QString& path)
+{
+    const auto made = testsupport::RunPython(QStringLiteral(R"PY(
+import sys, xlwt
+wb = xlwt.Workbook()
+ws = wb.add_sheet("稀疏"); ws.write(0, 0, "张三"); ws.write(65535, 255, "13900065536")
+wb.save(sys.argv[1])
+)PY"),
+                                             {path});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+}
+
+// Whether `text` was painted: a cell's text may be drawn in runs (Chinese and digits apart), one
+// after another.
+bool Painted(const std::vector<uitest::PaintedText>& painted, const QString& text)
+{
+    QString all;
+    for (const uitest::PaintedText& t : painted)
+        all += t.text;
+    return all.contains(text);
+}
+
+// A big sheet's preview makes the texts of the rows it draws, not a text per cell: it shows the
+// sheet's first row on opening and its last row and columns once both scroll bars are dragged to
+// their ends, while the heap it keeps grows by about what the sheet's rows hold (the read alone
+// of the same file) and a few bytes per row; 确定 then imports exactly the sheet's contacts.
+TEST_F(ContactTransferTest, ABigSheetsPreviewMakesTheTextsOfTheRowsItDrawsOnly)
+{
+    const QString xls = m_dir.filePath("sparse.xls");
+    MakeSparseXls(xls);
+    const QString csv = m_dir.filePath("big.csv");
+    constexpr int kCsvContacts = 99999;
+    constexpr int kBigSheetWait = 60000; // ms: the read and the import under a sanitizer too
+    const QStringList csvImported = WriteContactsCsv(csv, kCsvContacts);
+    struct Case {
+        QString path;
+        QString sheet;
+        int rows;
+        QStringList titlesAtEnd;              // the last column titles
+        QStringList firstRow;                 // the preview's first row, cell by cell
+        QStringList farEnd;                   // painted at the last row and columns
+        QList<QPair<QString, QString>> mapping;
+        QString stored;                       // the contacts in the database after 确定
+    };
+    const Case cases[] = {
+        {xls, "稀疏$", 65536, {"IU列", "IV列"}, QStringList{"张三"} + QStringList(255, " "), {"13900065536"},
+         {{"combobox_addrselectname_xlsimport", "A列"}, {"combobox_addrselectphone_xlsimport", "IV列"}},
+         "临时用户|13900065536||0"},
+        {csv, "big", kCsvContacts + 1, {"C列", "D列"}, {"姓名", "手机号", "生日", "积分"},
+         {QStringLiteral("联系人%1").arg(kCsvContacts), QStringLiteral("%1分").arg(kCsvContacts)},
+         {{"combobox_addrselectname_xlsimport", "A列"},
+          {"combobox_addrselectphone_xlsimport", "B列"},
+          {"combobox_selectbirth_xlsimport", "C列"},
+          {"combobox_selectint_xlsimport", "D列"}},
+         csvImported.join(u'\n')},
+    };
+    ASSERT_NE(MakeAndOpen(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        Write("DELETE FROM Msg");
+        // What the sheet's rows hold, read alone.
+        size_t rowsHeld = 0;
+        {
+            const size_t before = testsupport::HeapInUse();
+            platform::sheet::SheetRows rows;
+            ASSERT_TRUE(platform::sheet::ReadSheetRows(c.path, c.sheet, rows));
+            ASSERT_EQ(rows.RowCount(), size_t(c.rows));
+            const size_t after = testsupport::HeapInUse();
+            rowsHeld = after > before ? after - before : 0;
+        }
+        int previewRows = -1;
+        QStringList titles, firstRow;
+        std::vector<uitest::PaintedText> opened, scrolled;
+        size_t heapGrowth = 0;
+        Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
+                    const size_t before = testsupport::HeapInUse();
+                    m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(c.path); });
+                    m_script.Then(WaitOutBusy(kBigSheetWait));
+                    m.MouseClick("btn_addrselectfile_xlsimport");
+                    auto* preview = m.Window()->findChild<shell::CRSListCtrl*>();
+                    ASSERT_NE(preview, nullptr);
+                    uitest::ProcessEvents();
+                    previewRows = preview->GetItemCount();
+                    titles = uitest::ColumnTitles(preview);
+                    firstRow = uitest::RowTexts(preview, 0);
+                    opened = uitest::PaintedTexts(preview->viewport());
+                    uitest::DragScrollBarToEnd(preview->verticalScrollBar());
+                    if (preview->horizontalScrollBar()->maximum() > 0)
+                        uitest::DragScrollBarToEnd(preview->horizontalScrollBar());
+                    scrolled = uitest::PaintedTexts(preview->viewport());
+                    const size_t after = testsupport::HeapInUse();
+                    heapGrowth = after > before ? after - before : 0;
+                    for (const auto& [combo, title] : c.mapping)
+                        m.SetText(combo, title);
+                    m_script.Then(WaitOutBusy(kBigSheetWait));
+                    m.MouseClick("btn_true");
+                }});
+        EXPECT_EQ(previewRows, c.rows);
+        EXPECT_EQ(titles.size(), c.firstRow.size());
+        EXPECT_EQ(titles.mid(titles.size() - 2), c.titlesAtEnd);
+        EXPECT_EQ(firstRow, c.firstRow);
+        EXPECT_TRUE(Painted(opened, c.firstRow.first())) << "the first row is not drawn on opening";
+        for (const QString& text : c.farEnd)
+            EXPECT_TRUE(Painted(scrolled, text)) << qUtf8Printable(text) << " is not drawn at the sheet's far end";
+        // The view keeps a position per row (some 40 bytes); a text per cell is 24 bytes a cell more.
+        EXPECT_LT(heapGrowth, rowsHeld + size_t(c.rows) * 96 + (2u << 20))
+            << "the preview grew the heap by " << heapGrowth << " bytes; its rows alone hold " << rowsHeld;
+        EXPECT_EQ(Read("SELECT M_Name, M_Handset, M_Birthday, M_Integral FROM Msg WHERE GID = '1' ORDER BY ID"),
+                  c.stored);
+        EXPECT_EQ(Read("SELECT count(*) FROM Msg WHERE GID <> '1'"), "0");
+        EXPECT_TRUE(BoxTexts().isEmpty());
+    }
 }
 
 TEST_F(ContactTransferTest, ContactExportWritesTitlesAndRowsByName)

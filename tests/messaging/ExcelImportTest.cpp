@@ -30,9 +30,8 @@ namespace {
 using messaging::CSmsExcelImportDlg;
 using messaging::ExcelImportRow;
 using messaging::RecipientField;
-using uitest::ModalContext;
-
 using testsupport::HeapInUse;
+using uitest::ModalContext;
 
 RecipientField Col(int index)
 {

@@ -1,6 +1,7 @@
 // CRSListCtrl and CRSHeaderCtrl: the list operations the pages use, the painted look checked on an
 // offscreen grab, and clicks reaching the owner with the list's id.
 #include "shell/controls/CRSListCtrl.h"
+#include "shell/dialogs/SheetPreviewRows.h"
 #include "support/TestSupport.h"
 #include "uisupport/TimeColumns.h"
 
@@ -220,6 +221,42 @@ TEST(ListCtrl, RowsFromASourceReadAndChangeLikeOwnRows)
     EXPECT_EQ(list.GetItemCount(), 0);
     EXPECT_EQ(list.InsertItem(0, "own"), 0);
     EXPECT_EQ(list.GetItemCount(), 1);
+}
+
+// A sheet's rows served to a preview list: each cell as read (shared, not copied), an empty one as
+// the dialog's empty text, nothing past the sheet's columns; with a counting first column, the
+// sheet's columns follow it.
+TEST(ListCtrl, ASheetsRowsServeAPreviewCellByCell)
+{
+    auto sheet = std::make_shared<platform::sheet::SheetRows>();
+    sheet->columnCount = 3;
+    sheet->AppendRow({"13900000001", "", "甲"});
+    sheet->AppendRow({"13900000002"});
+    ListOwner owner;
+    CRSListCtrl list;
+    ASSERT_TRUE(list.Create(0, QRect(0, 0, 300, 200), &owner, kId));
+    struct Case {
+        bool numbered;
+        std::vector<QStringList> rows;
+    };
+    for (const Case& c : {Case{false, {{"13900000001", " ", "甲", ""}, {"13900000002", " ", " ", ""}}},
+                          Case{true, {{"1", "13900000001", " ", "甲"}, {"2", "13900000002", " ", " "}}}}) {
+        SCOPED_TRACE(c.numbered);
+        while (list.GetColumnCount() < 4)
+            list.InsertColumn(list.GetColumnCount(), "c");
+        list.SetRowSource(std::make_shared<SheetPreviewRows>(sheet, " ", c.numbered));
+        ASSERT_EQ(list.GetItemCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            QStringList texts;
+            for (int column = 0; column < 4; ++column)
+                texts << list.GetItemText(row, column);
+            EXPECT_EQ(texts, c.rows[size_t(row)]);
+        }
+    }
+    const SheetPreviewRows shared(sheet, QString());
+    EXPECT_EQ(shared.Text(0, 0).constData(), sheet->CellView(0, 0).data()) << "a cell's text was copied";
+    EXPECT_EQ(shared.Text(0, 1), "");
+    EXPECT_EQ(shared.Text(2, 0), "");
 }
 
 TEST(ListCtrl, GrabShowsStripesSelectionGridFrameAndHeader)

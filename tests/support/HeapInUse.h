@@ -1,12 +1,13 @@
 #pragma once
-// What the test's process holds from the heap, for tests that weigh what a step keeps.
-#include <malloc.h>
-
+// The bytes the program holds from the heap, small blocks and mapped ones: what a test compares
+// before and after a step to bound what the step keeps (glibc's count; 0 under a sanitizer's
+// allocator, where such a bound holds trivially).
 #include <cstddef>
+
+#include <malloc.h>
 
 namespace testsupport {
 
-// The bytes the program holds from the heap, small blocks and mapped ones.
 inline size_t HeapInUse()
 {
     const struct mallinfo2 info = mallinfo2();

@@ -1,0 +1,35 @@
+#include "shell/dialogs/SheetPreviewRows.h"
+
+#include <utility>
+
+namespace shell {
+
+SheetPreviewRows::SheetPreviewRows(std::shared_ptr<const platform::sheet::SheetRows> rows, QString emptyCell,
+                                   bool numbered)
+    : m_rows(rows ? std::move(rows) : std::make_shared<const platform::sheet::SheetRows>()),
+      m_emptyCell(std::move(emptyCell)), m_numbered(numbered)
+{
+}
+
+int SheetPreviewRows::RowCount() const
+{
+    return int(m_rows->RowCount());
+}
+
+QString SheetPreviewRows::Text(int row, int column) const
+{
+    if (row < 0 || row >= RowCount())
+        return QString();
+    if (m_numbered) {
+        if (column == 0)
+            return QString::number(row + 1);
+        --column;
+    }
+    if (column < 0 || column >= m_rows->columnCount)
+        return QString();
+    // Shares the rows' text: nothing is copied for a cell drawn.
+    QString cell = m_rows->Cell(size_t(row), column);
+    return cell.isEmpty() ? m_emptyCell : cell;
+}
+
+} // namespace shell
