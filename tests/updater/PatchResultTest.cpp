@@ -137,7 +137,8 @@ TEST_F(PatchResultTest, AHangingPatchProgramDoesNotOutliveUpDate)
         EXPECT_EQ(UpdaterApp().InitInstance(m_options), 0);
         ASSERT_GT(pid, 0) << "the stand-in never ran";
         EXPECT_TRUE(ranToTheFailure);
-        EXPECT_EQ(Boxes(), QStringList{kUpgradeFailedText});
+        EXPECT_EQ(m_script->Count(platform::ui::ModalKind::MessageBox), 1);
+        EXPECT_EQ(Boxes().value(1), kUpgradeFailedText); // after the window itself
         // Gone and reaped: a zombie would still take the signal.
         const bool gone = ::kill(pid, 0) != 0 && errno == ESRCH;
         EXPECT_TRUE(gone) << "the patch program " << pid << " outlived UpDate";
