@@ -98,7 +98,8 @@ TEST_F(PatchResultTest, AHangingPatchProgramDoesNotOutliveUpDate)
     const QString pidFile = Scratch() + "/patch.pid";
     const QJsonArray entries = {
         FileEntry("lib/Quillet", "#!/bin/sh\n"),
-        FileEntry("lib/Mendrel", QStringLiteral("#!/bin/sh\necho $$ > %1.new && mv %1.new %1\nexec sleep 300\n").arg(pidFile)),
+        FileEntry("lib/Mendrel",
+                  QStringLiteral("#!/bin/sh\necho $$ > %1.new && mv %1.new %1\nexec sleep 300\n").arg(pidFile)),
         FileEntry("skin/blue/config.xml", "<skin/>")};
     struct Case {
         const char* how;

@@ -118,7 +118,8 @@ TEST_F(WindowCloseTest, ACloseWhileALargeEntryIsUnpackedStopsTheUnpackingAtItsNe
     const qint64 written = writtenNow();
     ::close(fd);
     ASSERT_LT(writtenAtClose, kEntryBytes) << "the close came after the entry was unpacked";
-    EXPECT_LE(written - writtenAtClose, kOneBlock) << written << " bytes written, " << writtenAtClose << " at the close";
+    EXPECT_LE(written - writtenAtClose, kOneBlock)
+        << written << " bytes written, " << writtenAtClose << " at the close";
     EXPECT_FALSE(QFile::exists(QFile::decodeName(unpacked)));
     EXPECT_FALSE(QFile::exists(CacheFolder() + "/Quillet/smsdownloads"));
     EXPECT_FALSE(QFile::exists(CacheFolder() + "/Quillet/smsdownloads.rar"));
