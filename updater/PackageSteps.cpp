@@ -35,11 +35,12 @@ void RemovePackageFiles(const core::DownloadPaths& paths)
         core::RemoveFolderTree(paths.folder);
 }
 
-bool ExtractPackage(const core::DownloadPaths& paths)
+bool ExtractPackage(const core::DownloadPaths& paths, std::function<bool()> stopRequested)
 {
     core::UnrarArchive archive;
     archive.SetArchivePath(paths.packagePath);
     archive.SetDestFolder(paths.folder);
+    archive.SetStopRequest(std::move(stopRequested));
     if (!archive.ExtractArchive())
         return false;
     for (const char* required : {kClientProgram, kPatchProgram, kSkinConfig}) {

@@ -2,6 +2,8 @@
 // Fetching and unpacking the client package named by the version reply's ClientURL.
 #include "core/sys/DownloadFolder.h"
 
+#include <functional>
+
 namespace updater {
 
 enum class DownloadResult {
@@ -26,6 +28,8 @@ struct PackageFilesRemoval {
 // Unpacks paths.packagePath into paths.folder. Fails (leaving no unpacked files) when the
 // archive is damaged or refused, or when it lacks lib/Quillet, lib/Mendrel or
 // skin/blue/config.xml: such a package would leave the installation without a client.
-bool ExtractPackage(const core::DownloadPaths& paths);
+// `stopRequested` is asked between the blocks of data written: once it answers true the
+// unpacking stops, also in the middle of an entry, and fails leaving no unpacked files.
+bool ExtractPackage(const core::DownloadPaths& paths, std::function<bool()> stopRequested);
 
 } // namespace updater

@@ -15,9 +15,24 @@ Sleeper RealSleeper()
     return [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
 }
 
-bool StartPatchProgram(const QString& root)
+bool StartPatchProgram(QProcess& process, const QString& root)
 {
-    return QProcess::startDetached(InRoot(root, kPatchProgram), {});
+    process.setProgram(InRoot(root, kPatchProgram));
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    process.start();
+    return process.waitForStarted(-1);
+}
+
+void EndPatchProgram(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (process.waitForFinished(kPatchProgramGraceMs))
+        return;
+    process.kill();
+    process.waitForFinished(-1);
 }
 
 bool WaitPatchResult(const QString& root, const Sleeper& sleep)

@@ -2,7 +2,8 @@
 // The updater's only window, "客户端升级": a picture, the three update steps with their
 // statuses, "开始升级" and "取消". The update runs on a worker thread; the window stays
 // responsive. Its close ends a run that has not begun to replace the installation's files (the
-// run's waits give up and its transfers end); from then on the window stays until the run ends.
+// run's waits give up, its transfers end and its unpacking stops); from then on the window stays
+// until the run ends, and the run ends its patch program before it ends.
 #include "core/net/TransferAbort.h"
 #include "platform/ui/Marshal.h"
 #include "updater/UpgradeRun.h"

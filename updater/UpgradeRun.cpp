@@ -9,6 +9,7 @@
 #include "updater/VersionCheck.h"
 
 #include <QFile>
+#include <QProcess>
 
 #include <exception>
 
@@ -18,6 +19,8 @@ namespace {
 class Run {
 public:
     Run(UpgradeView& view, const UpgradeOptions& options) : m_view(view), m_options(options) {}
+    // However the run ends, its patch program does not outlive it.
+    ~Run() { EndPatchProgram(m_patch); }
 
     void Execute()
     {
@@ -70,6 +73,9 @@ public:
         }
 
         const bool patched = WaitPatchResult(root, m_options.sleep);
+        // The patch program has gone before the run tells its result: one that gave none in
+        // time hangs, and must change nothing once the failure was told.
+        EndPatchProgram(m_patch);
         if (patched) {
             Finish(kStatusUpdate);
             m_view.ShowMessage(kUpgradeDoneText, kCaption);
@@ -100,8 +106,10 @@ private:
             Fail(kDownloadFailedText);
             return false;
         }
-        if (!ExtractPackage(paths)) {
-            Fail(kExtractFailedText);
+        // A close during the unpacking stops it at its next block of data.
+        if (!ExtractPackage(paths, [this] { return m_view.Gone(); })) {
+            if (!m_view.Gone())
+                Fail(kExtractFailedText);
             return false;
         }
         if (!m_view.BeginSwap())
@@ -114,7 +122,7 @@ private:
         }
         Finish(kStatusDownload);
         Begin(kStatusUpdate);
-        if (!StartPatchProgram(m_options.root)) {
+        if (!StartPatchProgram(m_patch, m_options.root)) {
             Fail(kPatchStartFailedText, kPatchStartCaption);
             return false;
         }
@@ -140,6 +148,7 @@ private:
     UpgradeView& m_view;
     const UpgradeOptions& m_options;
     int m_current = kStatusConnect;
+    QProcess m_patch;
 };
 
 } // namespace

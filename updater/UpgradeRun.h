@@ -28,7 +28,7 @@ public:
     virtual void ShowMessage(const QString& text, const QString& caption) = 0;
     // Ends the window after a successful update (the program then ends).
     virtual void CloseWindow() = 0;
-    // True once the window has gone: the run starts no further step.
+    // True once the window has gone: the run starts no further step, and its unpacking stops.
     virtual bool Gone() const = 0;
     // The run is about to replace the installation's files: from here the window stays until the
     // run ends, its close refused, so the replacement and the patch program's result are never

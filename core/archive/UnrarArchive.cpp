@@ -99,6 +99,10 @@ bool UnrarArchive::CheckAnnouncedSize(const ExtractionLimits& limits)
     struct archive_entry* entry = nullptr;
     int r = ARCHIVE_OK;
     while ((r = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
+        if (StopRequested()) {
+            m_error = QString::fromLatin1(kUnrarStoppedError);
+            return false;
+        }
         if (++entries > limits.entries) {
             m_error = QStringLiteral("Extract Error: ") + OverLimitText("entries", limits.entries);
             return false;
@@ -165,6 +169,11 @@ bool UnrarArchive::ExtractArchive()
         m_error = QStringLiteral("Extract Error: ") + why;
         return false;
     };
+    auto stop = [&] {
+        folder.RollBack();
+        m_error = QString::fromLatin1(kUnrarStoppedError);
+        return false;
+    };
 
     // A header can understate its entry: what is actually written counts too.
     uint64_t written = 0;
@@ -172,6 +181,8 @@ bool UnrarArchive::ExtractArchive()
     struct archive_entry* entry = nullptr;
     int r = ARCHIVE_OK;
     while ((r = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
+        if (StopRequested())
+            return stop();
         if (++entries > limits.entries)
             return fail(OverLimitText("entries", limits.entries));
         const QString name = EntryName(entry);
@@ -193,6 +204,9 @@ bool UnrarArchive::ExtractArchive()
         la_int64_t offset = 0;
         int d = ARCHIVE_OK;
         while ((d = archive_read_data_block(a.get(), &block, &size, &offset)) == ARCHIVE_OK) {
+            // Between blocks, not only between entries: one entry can take seconds to write.
+            if (StopRequested())
+                return stop();
             written += size;
             if (written > limits.bytes)
                 return fail(OverLimitText("bytes", limits.bytes));

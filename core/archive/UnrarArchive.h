@@ -8,11 +8,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace core {
 
 inline constexpr const char* kUnrarOpenError = "Open Error: Failed to open RAR file";
+inline constexpr const char* kUnrarStoppedError = "Extract Error: stopped";
 
 // What one extraction may write: an archive whose headers announce more, or that writes more
 // than its headers said, is refused and nothing of it stays.
@@ -48,6 +50,11 @@ public:
     QString ArchivePath() const { return m_archivePath; }
     void SetDestFolder(const QString& folder) { m_destFolder = folder; }
     QString DestFolder() const { return m_destFolder; }
+    // Asked before each header and each block of data an extraction takes (a block is at most
+    // the read size of the archive or of its decompressor, so a whole entry is never waited
+    // for): once it answers true the extraction removes what it wrote and fails with
+    // kUnrarStoppedError. Called on the extracting thread.
+    void SetStopRequest(std::function<bool()> stopRequested) { m_stopRequested = std::move(stopRequested); }
 
     // Empty unless a step failed.
     QString ErrorText() const { return m_error; }
@@ -56,7 +63,9 @@ public:
 private:
     // Reads every header and refuses an archive that announces more than `limits` allow.
     bool CheckAnnouncedSize(const ExtractionLimits& limits);
+    bool StopRequested() const { return m_stopRequested && m_stopRequested(); }
 
+    std::function<bool()> m_stopRequested;
     QString m_error;
     QString m_destFolder;
     QString m_archivePath;

@@ -273,3 +273,48 @@ TEST_F(UnrarArchiveTest, ExtractionLimits)
 }
 
 } // namespace
+
+namespace {
+
+// A stop asked for while one large entry is written: the extraction stops at its next block of
+// data, inside the entry, and takes away what it wrote; a stop asked for before the first header
+// writes nothing at all.
+TEST_F(UnrarArchiveTest, AStopRequestEndsTheExtractionInsideAnEntry)
+{
+    constexpr qint64 kEntryBytes = qint64(8) << 20;
+    const QString source = Path("big.bin");
+    {
+        QFile big(source);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(kEntryBytes));
+    }
+    const QString rar = Path("big.rar");
+    ASSERT_TRUE(WriteRar(rar, {File("lib/Quillet", "client program"),
+                               QJsonObject{{"name", "lib/big.bin"}, {"type", "file"}, {"path", source}}}));
+    const QString dest = Path("dest");
+    const QString unpacked = dest + "/lib/big.bin";
+
+    core::UnrarArchive archive;
+    archive.SetArchivePath(rar);
+    archive.SetDestFolder(dest);
+    qint64 writtenAtStop = -1;
+    archive.SetStopRequest([&] {
+        const qint64 written = QFileInfo(unpacked).size();
+        if (written == 0)
+            return false;
+        writtenAtStop = written;
+        return true;
+    });
+    EXPECT_FALSE(archive.ExtractArchive());
+    EXPECT_EQ(archive.ErrorText().toStdString(), core::kUnrarStoppedError);
+    EXPECT_GT(writtenAtStop, 0);
+    EXPECT_LT(writtenAtStop, kEntryBytes) << "asked only once the entry was whole";
+    EXPECT_TRUE(TreeOf(dest).isEmpty()) << TreeOf(dest).keys().join(' ').toStdString();
+
+    archive.SetStopRequest([] { return true; });
+    archive.SetDestFolder(Path("never"));
+    EXPECT_FALSE(archive.ExtractArchive());
+    EXPECT_EQ(archive.ErrorText().toStdString(), core::kUnrarStoppedError);
+    EXPECT_FALSE(QFileInfo::exists(Path("never")));
+}
+
+} // namespace

@@ -194,6 +194,13 @@ void ServiceDouble::ServeFile(const QString& path, const QByteArray& body, int s
              {QStringLiteral("drop"), dropMidBody}});
 }
 
+void ServiceDouble::ServeFileFrom(const QString& path, const QString& filePath)
+{
+    Command({{QStringLiteral("cmd"), QStringLiteral("file")},
+             {QStringLiteral("path"), path},
+             {QStringLiteral("body_file"), filePath}});
+}
+
 int ServiceDouble::RequestCount()
 {
     return Command({{QStringLiteral("cmd"), QStringLiteral("count")}}).value(QLatin1String("count")).toInt(-1);

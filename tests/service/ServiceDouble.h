@@ -101,6 +101,9 @@ public:
     void SetDecode(bool on);
     void ServeFile(const QString& path, const QByteArray& body, int status = 200,
                    const QList<QPair<QString, QString>>& headers = {}, bool dropMidBody = false);
+    // Serves the bytes of the file at `filePath`, read from the disk as they are sent: for bodies
+    // too large to hand over in a command.
+    void ServeFileFrom(const QString& path, const QString& filePath);
 
     int RequestCount();
     QList<RecordedRequest> Requests();

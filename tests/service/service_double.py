@@ -21,6 +21,7 @@ import base64
 import binascii
 import hashlib
 import json
+import os
 import re
 import socket
 import struct
@@ -296,6 +297,9 @@ class Handler(BaseHTTPRequestHandler):
         if entry is None:
             self.send_bytes(404, b"<html>not found</html>", [["Content-Type", "text/html"]])
             return
+        if "body_file" in entry:
+            self.send_file(entry["body_file"])
+            return
         body = base64.b64decode(entry.get("body_b64", ""))
         if self.fault and self.fault["mode"] == "delay":
             time.sleep(self.fault.get("seconds", 1))
@@ -319,6 +323,19 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Connection", "close")
         self.end_headers()
         self.wfile.write(body)
+
+    def send_file(self, path):
+        """A served file's bytes streamed from the disk in blocks, for bodies too large to hold."""
+        with open(path, "rb") as source:
+            self.send_response(200)
+            self.send_header("Content-Length", str(os.fstat(source.fileno()).st_size))
+            self.send_header("Connection", "close")
+            self.end_headers()
+            try:
+                while block := source.read(1 << 20):
+                    self.wfile.write(block)
+            except OSError:
+                pass  # the client gave up
 
     def send_hostile_body(self, status):
         """The "huge" and "endless" faults: a body of fault["bytes"] bytes, or a chunked body

@@ -55,10 +55,11 @@ def file_block(entry):
     host = HOST_WIN32
     attr = 0x20  # archive bit
     data = b""
+    size = crc = None
     if kind == "file":
         if "path" in entry:
-            with open(entry["path"], "rb") as source:
-                data = source.read()
+            data = entry["path"]  # streamed from the file, which can be large
+            size, crc = file_size_and_crc(data)
         elif "data_hex" in entry:
             data = bytes.fromhex(entry["data_hex"])
         else:
@@ -81,22 +82,47 @@ def file_block(entry):
     else:
         flags |= LHD_UNICODE
         name_bytes = encode_unicode_name(name)
-    unpacked = entry.get("unpacked_size", len(data))
-    body = struct.pack("<IIBIIBBHI", len(data), unpacked, host, zlib.crc32(data), DOS_TIME,
+    if size is None:
+        size, crc = len(data), zlib.crc32(data)
+    unpacked = entry.get("unpacked_size", size)
+    body = struct.pack("<IIBIIBBHI", size, unpacked, host, crc, DOS_TIME,
                        20, METHOD_STORE, len(name_bytes), attr) + name_bytes
-    return block(FILE_HEAD, flags, body) + data
+    return block(FILE_HEAD, flags, body), data
 
 
-def build(spec):
-    out = bytearray(MARK)
-    out += block(MAIN_HEAD, 0, b"\x00\x00\x00\x00\x00\x00")
+CHUNK = 1 << 20
+
+
+def file_size_and_crc(path):
+    size, crc = 0, 0
+    with open(path, "rb") as source:
+        while chunk := source.read(CHUNK):
+            size += len(chunk)
+            crc = zlib.crc32(chunk, crc)
+    return size, crc
+
+
+def write_data(out, data):
+    """Bytes as they are; a path (str) copied from its file in chunks."""
+    if isinstance(data, bytes):
+        out.write(data)
+        return
+    with open(data, "rb") as source:
+        while chunk := source.read(CHUNK):
+            out.write(chunk)
+
+
+def write(spec, out):
+    out.write(MARK)
+    out.write(block(MAIN_HEAD, 0, b"\x00\x00\x00\x00\x00\x00"))
     for entry in spec["entries"]:
-        out += file_block(entry)
-    out += block(ENDARC_HEAD, 0x4000, b"")
+        head, data = file_block(entry)
+        out.write(head)
+        write_data(out, data)
+    out.write(block(ENDARC_HEAD, 0x4000, b""))
     cut = spec.get("truncate")
     if cut is not None:
-        out = out[:cut]
-    return bytes(out)
+        out.truncate(cut if cut >= 0 else max(out.tell() + cut, 0))
 
 
 def main():
@@ -105,7 +131,7 @@ def main():
         return 2
     spec = json.load(sys.stdin)
     with open(sys.argv[1], "wb") as f:
-        f.write(build(spec))
+        write(spec, f)
     return 0
 
 

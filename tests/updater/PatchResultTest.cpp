@@ -2,10 +2,17 @@
 #include "updater/UpdaterFixture.h"
 
 #include "updater/PatchProgram.h"
+#include "updater/UpdaterApp.h"
 #include "updater/UpdaterTexts.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
+#include <functional>
 
 namespace updatertest {
 namespace {
@@ -81,6 +88,64 @@ TEST_F(PatchResultTest, NoResultFailsAndALateFileStays)
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(QFile::exists(Success()));
     EXPECT_FALSE(QFile::exists(InRoot("lib/Mendrel"))); // deleted after the wait
+}
+
+// A patch program that hangs (a stand-in that sleeps, started as the real one is): when the waits
+// for its result give up, the run ends it before it says the update failed, and 取消 or the
+// window's close then ends UpDate with no process of it left behind.
+TEST_F(PatchResultTest, AHangingPatchProgramDoesNotOutliveUpDate)
+{
+    const QString pidFile = Scratch() + "/patch.pid";
+    const QJsonArray entries = {
+        FileEntry("lib/Quillet", "#!/bin/sh\n"),
+        FileEntry("lib/Mendrel",
+                  QStringLiteral("#!/bin/sh\necho $$ > %1.new && mv %1.new %1\nexec sleep 300\n").arg(pidFile)),
+        FileEntry("skin/blue/config.xml", "<skin/>")};
+    struct Case {
+        const char* how;
+        std::function<void(UpdaterDialog*)> end;
+    };
+    const Case cases[] = {
+        {"取消", [](UpdaterDialog* window) { uitest::MouseClickOn(window->Control(kIdCancel)); }},
+        {"the window's close", [](UpdaterDialog* window) { uitest::WindowSystemClose(window); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        MakeInstall();
+        AnswerVersion("2.0.0.5", ServePackage(entries));
+        QFile::remove(pidFile);
+        ResetScript();
+        // The first wait lasts until the stand-in runs; the waits after it pass at once.
+        pid_t pid = 0;
+        m_options.sleep = [&](int) {
+            QElapsedTimer timer;
+            timer.start();
+            while (pid == 0 && timer.elapsed() < 30000) {
+                pid = testsupport::ReadAll(pidFile).trimmed().toInt();
+                QThread::msleep(5);
+            }
+        };
+        bool ranToTheFailure = false;
+        m_script->Then([&](uitest::ModalContext& m) {
+            auto* window = static_cast<UpdaterDialog*>(m.Window());
+            uitest::MouseClickOn(window->Control(kIdStart));
+            ASSERT_TRUE(WaitFor([&] { return !window->IsRunning(); }));
+            uitest::ProcessEvents();
+            ranToTheFailure = ButtonsEnabled(*window);
+            c.end(window);
+            EXPECT_FALSE(window->isVisible());
+        });
+        EXPECT_EQ(UpdaterApp().InitInstance(m_options), 0);
+        ASSERT_GT(pid, 0) << "the stand-in never ran";
+        EXPECT_TRUE(ranToTheFailure);
+        EXPECT_EQ(m_script->Count(platform::ui::ModalKind::MessageBox), 1);
+        EXPECT_EQ(Boxes().value(1), kUpgradeFailedText); // after the window itself
+        // Gone and reaped: a zombie would still take the signal.
+        const bool gone = ::kill(pid, 0) != 0 && errno == ESRCH;
+        EXPECT_TRUE(gone) << "the patch program " << pid << " outlived UpDate";
+        if (!gone)
+            ::kill(pid, SIGKILL);
+    }
 }
 
 TEST_F(PatchResultTest, PatchProgramThatCannotStart)

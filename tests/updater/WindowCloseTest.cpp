@@ -10,6 +10,10 @@
 #include <QElapsedTimer>
 #include <QWindow>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace updatertest {
 namespace {
 
@@ -24,9 +28,11 @@ void CloseAsTheWindowSystemDoes(QWidget* window)
 }
 
 // The window's close once `ready` holds, during a run started with "开始升级", through the
-// program as it runs (UpdaterApp). `sinceClose` is started at the close.
+// program as it runs (UpdaterApp). `sinceClose` is started at the close; `closed` runs right
+// after it.
 struct CloseDuringRun {
     std::function<bool()> ready;
+    std::function<void()> closed;
     QElapsedTimer sinceClose;
     UpdaterDialog* window = nullptr;
 
@@ -34,6 +40,8 @@ struct CloseDuringRun {
     {
         sinceClose.start();
         CloseAsTheWindowSystemDoes(window);
+        if (closed)
+            closed();
     }
     // The responder of the program's window.
     void Run(uitest::ModalContext& m)
@@ -66,6 +74,57 @@ TEST_F(WindowCloseTest, ACloseWhileTheVersionRequestWaitsEndsTheRunAtOnce)
     EXPECT_EQ(m_double.RequestCount(), 1);
     EXPECT_EQ(m_script->Count(platform::ui::ModalKind::MessageBox), 0);
     EXPECT_FALSE(QFile::exists(CacheFolder() + "/Quillet/smsdownloads.rar"));
+}
+
+// The package's one large entry is being unpacked when the window is closed: the unpacking stops
+// at its next block of data and takes away what it wrote, the package goes, the installation
+// stays as it was, and the program ends. What was written after the close is read from the
+// unpacked file itself, held open from before the close: its last size once the program ended.
+TEST_F(WindowCloseTest, ACloseWhileALargeEntryIsUnpackedStopsTheUnpackingAtItsNextBlock)
+{
+    MakeInstall();
+    constexpr qint64 kEntryBytes = qint64(256) << 20;
+    // libarchive hands a stored entry over in blocks of its read size (64 KiB); the margin covers
+    // any block size it may choose.
+    constexpr qint64 kOneBlock = qint64(1) << 20;
+    const QString big = Scratch() + "/big.bin";
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(kEntryBytes)); // holes: made at once
+    }
+    const QString package = Scratch() + "/big.rar";
+    ASSERT_TRUE(archivefixtures::WriteRar(package, GoodPackage("2.0.0.5", {CopyEntry("lib/big.bin", big)})));
+    QFile::remove(big);
+    m_double.ServeFileFrom("/big.rar", package);
+    AnswerVersion("2.0.0.5", m_double.Url("/big.rar"));
+    const auto before = InstallSnapshot();
+
+    const QByteArray unpacked = QFile::encodeName(CacheFolder() + "/Quillet/smsdownloads/lib/big.bin");
+    int fd = -1;
+    qint64 writtenAtClose = -1;
+    const auto writtenNow = [&fd] {
+        struct stat st {};
+        return ::fstat(fd, &st) == 0 ? qint64(st.st_size) : qint64(-1);
+    };
+    CloseDuringRun close;
+    close.ready = [&] {
+        fd = ::open(unpacked.constData(), O_RDONLY | O_CLOEXEC);
+        return fd >= 0;
+    };
+    close.closed = [&] { writtenAtClose = writtenNow(); };
+    m_script->Then([&](uitest::ModalContext& m) { close.Run(m); });
+    EXPECT_EQ(UpdaterApp().InitInstance(m_options), 0);
+    ASSERT_GE(fd, 0) << "the entry was never unpacked";
+    const qint64 written = writtenNow();
+    ::close(fd);
+    ASSERT_LT(writtenAtClose, kEntryBytes) << "the close came after the entry was unpacked";
+    EXPECT_LE(written - writtenAtClose, kOneBlock)
+        << written << " bytes written, " << writtenAtClose << " at the close";
+    EXPECT_FALSE(QFile::exists(QFile::decodeName(unpacked)));
+    EXPECT_FALSE(QFile::exists(CacheFolder() + "/Quillet/smsdownloads"));
+    EXPECT_FALSE(QFile::exists(CacheFolder() + "/Quillet/smsdownloads.rar"));
+    EXPECT_TRUE(InstallSnapshot() == before);
+    EXPECT_EQ(m_script->Count(platform::ui::ModalKind::MessageBox), 0);
 }
 
 // From the replacement on the close is refused: the swap and the patch program's result run to
