@@ -10,6 +10,7 @@
 #include "shell/dialogs/ImportFileCheck.h"
 #include "shell/dialogs/ImportFileReads.h"
 #include "shell/dialogs/PopupPlacement.h"
+#include "shell/dialogs/SheetPreviewRows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -129,25 +130,6 @@ const QString& ExcelImportRow::Col(int index) const
 {
     return this->*kColumnMembers.at(size_t(index));
 }
-
-// ---- the preview's rows -------------------------------------------------------------------------
-
-// A sheet's rows as the preview shows them: "序号" counting from 1, then the cells, an empty one
-// as " ". The list asks only for the rows it paints, so a big sheet is not copied cell by cell.
-class SheetPreviewRows : public shell::ListRowSource {
-public:
-    explicit SheetPreviewRows(platform::sheet::SheetRows read) : rows(std::move(read)) {}
-    int RowCount() const override { return int(rows.RowCount()); }
-    QString Text(int row, int column) const override
-    {
-        if (column == 0)
-            return QString::number(row + 1);
-        QString cell = column <= rows.columnCount ? rows.Cell(size_t(row), column - 1) : QString();
-        return cell.isEmpty() ? QStringLiteral(" ") : cell;
-    }
-
-    const platform::sheet::SheetRows rows;
-};
 
 // ---- the dialog ----------------------------------------------------------------------------------
 
@@ -370,7 +352,9 @@ void CSmsExcelImportDlg::ShowPreview(platform::sheet::SheetRows rows)
         for (int column = 0; column < rows.columnCount; ++column)
             m_vecColumnNames << shell::ImportColumnTitle(column);
     }
-    m_preview = std::make_shared<const SheetPreviewRows>(std::move(rows));
+    // The preview counts the rows ("序号") before the cells and shows an empty cell as " ".
+    m_preview = std::make_shared<const shell::SheetPreviewRows>(
+        std::make_shared<const platform::sheet::SheetRows>(std::move(rows)), QStringLiteral(" "), true);
     if (!m_listPreview)
         return;
     CRSListCtrl& list = *m_listPreview;
@@ -387,16 +371,16 @@ void CSmsExcelImportDlg::ShowPreview(platform::sheet::SheetRows rows)
 
 QString CSmsExcelImportDlg::Cell(qsizetype row, int column) const
 {
-    if (!m_preview || row < 0 || size_t(row) >= m_preview->rows.RowCount() || column < 0)
+    if (!m_preview || row < 0 || size_t(row) >= m_preview->Rows().RowCount() || column < 0)
         return QString();
     if (column == 0)
         return QString::number(row + 1);
-    if (column > m_preview->rows.columnCount)
+    if (column > m_preview->Rows().columnCount)
         return QString();
     // Most cells need no trimming: they are handed out sharing the rows' text, not copied.
-    const QStringView cell = m_preview->rows.CellView(size_t(row), column - 1);
+    const QStringView cell = m_preview->Rows().CellView(size_t(row), column - 1);
     const QStringView trimmed = cell.trimmed();
-    return trimmed.size() == cell.size() ? m_preview->rows.Cell(size_t(row), column - 1) : trimmed.toString();
+    return trimmed.size() == cell.size() ? m_preview->Rows().Cell(size_t(row), column - 1) : trimmed.toString();
 }
 
 void CSmsExcelImportDlg::ClearResults()
@@ -422,7 +406,7 @@ int CSmsExcelImportDlg::ConfirmExcelImport(SkinControl*, intptr_t, intptr_t)
         return 0;
     }
     // Only the preview's rows can give anything.
-    const qsizetype previewRows = m_preview ? qsizetype(m_preview->rows.RowCount()) : 0;
+    const qsizetype previewRows = m_preview ? qsizetype(m_preview->Rows().RowCount()) : 0;
     const NamedRows rows = RowsNamedByBoxes(ComboText(kFirstRowCombo), ComboText(kLastRowCombo), previewRows);
     if (!rows.refusal.isEmpty()) {
         ShowOneButtonMessage(GetHwnd(), rows.refusal);

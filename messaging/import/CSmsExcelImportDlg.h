@@ -16,6 +16,7 @@
 #include "shell/dialogs/CNoActiveWnd.h"
 #include "shell/dialogs/ImportFileReads.h"
 #include "shell/dialogs/MsgDlgEnvironment.h"
+#include "shell/dialogs/SheetPreviewRows.h"
 
 #include <QPointer>
 #include <QString>
@@ -25,8 +26,6 @@
 #include <vector>
 
 namespace messaging {
-
-class SheetPreviewRows;
 
 // One accepted spreadsheet row kept for the personalised page: the trimmed cells of columns A to
 // Z (empty past the sheet's last column) and the row's number after the half-width conversion.
@@ -107,7 +106,7 @@ private:
 
     // The rows the preview shows, as read: the list serves them from here and the confirmation
     // reads them, not the list's cells. Null while nothing is previewed.
-    std::shared_ptr<const SheetPreviewRows> m_preview;
+    std::shared_ptr<const shell::SheetPreviewRows> m_preview;
 };
 
 } // namespace messaging
