@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace platform::sheet {
@@ -95,20 +96,27 @@ bool SheetRowsReceiver::Refuse(Status why)
 
 SheetRowsReceiver::Status SheetRowsReceiver::Receive(QIODevice& in)
 {
-    while (m_status == Status::Receiving) {
-        if (m_partGot == m_partBytes) {
-            if (!PartArrived())
+    // The buffers grow only with bytes that have arrived, but a workbook large enough to allow a
+    // long answer could still take more memory than there is: that answer is refused, not the
+    // client ended.
+    try {
+        while (m_status == Status::Receiving) {
+            if (m_partGot == m_partBytes) {
+                if (!PartArrived())
+                    break;
+                continue;
+            }
+            char* to = nullptr;
+            const qint64 room = std::min<quint64>(quint64(Room(&to)), m_partBytes - m_partGot);
+            const qint64 got = in.read(to, room);
+            if (got <= 0)
                 break;
-            continue;
+            m_partGot += quint64(got);
+            if (!Arrived(got))
+                break;
         }
-        char* to = nullptr;
-        const qint64 room = std::min<quint64>(quint64(Room(&to)), m_partBytes - m_partGot);
-        const qint64 got = in.read(to, room);
-        if (got <= 0)
-            break;
-        m_partGot += quint64(got);
-        if (!Arrived(got))
-            break;
+    } catch (const std::bad_alloc&) {
+        Refuse(Status::TooLarge);
     }
     if (m_status == Status::Done && in.bytesAvailable() > 0)
         Refuse(Status::Garbled);
