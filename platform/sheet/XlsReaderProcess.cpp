@@ -1,15 +1,15 @@
 #include "platform/sheet/XlsReaderProcess.h"
 
 #include "core/util/ProgramPaths.h"
+#include "platform/sheet/ReadCancel.h"
 #include "platform/sheet/XlsWorkbook.h"
 
 #include <QDataStream>
-#include <QEventLoop>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QtEndian>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,8 +26,6 @@ namespace {
 // The answer's first word, so that stray output is never taken for one.
 constexpr quint32 kAnswerMagic = 0x51584c53; // "QXLS"
 enum class Answer : quint8 { Failed = 0, Sheets = 1, Rows = 2 };
-
-thread_local XlsReadControl* t_readControl = nullptr;
 
 std::mutex g_programMutex;
 QString g_program; // guarded by g_programMutex; empty: the one in the program folder
@@ -47,6 +45,29 @@ QString ReaderProgram()
             return g_program;
     }
     return core::JoinPath(core::ProgramFolder(), QLatin1String(kXlsReaderProgram));
+}
+
+// How often a reader's wait looks whether its read was given up.
+constexpr int kCancelLookMs = 20;
+
+enum class ReaderEnd { Finished, Cancelled, TimedOut };
+
+// Waits for the reader in short slices, so that a given-up read (ReadCancel.h) is seen at once,
+// and no longer than `timeoutMs` in all. The wait polls the reader's pipes itself: it needs no
+// event loop, and none in the thread either (QProcess watches its pipes with socket notifiers
+// only in a thread that has an event dispatcher, which an import's reading thread has not).
+ReaderEnd WaitForReader(QProcess& process, int timeoutMs)
+{
+    const QDeadlineTimer limit(timeoutMs);
+    for (;;) {
+        if (ReadCancelled())
+            return ReaderEnd::Cancelled;
+        const int slice = int(std::min<qint64>(kCancelLookMs, limit.remainingTime()));
+        if (process.waitForFinished(slice) || process.state() == QProcess::NotRunning)
+            return ReaderEnd::Finished;
+        if (limit.hasExpired())
+            return ReaderEnd::TimedOut;
+    }
 }
 
 QDataStream& Versioned(QDataStream& stream)
@@ -83,7 +104,7 @@ bool CutAnswer(QString* error)
 // `rows` as they arrive; any other answer's body, past the magic word and the kind, into `body`.
 bool RunReader(const QStringList& args, Answer expected, QByteArray* body, SheetRows* rows, QString* error)
 {
-    if (t_readControl && t_readControl->IsCancelled()) {
+    if (ReadCancelled()) {
         *error = QStringLiteral("cannot read the file: the read was cancelled");
         return false;
     }
@@ -134,13 +155,11 @@ bool RunReader(const QStringList& args, Answer expected, QByteArray* body, Sheet
         return false;
     }
     const int timeoutMs = ReaderTimeoutMs();
-    XlsReadControl* control = t_readControl;
-    const bool finished = control ? control->WaitForReader(process, timeoutMs)
-                                  : process.waitForFinished(timeoutMs) || process.state() == QProcess::NotRunning;
-    if (!finished) {
+    const ReaderEnd end = WaitForReader(process, timeoutMs);
+    if (end != ReaderEnd::Finished) {
         process.kill();
         process.waitForFinished(-1);
-        *error = control && control->IsCancelled()
+        *error = end == ReaderEnd::Cancelled
                      ? QStringLiteral("cannot read the file: the read was cancelled")
                      : QStringLiteral("cannot read the file: the reader gave no answer within %1 ms and was ended")
                            .arg(timeoutMs);
@@ -243,43 +262,6 @@ qint64 XlsShortAnswerCeiling(qint64 workbookSize)
 {
     // The head, the count, and per name its length and UTF-16.
     return kXlsShortAnswerFloor + kAnswerHeadBytes + 4 + XlsMaxSheets(workbookSize) * (4 + kMaxXlsSheetNameLength * 2);
-}
-
-void XlsReadControl::Cancel()
-{
-    m_cancelled = true;
-    if (m_running)
-        m_running->kill();
-}
-
-bool XlsReadControl::WaitForReader(QProcess& process, int timeoutMs)
-{
-    if (m_cancelled)
-        return false;
-    // The process's end and the time limit each end the loop; so does Cancel, by the kill.
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    limit.start(timeoutMs);
-    m_running = &process;
-    if (process.state() != QProcess::NotRunning)
-        loop.exec();
-    m_running = nullptr;
-    // The loop also ends when the application leaves its loops (exit): the reader counts as
-    // unfinished then and is ended.
-    return !m_cancelled && process.state() == QProcess::NotRunning;
-}
-
-ScopedXlsReadControl::ScopedXlsReadControl(XlsReadControl& control) : m_previous(t_readControl)
-{
-    t_readControl = &control;
-}
-
-ScopedXlsReadControl::~ScopedXlsReadControl()
-{
-    t_readControl = m_previous;
 }
 
 void SetXlsReaderProgram(const QString& path)

@@ -8,14 +8,17 @@
 // record (a QDataStream head; a sheet's rows follow as SheetRowsAnswer.h has them) and exits 0;
 // any other end (a crash, a signal, an abort by a sanitizer, a cut, garbled or oversized answer)
 // is a failed read. The client takes a sheet's rows as they arrive, into the rows it keeps.
+//
+// The calling thread starts the reader and waits for it, any thread (one Qt did not start too).
+// While a read's cancel flag is current on that thread (ReadCancel.h: an import's reading
+// thread), the wait looks at the flag every few milliseconds and a given-up read ends the reader
+// at once.
 #include "platform/sheet/SheetRowsAnswer.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-
-class QProcess;
 
 namespace platform::sheet {
 
@@ -76,35 +79,6 @@ bool ListXlsSheets(const QString& path, QStringList& names, QString* error);
 
 // The cells of one worksheet as text (see XlsWorkbook::ReadRows), read by the reader program.
 bool ReadXlsSheet(const QString& path, unsigned sheetIndex, SheetRows& rows, QString* error);
-
-// A read that a window runs while it goes on serving its events (the busy dialog's loop). While
-// one is current on the calling thread (ScopedXlsReadControl), a reader program is waited for in
-// a local event loop instead of blocking the thread, and Cancel ends the running reader at once;
-// a cancelled read fails every reader run that follows in it. One thread only: the one reading.
-class XlsReadControl {
-public:
-    void Cancel();
-    bool IsCancelled() const { return m_cancelled; }
-
-    // The reader program's wait: true when it finished before the time limit or a cancel.
-    bool WaitForReader(QProcess& process, int timeoutMs);
-
-private:
-    QProcess* m_running = nullptr;
-    bool m_cancelled = false;
-};
-
-// Makes `control` the current read of this thread for the scope.
-class ScopedXlsReadControl {
-public:
-    explicit ScopedXlsReadControl(XlsReadControl& control);
-    ~ScopedXlsReadControl();
-    ScopedXlsReadControl(const ScopedXlsReadControl&) = delete;
-    ScopedXlsReadControl& operator=(const ScopedXlsReadControl&) = delete;
-
-private:
-    XlsReadControl* m_previous;
-};
 
 // Runs another reader program in place of <program folder>/XlsReader (tests, whose binaries do
 // not live in the client's folder). An empty path restores the default.

@@ -123,7 +123,7 @@ int ClientApp::ExitInstance()
     JoinAbandonedTaskThreads();
     // A given-up import read may wait in the system for ever (a stalled network folder): it is
     // waited for a bounded time only (see GivenUpReads.h).
-    LeaveGivenUpReads();
+    const int readsLeft = LeaveGivenUpReads();
     StopVersionCheckThreads();
     SetMainWindow(nullptr);
     // A main-window object that never got a window (or lost it without deleting itself).
@@ -134,6 +134,10 @@ int ClientApp::ExitInstance()
         m_pSkinStyle = nullptr;
     }
     ReleaseDatabaseConnection();
+    // A read left waiting may wake at any moment: the process ends here, with nothing it may
+    // touch (the log's state, Qt's) freed under it by the exit's destructors.
+    if (readsLeft > 0)
+        EndLeavingGivenUpReads(0);
     return 0;
 }
 

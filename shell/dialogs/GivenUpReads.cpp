@@ -2,6 +2,8 @@
 
 #include "core/log/Logger.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -93,6 +95,12 @@ int LeaveGivenUpReads(std::chrono::milliseconds wait)
 int GivenUpReadCount()
 {
     return Reads().Count();
+}
+
+void EndLeavingGivenUpReads(int status)
+{
+    std::fflush(nullptr);
+    std::quick_exit(status);
 }
 
 } // namespace shell

@@ -1,10 +1,12 @@
 #pragma once
 // Import reads given up while they still run: 取消 on a read that waits in the system (a file on
 // a stalled network folder, a device) leaves its thread behind. The program's exit waits for such
-// reads a bounded time and then ends without them. That is safe because a read touches no widget
-// and no database (it reads the file into memory its own thread owns) and its result is dropped:
-// once given up it posts nothing back either, so a read still waiting when the process ends is
-// simply ended with it.
+// reads a bounded time and then ends without them. A read touches no widget and no database (it
+// reads the file into memory its own thread owns) and its result is dropped: once given up it
+// posts nothing back either. But a read still waiting may wake at any moment and go on through
+// the readers, the log and Qt's own state, so once reads are left the process ends at once
+// (EndLeavingGivenUpReads) instead of running the exit's destructors, which free that state
+// under it.
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -37,5 +39,10 @@ void AdoptGivenUpRead(std::thread thread, std::shared_ptr<ReadEnd> end);
 int LeaveGivenUpReads(std::chrono::milliseconds wait = kGivenUpReadExitWait);
 
 int GivenUpReadCount();
+
+// Ends the process with `status` and without its exit handlers and static destructors (handlers
+// registered with at_quick_exit still run): the end of a program that left given-up reads. What
+// it must close (the database, its windows) is closed before; standard streams are flushed here.
+[[noreturn]] void EndLeavingGivenUpReads(int status);
 
 } // namespace shell

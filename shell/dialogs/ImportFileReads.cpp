@@ -3,7 +3,6 @@
 #include "core/log/Logger.h"
 #include "platform/sheet/ReadCancel.h"
 #include "platform/sheet/SheetReader.h"
-#include "platform/sheet/XlsReaderProcess.h"
 #include "platform/ui/Marshal.h"
 #include "shell/dialogs/CProgressGifDlg.h"
 #include "shell/dialogs/GivenUpReads.h"
@@ -25,30 +24,6 @@ namespace {
 
 using platform::sheet::SheetFileKind;
 
-// Reads an .xls file inside the busy dialog's loop over `owner`: the reader program is waited for
-// in a local loop, and 取消 ends it. False when the user cancelled.
-bool RunXlsRead(QWidget* owner, const std::function<void()>& read)
-{
-    platform::sheet::XlsReadControl control;
-    CProgressGifDlg busy(owner);
-    busy.OfferCancel([&control] { control.Cancel(); });
-    busy.ArmClose();
-    bool started = false;
-    const auto work = [&] {
-        if (std::exchange(started, true))
-            return;
-        const platform::sheet::ScopedXlsReadControl scope(control);
-        read();
-        busy.CloseBusy();
-    };
-    // Queued: it runs in the dialog's loop, once the dialog shows.
-    QMetaObject::invokeMethod(&busy, work, Qt::QueuedConnection);
-    busy.RunModal(QString::fromUtf16(kBusyGifLoading));
-    // A modal runner that ran no loop (a scripted one) leaves the read to be done here.
-    work();
-    return !control.IsCancelled();
-}
-
 // What a read on its own thread shares with the window's thread.
 struct ThreadRead {
     std::atomic<bool> cancelled{false};
@@ -58,9 +33,10 @@ struct ThreadRead {
     quint64 run = 0;
 };
 
-// Reads a file on a thread of its own while the busy dialog's loop runs over `owner`. `read`
-// must own what it writes: after 取消 it may go on past this call. True when the read ended and
-// was not cancelled; only then may its results be used.
+// Reads a file on a thread of its own while the busy dialog's loop runs over `owner`: every look
+// at the file, its kind included, is made there, so a file that stops answering holds only that
+// thread. `read` must own what it writes: after 取消 it may go on past this call. True when the
+// read ended and was not cancelled; only then may its results be used.
 bool RunThreadRead(QWidget* owner, const std::function<void()>& read)
 {
     const auto state = std::make_shared<ThreadRead>();
@@ -108,15 +84,6 @@ bool RunThreadRead(QWidget* owner, const std::function<void()>& read)
     return !state->cancelled;
 }
 
-// Runs `read` under the busy dialog over `owner` as the file's kind wants it. False when the
-// user cancelled; `read` must own what it writes (see RunThreadRead).
-bool RunRead(QWidget* owner, const QString& path, const std::function<void()>& read)
-{
-    if (platform::sheet::DetectSheetFileKind(path) == SheetFileKind::Xls)
-        return RunXlsRead(owner, read);
-    return RunThreadRead(owner, read);
-}
-
 ImportRead ReadOutcome(bool ok, bool cancelled, QString message)
 {
     if (cancelled)
@@ -138,7 +105,7 @@ QString FailureMessage(const QString& path, const QString& readerMessage)
                                                                            : platform::sheet::UnreadableWorkbookMessage();
 }
 
-// Reads one sheet's rows (inside a run of RunRead); the outcome is settled after the run.
+// Reads one sheet's rows (inside a run of RunThreadRead); the outcome is settled after the run.
 void ReadRows(const QString& path, const QString& sheet, ImportSheetRows& result)
 {
     QString tooLarge; // set for a workbook too large to read
@@ -164,7 +131,7 @@ ImportFileSheets ListImportFile(QWidget* owner, const QString& path)
         ImportFileSheets file;
     };
     const auto out = std::make_shared<Listing>();
-    const bool done = RunRead(owner, path, [out, path] {
+    const bool done = RunThreadRead(owner, [out, path] {
         QStringList columns;
         out->listed = platform::sheet::ListSheets(out->file.sheets, columns, path);
         if (!out->listed.ok)
@@ -191,7 +158,7 @@ ImportFileSheets ListImportFile(QWidget* owner, const QString& path)
 ImportSheetRows ReadImportSheet(QWidget* owner, const QString& path, const QString& sheet)
 {
     const auto out = std::make_shared<ImportSheetRows>();
-    const bool done = RunRead(owner, path, [out, path, sheet] { ReadRows(path, sheet, *out); });
+    const bool done = RunThreadRead(owner, [out, path, sheet] { ReadRows(path, sheet, *out); });
     ImportSheetRows result;
     if (done)
         result = std::move(*out);

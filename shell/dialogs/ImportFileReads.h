@@ -1,13 +1,15 @@
 #pragma once
 // How the spreadsheet import dialogs read the chosen file (platform/sheet) from their window.
-// Every read runs while the busy dialog's modal loop runs over the window, with a "取消" button:
-// the window goes on being drawn and its timers fire while the file is read, and 取消 (or a
-// close of the busy dialog) gives the read up at once and leaves nothing of it. A file that the
-// reader program reads (.xls) is waited for in that loop and 取消 ends the program; .xlsx and
-// CSV files are read on a thread of their own, which is told to stop on 取消 (a read that does
-// not stop at once is left to end by itself, its result dropped; the program's exit waits for it
-// a bounded time, see GivenUpReads.h). The readers open only plain files, without waiting on a
-// FIFO; a read that fails because the file is gone says so ("文件［…］不存在，请重新选择！").
+// Every read runs on a thread of its own while the busy dialog's modal loop runs over the window,
+// with a "取消" button: the window goes on being drawn and its timers fire while the file is
+// read, and 取消 (or a close of the busy dialog) gives the read up at once and leaves nothing of
+// it. Nothing of the file is looked at on the window's thread, not even its kind, so a file on a
+// folder that stops answering holds the reading thread only. The thread is told to stop on 取消:
+// an .xls file's reader program, started and waited for there, is ended at once; a read that does
+// not stop at once (one waiting in the system) is left to end by itself, its result dropped; the
+// program's exit waits for it a bounded time, see GivenUpReads.h. The readers open only plain
+// files, without waiting on a FIFO; a read that fails because the file is gone says so
+// ("文件［…］不存在，请重新选择！").
 #include "platform/sheet/SheetRows.h"
 
 #include <QString>

@@ -33,8 +33,11 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
+
+#include <unistd.h>
 
 using abtest::AddressBookPageTest;
 using uitest::ModalContext;
@@ -737,6 +740,45 @@ wb.save(sys.argv[1])
     EXPECT_EQ(offered, QList<QStringList>(3, {"名单$", "其他$"}));
     EXPECT_TRUE(BoxTexts().isEmpty());
     EXPECT_EQ(Query("SELECT GID, M_Name, M_Handset FROM Msg ORDER BY ID"), "1|甲|13900000091\n1|乙|13900000092");
+}
+
+// A workbook on a network folder that stops answering once its sheets were listed: a sheet picked
+// by mouse is read under the busy dialog (nothing of the file is looked at on the window's
+// thread), and 取消 or the window system's close gives the read up, for an .xls and an .xlsx
+// file. In a process of its own, which an alarm ends should the window's thread wait on the file.
+TEST_F(ContactTransferTest, AWorkbookThatStopsAnsweringOnceListedIsGivenUpUnderTheBusyDialog)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("xls") && QDir(m_dir.path()).mkpath("xlsx"));
+    const QString xls = m_dir.filePath("xls/two.xls");
+    const auto made = testsupport::RunPython(QStringLiteral(R"PY(
+import sys, xlwt
+wb = xlwt.Workbook(); wb.add_sheet("名单").write(0, 1, "13900000091"); wb.add_sheet("其他")
+wb.save(sys.argv[1])
+)PY"),
+                                             {xls});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const QString xlsx = m_dir.filePath("xlsx/two.xlsx");
+    MakeXlsx(xlsx, {{"名单", {{"甲", "13900000092"}}}, {"其他", {}}});
+    if (!testsupport::CanMountStalledFolder(m_dir.filePath("xls")))
+        GTEST_SKIP() << "no FUSE mount can be made on this machine";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::alarm(60);
+            if (!MakeAndOpen())
+                std::_Exit(2);
+            QStringList faults;
+            Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
+                        const uitest::SheetControls controls{"edit_filepath_xlsimport",
+                                                             "combobox_addrselecttable_xlsimport"};
+                        for (const QString& book : {xls, xlsx})
+                            faults << uitest::GiveUpStalledSheetReads(m, m_script, controls,
+                                                                      "btn_addrselectfile_xlsimport", book);
+                        m.MouseClick("btn_closewin");
+                    }});
+            uitest::ExitWithFaults(faults);
+        },
+        ::testing::ExitedWithCode(0), "every read was given up");
 }
 
 // A FIFO where the user picks a spreadsheet is refused when it is chosen, whatever its name:

@@ -16,6 +16,7 @@
 #include "uisupport/PopupRows.h"
 #include "core/util/FileChoice.h"
 
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -23,6 +24,8 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+
+#include <unistd.h>
 
 namespace sendtest {
 namespace {
@@ -600,6 +603,41 @@ wb.save(sys.argv[1])
     EXPECT_EQ(offered, QList<QStringList>(3, {"Sheet1$", "Sheet2$"}));
     EXPECT_TRUE(BoxTexts().isEmpty());
     EXPECT_EQ(Numbers(), QStringList({"13812345678", "13812345679"}));
+}
+
+// A workbook on a network folder that stops answering once its sheets were listed: a sheet picked
+// by mouse is read under the busy dialog (nothing of the file is looked at on the window's
+// thread), and 取消 or the window system's close gives the read up, for an .xls and an .xlsx
+// file. In a process of its own, which an alarm ends should the window's thread wait on the file.
+TEST_F(ExcelImport, AWorkbookThatStopsAnsweringOnceListedIsGivenUpUnderTheBusyDialog)
+{
+    ASSERT_TRUE(QDir(m_files.path()).mkpath("xls") && QDir(m_files.path()).mkpath("xlsx"));
+    const QString xls = Make("xls/book.xls", R"(
+import sys, xlwt
+wb = xlwt.Workbook(); wb.add_sheet("Sheet1").write(0, 0, "13812345678"); wb.add_sheet("Sheet2")
+wb.save(sys.argv[1])
+)");
+    const QString xlsx = Make("xlsx/book.xlsx", R"(
+import sys, openpyxl
+wb = openpyxl.Workbook(); wb.active.title = "Sheet1"; wb.active["A1"] = "13812345678"; wb.create_sheet("Sheet2")
+wb.save(sys.argv[1])
+)");
+    if (!testsupport::CanMountStalledFolder(m_files.filePath("xls")))
+        GTEST_SKIP() << "no FUSE mount can be made on this machine";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::alarm(60);
+            QStringList faults;
+            CSmsExcelImportDlg dlg(0, 0);
+            Run(dlg, [&](ModalContext& m) {
+                const uitest::SheetControls controls{"edit_filepath_xlsimport", "combobox_selecttable_xlsimport"};
+                for (const QString& book : {xls, xlsx})
+                    faults << uitest::GiveUpStalledSheetReads(m, m_script, controls, "btn_selectfile_xlsimport", book);
+            });
+            uitest::ExitWithFaults(faults);
+        },
+        ::testing::ExitedWithCode(0), "every read was given up");
 }
 
 // A FIFO where the user picks a spreadsheet is refused when it is chosen, whatever its name:

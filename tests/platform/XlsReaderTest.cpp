@@ -2,6 +2,7 @@
 #include "SheetTestSupport.h"
 #include "support/HeapInUse.h"
 #include "support/XlsRecordPatch.h"
+#include "platform/sheet/ReadCancel.h"
 #include "platform/sheet/SheetReader.h"
 #include "platform/sheet/XlsReaderProcess.h"
 #include "platform/sheet/XlsWorkbook.h"
@@ -13,6 +14,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cstring>
 #include <initializer_list>
 #include <map>
@@ -410,8 +412,8 @@ TEST_F(XlsReaderTest, ReaderThatCrashesOrAnswersBadlyIsAFailedRead)
 }
 
 // A reader that answers a listing far longer than a workbook of a few kilobytes can need is ended
-// before the client has read it all, whether the client waits in a window's loop or in place, and the user
-// is told the workbook is too large.
+// before the client has read it all, whether or not a read's cancel flag is current (as on an
+// import's reading thread, whose wait looks at it), and the user is told the workbook is too large.
 TEST_F(XlsReaderTest, AnAnswerLargerThanTheWorkbookCanNeedEndsTheReader)
 {
     const QString good = MakeWithPython("good.xls", QString::fromUtf8(kXlwtBook));
@@ -421,12 +423,12 @@ TEST_F(XlsReaderTest, AnAnswerLargerThanTheWorkbookCanNeedEndsTheReader)
     platform::sheet::SetXlsReaderProgram(reader);
     const qint64 ceiling = XlsShortAnswerCeiling(QFileInfo(good).size());
     const QString logged = QLatin1String(kXlsTooLargeError) + QStringLiteral(": its answer passed %1 bytes").arg(ceiling);
-    for (const bool inAWindowsLoop : {false, true}) {
-        SCOPED_TRACE(inAWindowsLoop ? "in a window's loop" : "in place");
-        XlsReadControl control;
-        std::optional<ScopedXlsReadControl> scope;
-        if (inAWindowsLoop)
-            scope.emplace(control);
+    for (const bool cancellable : {false, true}) {
+        SCOPED_TRACE(cancellable ? "with a cancel flag" : "without one");
+        const std::atomic<bool> notCancelled{false};
+        std::optional<ScopedReadCancel> scope;
+        if (cancellable)
+            scope.emplace(notCancelled);
         QStringList sheets, columns;
         EXPECT_EQ(SetXlsxVectorListInfo(sheets, columns, good).message, TooLargeWorkbookMessage());
         EXPECT_TRUE(sheets.isEmpty());

@@ -18,21 +18,66 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
+#include <utility>
 
-#include <sys/mount.h>
+#include <dirent.h>
 #include <unistd.h>
 
 namespace {
 
-// 取消 on the read of the stalled file closes the busy dialog; the exit then waits for that read
-// no longer than its bound and the process ends with the read still waiting.
-TEST(GivenUpReadExit, AReadThatNeverReturnsHoldsTheExitNoLongerThanItsBound)
+// The stalled folder's device in the test's child process, once mounted.
+int g_stalledServer = -1;
+std::chrono::steady_clock::time_point g_exitBegan;
+
+// The process's threads; counted without Qt, whose state the exit has freed when it is asked.
+int ThreadCount()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // LeakSanitizer's check at the process's end stops every thread first, and a thread in a file
-    // request that is never answered cannot be stopped: the check would wait for ever.
-    GTEST_SKIP() << "the leak check at exit cannot stop a thread held in a stalled file request";
-#endif
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks)
+        return 0;
+    int count = 0;
+    while (const dirent* entry = ::readdir(tasks))
+        count += entry->d_name[0] != '.' ? 1 : 0;
+    ::closedir(tasks);
+    return count;
+}
+
+// The folder's server going away while the process's exit runs its handlers: the given-up read
+// fails then and goes on as a failed read does (it logs, says the file is gone). Waits, a
+// bounded time, for its thread to end.
+void ReleaseStalledReadAtExit()
+{
+    if (g_stalledServer < 0)
+        return;
+    const int threads = ThreadCount();
+    ::close(std::exchange(g_stalledServer, -1));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ThreadCount() >= threads && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// Registered before main, so it runs after the handlers and static destructors registered
+// since (the log's state, Qt's): whatever those free is freed by the time the read wakes.
+const int g_releaseRegistered = std::atexit(ReleaseStalledReadAtExit);
+
+// How long the exit took, and whether that is within the bound and what a busy machine may add.
+void ReportExitTime()
+{
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_exitBegan);
+    std::fprintf(stderr, "the exit took %lld ms\n", static_cast<long long>(took.count()));
+    if (took >= shell::kGivenUpReadExitWait + std::chrono::seconds(5))
+        std::_Exit(4);
+}
+
+// 取消 on the read of the stalled file closes the busy dialog; the exit then waits for that read
+// no longer than its bound and the process ends with the read still waiting. The read is
+// released during the exit's handlers (a server that goes away as the process ends): it must
+// touch nothing the exit frees, which a heap use after free shows under AddressSanitizer.
+TEST(GivenUpReadExit, AReadThatNeverReturnsHoldsTheExitNoLongerThanItsBoundAndOutlivesNothing)
+{
+    ASSERT_EQ(g_releaseRegistered, 0);
     QTemporaryDir dir;
     const QString stalled = dir.filePath("network");
     ASSERT_TRUE(QDir().mkpath(stalled));
@@ -43,8 +88,9 @@ TEST(GivenUpReadExit, AReadThatNeverReturnsHoldsTheExitNoLongerThanItsBound)
         {
             // An exit held for ever ends here, and the test fails.
             ::alarm(30);
-            if (!testsupport::MountStalledFolder(stalled))
+            if (!testsupport::MountStalledFolder(stalled, &g_stalledServer))
                 std::_Exit(2);
+            std::at_quick_exit(ReportExitTime);
             uitest::LoadSkin();
             uitest::ModalScript script;
             uitest::CancelledRead read;
@@ -55,16 +101,12 @@ TEST(GivenUpReadExit, AReadThatNeverReturnsHoldsTheExitNoLongerThanItsBound)
             const shell::ImportFileSheets file = shell::ListImportFile(&owner, stalled + "/名单.csv");
             if (!file.listed.cancelled || !read.closed)
                 std::_Exit(3);
-            const auto start = std::chrono::steady_clock::now();
+            g_exitBegan = std::chrono::steady_clock::now();
             shell::ClientApp app;
             app.ExitInstance();
-            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - start);
-            std::fprintf(stderr, "the exit took %lld ms\n", static_cast<long long>(took.count()));
-            ::umount2(QFile::encodeName(stalled).constData(), MNT_DETACH);
-            dir.remove();
-            // The bound, and what a busy machine may add to it.
-            std::exit(took < shell::kGivenUpReadExitWait + std::chrono::seconds(5) ? 0 : 4);
+            // The exit went on as one without reads left would.
+            ReportExitTime();
+            std::exit(0);
         },
         ::testing::ExitedWithCode(0), "the exit took [0-9]+ ms");
 }

@@ -18,9 +18,11 @@
 
 namespace testsupport {
 
-// In the calling thread: mounts the stalled folder at `dir` (an existing empty folder). Async-
-// signal-safe, for a child that has just forked. False when the machine does not let it.
-inline bool MountStalledFolderAt(const char* dir)
+// In the calling thread: mounts the stalled folder at `dir` (an existing folder; what it holds is
+// hidden under the mount). Async-signal-safe, for a child that has just forked. False when the
+// machine does not let it. `server`, when given, gets the mount's device: closing it is the
+// server going away, and every request waiting on the folder then fails.
+inline bool MountStalledFolderAt(const char* dir, int* server = nullptr)
 {
     if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return false;
@@ -31,12 +33,16 @@ inline bool MountStalledFolderAt(const char* dir)
     char options[96];
     std::snprintf(options, sizeof options, "fd=%d,rootmode=40000,user_id=%u,group_id=%u", fuse, unsigned(::getuid()),
                   unsigned(::getgid()));
-    return ::mount("stalled", dir, "fuse", MS_NOSUID | MS_NODEV, options) == 0;
+    if (::mount("stalled", dir, "fuse", MS_NOSUID | MS_NODEV, options) != 0)
+        return false;
+    if (server)
+        *server = fuse;
+    return true;
 }
 
-inline bool MountStalledFolder(const QString& dir)
+inline bool MountStalledFolder(const QString& dir, int* server = nullptr)
 {
-    return MountStalledFolderAt(QFile::encodeName(dir).constData());
+    return MountStalledFolderAt(QFile::encodeName(dir).constData(), server);
 }
 
 // Whether MountStalledFolder works here: tried in a child process that ends at once.

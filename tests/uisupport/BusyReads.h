@@ -57,10 +57,10 @@ inline CancelledRead CancelHangingRead(ModalContext& busy, const QString& pidFil
     return result;
 }
 
-// For a read on a thread of its own: three ticks of a 20 ms timer pass while the busy dialog
-// shows, then 取消 is clicked with the mouse; returns when the busy dialog has closed.
+// For a read whose reader is not watched: three ticks of a 20 ms timer pass while the busy dialog
+// shows, then the read is given up `by` the user; returns when the busy dialog has closed.
 // `readerPid` stays 0; `closed` is false when the dialog closed before 取消 (the read ended).
-inline CancelledRead CancelSlowRead(ModalContext& busy)
+inline CancelledRead CancelSlowRead(ModalContext& busy, CancelBy by = CancelBy::Button)
 {
     CancelledRead result;
     bool cancelled = false;
@@ -70,7 +70,7 @@ inline CancelledRead CancelSlowRead(ModalContext& busy)
             return;
         tick.stop();
         cancelled = true;
-        CancelBusy(busy.Window(), CancelBy::Button);
+        CancelBusy(busy.Window(), by);
     });
     tick.start(20);
     const bool hidden = WaitUntil([&] { return !busy.Window()->isVisible(); }, 30000);
@@ -80,7 +80,9 @@ inline CancelledRead CancelSlowRead(ModalContext& busy)
 }
 
 // Empty when the read ended as cancelled: the window kept ticking while the reader ran, the busy
-// dialog closed and the reader process is gone; else what went wrong.
+// dialog closed and the reader process is gone (ended and reaped by the reading thread, which
+// looks for the cancel every few milliseconds; a second is the bound on a busy machine); else
+// what went wrong.
 inline QString CancelledReadFault(const CancelledRead& read)
 {
     if (read.ticksWhileReading < 3)
@@ -89,7 +91,8 @@ inline QString CancelledReadFault(const CancelledRead& read)
         return QStringLiteral("the busy dialog stayed after 取消");
     if (read.readerPid <= 0)
         return QStringLiteral("the reader never ran");
-    if (::kill(pid_t(read.readerPid), 0) == 0 || errno != ESRCH)
+    const auto gone = [&read] { return ::kill(pid_t(read.readerPid), 0) != 0 && errno == ESRCH; };
+    if (!WaitUntil(gone, 1000))
         return QStringLiteral("the reader still runs");
     return {};
 }
