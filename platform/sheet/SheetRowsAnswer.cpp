@@ -3,9 +3,12 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
+
+#include <sys/mman.h>
 
 namespace platform::sheet {
 
@@ -60,6 +63,18 @@ namespace {
 // A buffer filled as its bytes arrive grows to twice what it holds, by this many elements at least.
 constexpr size_t kGrowthStep = 16384;
 
+// Asks for transparent huge pages for the whole 2 MiB pages inside `bytes` at `data`: a dense
+// sheet's cells and text are hundreds of megabytes written once, and on small pages taking them
+// cost more in page faults than in copying.
+void AdviseHugePages(const void* data, size_t bytes)
+{
+    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHugePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // only advice: a refusal changes nothing
+}
+
 // Makes room in `buffer` for elements to come: twice as many as it holds, never past `total`
 // (allocated exactly, so that a whole part leaves no slack).
 template<typename Buffer>
@@ -68,6 +83,7 @@ void Grow(Buffer& buffer, quint64 total)
     const auto size = buffer.size();
     const auto grown = decltype(size)(std::min<quint64>(total, std::max<quint64>(quint64(size) * 2, kGrowthStep)));
     buffer.reserve(grown);
+    AdviseHugePages(buffer.data(), size_t(buffer.capacity()) * sizeof(*buffer.data()));
     buffer.resize(grown);
 }
 

@@ -91,6 +91,19 @@ void CloseClientDescriptorsAtExec()
         fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
+// The reader's environment: the client's, with glibc's heap in transparent huge pages. A dense
+// sheet's texts and their places are hundreds of megabytes written once, and on small pages most
+// of the reader's time went to faulting them in.
+QProcessEnvironment ReaderEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString tunables = environment.value(QStringLiteral("GLIBC_TUNABLES"));
+    const QString hugePages = QStringLiteral("glibc.malloc.hugetlb=1");
+    environment.insert(QStringLiteral("GLIBC_TUNABLES"),
+                       tunables.isEmpty() ? hugePages : tunables + QLatin1Char(':') + hugePages);
+    return environment;
+}
+
 // The answer's head: the magic word and the kind, as QDataStream writes them.
 constexpr qsizetype kAnswerHeadBytes = 5;
 
@@ -114,6 +127,7 @@ bool RunReader(const QStringList& args, Answer expected, QByteArray* body, Sheet
     // Nothing the reader writes besides its answer is read: the client holds only the answer.
     process.setStandardErrorFile(QProcess::nullDevice());
     process.setChildProcessModifier(CloseClientDescriptorsAtExec);
+    process.setProcessEnvironment(ReaderEnvironment());
     // An answer past the most the workbook can need ends the reader where it stands, and so does
     // a rows answer that is garbled (past its own end, say) before the reader has finished.
     const qint64 workbookSize = QFileInfo(args.first()).size();
