@@ -3,6 +3,7 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -22,16 +23,27 @@ bool SheetRowsWriter::Write(const SheetRows& rows, QIODevice& out)
     std::vector<quint32> counts(rows.RowCount());
     for (size_t row = 0; row < counts.size(); ++row)
         counts[row] = quint32(rows.CellCount(row));
-    std::vector<quint32> lengths(rows.m_texts.size());
     quint64 textLength = 0;
-    for (size_t text = 0; text < lengths.size(); ++text) {
-        lengths[text] = rows.m_texts[text].size;
-        textLength += lengths[text] + 1;
-    }
+    for (const SheetRows::Place& place : rows.m_texts)
+        textLength += quint64(place.size) + 1;
     const SheetRowsHeader header{rows.columnCount, quint32(counts.size()), rows.m_cells.size(),
-                                           lengths.size(), textLength};
+                                           rows.m_texts.size(), textLength};
     if (!put(&header, sizeof header) || !put(counts.data(), counts.size() * 4)
-        || !put(rows.m_cells.data(), rows.m_cells.size() * 4) || !put(lengths.data(), lengths.size() * 4))
+        || !put(rows.m_cells.data(), rows.m_cells.size() * 4))
+        return false;
+    // The texts' lengths go out a chunk at a time: a sheet of millions of texts makes no second
+    // array of them beside their places.
+    std::array<quint32, 16384> lengths;
+    size_t filled = 0;
+    for (const SheetRows::Place& place : rows.m_texts) {
+        lengths[filled++] = place.size;
+        if (filled == lengths.size()) {
+            if (!put(lengths.data(), filled * 4))
+                return false;
+            filled = 0;
+        }
+    }
+    if (!put(lengths.data(), filled * 4))
         return false;
     // Every text with the '\0' after it, in runs as long as they lie next to each other in the
     // rows' text (all of it in one run, but for the CSV reader's rows).
