@@ -1,5 +1,6 @@
 #include "updater/PatchProgram.h"
 
+#include "core/sys/ChildDescriptors.h"
 #include "updater/InstallLayout.h"
 
 #include <QFile>
@@ -20,6 +21,8 @@ bool StartPatchProgram(QProcess& process, const QString& root)
     process.setProgram(InRoot(root, kPatchProgram));
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    // It gets none of the updater's descriptors but the standard ones (the lock file's among them).
+    process.setChildProcessModifier(core::CloseInheritedDescriptorsAtExec);
     process.start();
     return process.waitForStarted(-1);
 }

@@ -1,5 +1,6 @@
 #include "platform/sheet/XlsReaderProcess.h"
 
+#include "core/sys/ChildDescriptors.h"
 #include "core/util/ProgramPaths.h"
 #include "platform/sheet/ReadCancel.h"
 #include "platform/sheet/XlsWorkbook.h"
@@ -13,10 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <mutex>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <utility>
 
 namespace platform::sheet {
@@ -76,21 +74,6 @@ QDataStream& Versioned(QDataStream& stream)
     return stream;
 }
 
-// Run in the reader's process between fork and exec: every descriptor of the client's but the
-// three standard ones is closed at exec (sockets of the network library, whatever the client's
-// launcher passed on). Marked, not closed: QProcess's own pipe reports a failed exec until then.
-// Only async-signal-safe calls here.
-void CloseClientDescriptorsAtExec()
-{
-    if (close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
-        return;
-    rlimit open{};
-    if (getrlimit(RLIMIT_NOFILE, &open) != 0 || open.rlim_cur == RLIM_INFINITY)
-        open.rlim_cur = 65536;
-    for (int fd = STDERR_FILENO + 1; fd < int(open.rlim_cur); ++fd)
-        fcntl(fd, F_SETFD, FD_CLOEXEC);
-}
-
 // The reader's environment: the client's, with glibc's heap in transparent huge pages. A dense
 // sheet's texts and their places are hundreds of megabytes written once, and on small pages most
 // of the reader's time went to faulting them in.
@@ -126,7 +109,7 @@ bool RunReader(const QStringList& args, Answer expected, QByteArray* body, Sheet
     process.setStandardInputFile(QProcess::nullDevice());
     // Nothing the reader writes besides its answer is read: the client holds only the answer.
     process.setStandardErrorFile(QProcess::nullDevice());
-    process.setChildProcessModifier(CloseClientDescriptorsAtExec);
+    process.setChildProcessModifier(core::CloseInheritedDescriptorsAtExec);
     process.setProcessEnvironment(ReaderEnvironment());
     // An answer past the most the workbook can need ends the reader where it stands, and so does
     // a rows answer that is garbled (past its own end, say) before the reader has finished.

@@ -117,11 +117,19 @@ TEST_F(PatchResultTest, AHangingPatchProgramDoesNotOutliveUpDate)
         ResetScript();
         // The first wait lasts until the stand-in runs; the waits after it pass at once.
         pid_t pid = 0;
+        QStringList fds;
         m_options.sleep = [&](int) {
             QElapsedTimer timer;
             timer.start();
             while (pid == 0 && timer.elapsed() < 30000) {
                 pid = testsupport::ReadAll(pidFile).trimmed().toInt();
+                QThread::msleep(5);
+            }
+            // What the patch program holds open once it is the sleep it ends as.
+            const QString proc = QStringLiteral("/proc/%1/").arg(pid);
+            while (pid != 0 && fds.isEmpty() && timer.elapsed() < 30000) {
+                if (testsupport::ReadAll(proc + "comm").trimmed() == "sleep")
+                    fds = QDir(proc + "fd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
                 QThread::msleep(5);
             }
         };
@@ -137,6 +145,8 @@ TEST_F(PatchResultTest, AHangingPatchProgramDoesNotOutliveUpDate)
         });
         EXPECT_EQ(UpdaterApp().InitInstance(m_options), 0);
         ASSERT_GT(pid, 0) << "the stand-in never ran";
+        // It inherits none of UpDate's descriptors but the standard ones.
+        EXPECT_EQ(fds, QStringList({"0", "1", "2"}));
         EXPECT_TRUE(ranToTheFailure);
         EXPECT_EQ(m_script->Count(platform::ui::ModalKind::MessageBox), 1);
         EXPECT_EQ(Boxes().value(1), kUpgradeFailedText); // after the window itself
