@@ -15,8 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         return 0;
     }
-    // What decodes encodes back to the same bytes.
-    if (EncodeSheetRows(rows) != QByteArrayView(data, qsizetype(size)))
+    // What decodes encodes (in one block) to bytes that decode to the same rows, and encode to
+    // themselves.
+    const QByteArray encoded = EncodeSheetRows(rows);
+    SheetRows again;
+    if (!DecodeSheetRows(encoded, again) || again.columnCount != rows.columnCount || again.Rows() != rows.Rows()
+        || EncodeSheetRows(again) != encoded)
         std::abort();
     return 0;
 }

@@ -32,7 +32,7 @@ QString SheetRows::Cell(size_t row, int column) const
         return QStringLiteral("");
     // A string over the cell's part of the text, sharing its buffer: the '\0' after every cell
     // ends it as every string's text is ended.
-    if (!m_text.data_ptr().d) // text that is not the rows' own: copied
+    if (!m_text.data_ptr().d) // text the rows view rather than own as a string (an adopted one): copied
         return CellView(row, column).toString();
     QString::DataPointer shared = m_text.data_ptr(); // one more reference to the text
     shared.ptr += place->begin;
@@ -83,6 +83,14 @@ void SheetRows::UseText(const QString& text)
 {
     Q_ASSERT(m_cells.empty());
     m_text = text;
+    m_textUnits.reset();
+}
+
+void SheetRows::AdoptText(TextUnits&& units)
+{
+    auto adopted = std::make_shared<const TextUnits>(std::move(units));
+    m_text = QString::fromRawData(reinterpret_cast<const QChar*>(adopted->data()), qsizetype(adopted->size()));
+    m_textUnits = std::move(adopted);
 }
 
 void SheetRows::AddCellInText(QStringView cell)

@@ -1,9 +1,12 @@
 #pragma once
 // The rows of one sheet as text cells, the shape both import dialogs fill their preview from.
+#include "platform/sheet/MappedArray.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace platform::sheet {
@@ -28,7 +31,8 @@ inline constexpr qint64 kMaxSheetTextUnits = std::numeric_limits<quint32>::max()
 // of 100,000 rows is a few allocations, however many cells it has. A reader whose cells already
 // lie in one such string (the CSV reader, which ends each field in its decoded text) hands that
 // string over with UseText and adds its cells by place, copying nothing. A text costs 8 bytes
-// of place besides its characters and '\0', a cell 4 bytes.
+// of place besides its characters and '\0', a cell 4 bytes. The large arrays are mapped in huge
+// pages (MappedArray.h).
 class SheetRows {
 public:
     // Columns from A to the last one used in any row (at most kMaxSheetColumns).
@@ -91,10 +95,17 @@ private:
     // reach (the rows are too large then).
     quint32 AddPlace(qsizetype begin, qsizetype size);
 
+    template<typename T>
+    using Array = MappedArray<T>;
+    using TextUnits = Array<char16_t>;
+    // The rows' text becomes `units` (each text followed by its '\0'), which it then views.
+    void AdoptText(TextUnits&& units);
+
     QString m_text;
-    std::vector<Place> m_texts;    // each text's place in m_text
-    std::vector<quint32> m_cells;  // each cell's text, an index into m_texts
-    std::vector<size_t> m_rowEnds; // one past each row's last cell in m_cells
+    std::shared_ptr<const TextUnits> m_textUnits; // what m_text views, when it is adopted
+    Array<Place> m_texts;    // each text's place in m_text
+    Array<quint32> m_cells;  // each cell's text, an index into m_texts
+    Array<size_t> m_rowEnds; // one past each row's last cell in m_cells
     bool m_tooLarge = false;
 };
 

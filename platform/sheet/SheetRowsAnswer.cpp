@@ -9,44 +9,70 @@
 #include <new>
 #include <utility>
 
-#include <sys/mman.h>
-
 namespace platform::sheet {
+
+namespace {
+
+bool Put(QIODevice& out, const void* data, quint64 size)
+{
+    return size == 0 || out.write(static_cast<const char*>(data), qint64(size)) == qint64(size);
+}
+
+bool PutEnd(QIODevice& out, qint32 columnCount)
+{
+    const SheetRowsBlockHead end{0, 0, 0, 0};
+    return Put(out, &end, sizeof end) && Put(out, &columnCount, sizeof columnCount);
+}
+
+// A stream writer's block goes out once it holds this much text, whatever its cells.
+constexpr size_t kBlockTextUnits = size_t(1) << 20;
+
+} // namespace
 
 bool SheetRowsWriter::Write(const SheetRows& rows, QIODevice& out)
 {
     if (rows.TooLarge())
         return false;
-    const auto put = [&out](const void* data, quint64 size) {
-        return size == 0 || out.write(static_cast<const char*>(data), qint64(size)) == qint64(size);
-    };
-    std::vector<quint32> counts(rows.RowCount());
-    for (size_t row = 0; row < counts.size(); ++row)
-        counts[row] = quint32(rows.CellCount(row));
+    if (rows.Empty())
+        return PutEnd(out, rows.columnCount);
+    const auto put = [&out](const void* data, quint64 size) { return Put(out, data, size); };
     quint64 textLength = 0;
     for (const SheetRows::Place& place : rows.m_texts)
         textLength += quint64(place.size) + 1;
-    const SheetRowsHeader header{rows.columnCount, quint32(counts.size()), rows.m_cells.size(),
-                                           rows.m_texts.size(), textLength};
-    if (!put(&header, sizeof header) || !put(counts.data(), counts.size() * 4)
-        || !put(rows.m_cells.data(), rows.m_cells.size() * 4))
+    const SheetRowsBlockHead head{quint32(rows.RowCount()), quint32(rows.m_cells.size()),
+                                  quint32(rows.m_texts.size()), quint32(textLength)};
+    if (!put(&head, sizeof head))
         return false;
-    // The texts' lengths go out a chunk at a time: a sheet of millions of texts makes no second
-    // array of them beside their places.
-    std::array<quint32, 16384> lengths;
+    // The row counts and the texts' lengths go out a chunk at a time: a sheet of millions of
+    // texts makes no second array of them beside their places.
+    std::array<quint32, 16384> chunk;
     size_t filled = 0;
-    for (const SheetRows::Place& place : rows.m_texts) {
-        lengths[filled++] = place.size;
-        if (filled == lengths.size()) {
-            if (!put(lengths.data(), filled * 4))
-                return false;
-            filled = 0;
-        }
+    const auto add = [&](quint32 value) {
+        chunk[filled++] = value;
+        if (filled < chunk.size())
+            return true;
+        filled = 0;
+        return put(chunk.data(), chunk.size() * 4);
+    };
+    const auto flushChunk = [&] {
+        const bool sent = put(chunk.data(), filled * 4);
+        filled = 0;
+        return sent;
+    };
+    for (size_t row = 0; row < rows.RowCount(); ++row) {
+        if (!add(quint32(rows.CellCount(row))))
+            return false;
     }
-    if (!put(lengths.data(), filled * 4))
+    if (!flushChunk() || !put(rows.m_cells.data(), quint64(rows.m_cells.size()) * 4))
+        return false;
+    for (const SheetRows::Place& place : rows.m_texts) {
+        if (!add(place.size))
+            return false;
+    }
+    if (!flushChunk())
         return false;
     // Every text with the '\0' after it, in runs as long as they lie next to each other in the
-    // rows' text (all of it in one run, but for the CSV reader's rows).
+    // rows' text (all of them in one run, but for the CSV reader's rows).
     const QChar* chars = rows.m_text.constData();
     qsizetype runBegin = 0;
     qsizetype runEnd = 0;
@@ -58,7 +84,54 @@ bool SheetRowsWriter::Write(const SheetRows& rows, QIODevice& out)
         }
         runEnd = qsizetype(place.begin) + place.size + 1;
     }
-    return put(chars + runBegin, quint64(runEnd - runBegin) * 2);
+    return put(chars + runBegin, quint64(runEnd - runBegin) * 2) && PutEnd(out, rows.columnCount);
+}
+
+quint32 SheetRowsStreamWriter::AddText(QStringView text)
+{
+    if (m_textLength + quint64(text.size()) + 1 > quint64(kMaxSheetTextUnits)) {
+        m_tooLarge = true;
+        return m_textCount; // a cell of it would be out of reach: the rows are refused anyway
+    }
+    m_lengths.push_back(quint32(text.size()));
+    m_text.insert(m_text.end(), text.utf16(), text.utf16() + text.size());
+    m_text.push_back(u'\0');
+    m_textLength += quint64(text.size()) + 1;
+    return m_textCount++;
+}
+
+bool SheetRowsStreamWriter::EndRow()
+{
+    m_rowCounts.push_back(quint32(m_cells.size() - m_rowStart));
+    m_rowStart = m_cells.size();
+    if (m_cells.size() < m_blockCells && m_text.size() < kBlockTextUnits)
+        return true;
+    return SendBlock();
+}
+
+bool SheetRowsStreamWriter::SendBlock()
+{
+    if (m_tooLarge)
+        return false;
+    if (m_rowCounts.empty())
+        return true;
+    const SheetRowsBlockHead head{quint32(m_rowCounts.size()), quint32(m_cells.size()), quint32(m_lengths.size()),
+                                  quint32(m_text.size())};
+    const bool sent = Put(m_out, &head, sizeof head) && Put(m_out, m_rowCounts.data(), m_rowCounts.size() * 4)
+                      && Put(m_out, m_cells.data(), m_cells.size() * 4)
+                      && Put(m_out, m_lengths.data(), m_lengths.size() * 4)
+                      && Put(m_out, m_text.data(), m_text.size() * 2);
+    m_rowCounts.clear();
+    m_cells.clear();
+    m_lengths.clear();
+    m_text.clear();
+    m_rowStart = 0;
+    return sent;
+}
+
+bool SheetRowsStreamWriter::End(qint32 columnCount)
+{
+    return SendBlock() && PutEnd(m_out, columnCount);
 }
 
 QByteArray EncodeSheetRows(const SheetRows& rows)
@@ -75,18 +148,6 @@ namespace {
 // A buffer filled as its bytes arrive grows to twice what it holds, by this many elements at least.
 constexpr size_t kGrowthStep = 16384;
 
-// Asks for transparent huge pages for the whole 2 MiB pages inside `bytes` at `data`: a dense
-// sheet's cells and text are hundreds of megabytes written once, and on small pages taking them
-// cost more in page faults than in copying.
-void AdviseHugePages(const void* data, size_t bytes)
-{
-    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHugePage - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // only advice: a refusal changes nothing
-}
-
 // Makes room in `buffer` for elements to come: twice as many as it holds, never past `total`
 // (allocated exactly, so that a whole part leaves no slack).
 template<typename Buffer>
@@ -95,7 +156,6 @@ void Grow(Buffer& buffer, quint64 total)
     const auto size = buffer.size();
     const auto grown = decltype(size)(std::min<quint64>(total, std::max<quint64>(quint64(size) * 2, kGrowthStep)));
     buffer.reserve(grown);
-    AdviseHugePages(buffer.data(), size_t(buffer.capacity()) * sizeof(*buffer.data()));
     buffer.resize(grown);
 }
 
@@ -103,7 +163,7 @@ void Grow(Buffer& buffer, quint64 total)
 
 SheetRowsReceiver::SheetRowsReceiver(qint64 mostBytes) : m_most(mostBytes)
 {
-    Start(Part::Header, sizeof m_header);
+    Start(Part::BlockHead, sizeof m_head);
 }
 
 void SheetRowsReceiver::Start(Part part, quint64 bytes)
@@ -119,10 +179,16 @@ bool SheetRowsReceiver::Refuse(Status why)
 {
     m_status = why;
     m_rows = SheetRows();
+    m_text = SheetRows::TextUnits();
     return false;
 }
 
 SheetRowsReceiver::Status SheetRowsReceiver::Receive(QIODevice& in)
+{
+    return Receive([&in](char* to, qint64 most) { return std::max<qint64>(in.read(to, most), 0); });
+}
+
+SheetRowsReceiver::Status SheetRowsReceiver::Receive(const ReadSome& read)
 {
     // The buffers grow only with bytes that have arrived, but a workbook large enough to allow a
     // long answer could still take more memory than there is: that answer is refused, not the
@@ -136,7 +202,7 @@ SheetRowsReceiver::Status SheetRowsReceiver::Receive(QIODevice& in)
             }
             char* to = nullptr;
             const qint64 room = std::min<quint64>(quint64(Room(&to)), m_partBytes - m_partGot);
-            const qint64 got = in.read(to, room);
+            const qint64 got = read(to, room);
             if (got <= 0)
                 break;
             m_partGot += quint64(got);
@@ -146,7 +212,8 @@ SheetRowsReceiver::Status SheetRowsReceiver::Receive(QIODevice& in)
     } catch (const std::bad_alloc&) {
         Refuse(Status::TooLarge);
     }
-    if (m_status == Status::Done && in.bytesAvailable() > 0)
+    char past = 0;
+    if (m_status == Status::Done && read(&past, 1) > 0)
         Refuse(Status::Garbled);
     return m_status;
 }
@@ -154,26 +221,30 @@ SheetRowsReceiver::Status SheetRowsReceiver::Receive(QIODevice& in)
 qint64 SheetRowsReceiver::Room(char** to)
 {
     switch (m_part) {
-    case Part::Header:
-        *to = reinterpret_cast<char*>(&m_header) + m_partGot;
-        return qint64(sizeof m_header - m_partGot);
+    case Part::BlockHead:
+        *to = reinterpret_cast<char*>(&m_head) + m_partGot;
+        return qint64(sizeof m_head - m_partGot);
+    case Part::ColumnCount:
+        *to = reinterpret_cast<char*>(&m_columnCount) + m_partGot;
+        return qint64(sizeof m_columnCount - m_partGot);
     case Part::RowCounts:
     case Part::Lengths:
         *to = reinterpret_cast<char*>(m_chunk) + m_chunkFill;
         return qint64(sizeof m_chunk) - m_chunkFill;
     case Part::Cells: {
-        std::vector<quint32>& cells = m_rows.m_cells;
-        if (m_partGot == cells.size() * 4)
-            Grow(cells, m_header.cellCount);
-        *to = reinterpret_cast<char*>(cells.data()) + m_partGot;
-        return qint64(cells.size() * 4 - m_partGot);
+        auto& cells = m_rows.m_cells;
+        const quint64 got = m_cellsBefore * 4 + m_partGot;
+        if (got == quint64(cells.size()) * 4)
+            Grow(cells, m_cellsBefore + m_head.cellCount);
+        *to = reinterpret_cast<char*>(cells.data()) + got;
+        return qint64(quint64(cells.size()) * 4 - got);
     }
     case Part::Text: {
-        QString& text = m_rows.m_text;
-        if (m_partGot == quint64(text.size()) * 2)
-            Grow(text, m_header.textLength);
-        *to = reinterpret_cast<char*>(text.data()) + m_partGot;
-        return qint64(quint64(text.size()) * 2 - m_partGot);
+        const quint64 got = m_textLengthBefore * 2 + m_partGot;
+        if (got == quint64(m_text.size()) * 2)
+            Grow(m_text, m_textLengthBefore + m_head.textLength);
+        *to = reinterpret_cast<char*>(m_text.data()) + got;
+        return qint64(quint64(m_text.size()) * 2 - got);
     }
     case Part::End:
         break;
@@ -190,10 +261,13 @@ bool SheetRowsReceiver::Arrived(qint64 bytes)
         m_chunkFill += bytes;
         return ChunkArrived();
     case Part::Cells: {
-        // The cells whose four bytes are all here, each an index into the texts.
+        // The cells whose four bytes are all here, each an index into the texts so far and the
+        // block's own.
+        const quint64 texts = m_textsBefore + m_head.textCount;
+        const quint32* cells = m_rows.m_cells.data() + m_cellsBefore;
         const quint64 whole = m_partGot / 4;
         for (quint64 cell = m_counted; cell < whole; ++cell) {
-            if (m_rows.m_cells[size_t(cell)] >= m_header.textCount)
+            if (cells[cell] >= texts)
                 return Refuse(Status::Garbled);
         }
         m_counted = whole;
@@ -220,22 +294,23 @@ bool SheetRowsReceiver::ChunkArrived()
 
 bool SheetRowsReceiver::RowCountArrived(quint32 count)
 {
-    if (count > quint32(m_header.columnCount) || count > m_header.cellCount - m_counted)
+    if (count > quint32(kMaxSheetColumns) || count > m_head.cellCount - m_counted)
         return Refuse(Status::Garbled);
     m_counted += count;
-    m_rows.m_rowEnds.push_back(size_t(m_counted));
+    m_widestRow = std::max(m_widestRow, count);
+    m_rows.m_rowEnds.push_back(size_t(m_cellsBefore + m_counted));
     return true;
 }
 
 bool SheetRowsReceiver::LengthArrived(quint32 length)
 {
-    if (length > kMaxXlsTextLength || length >= m_header.textLength - m_counted)
+    if (length > kMaxXlsTextLength || length >= m_head.textLength - m_counted)
         return Refuse(Status::Garbled);
-    std::vector<SheetRows::Place>& texts = m_rows.m_texts;
+    auto& texts = m_rows.m_texts;
     if (texts.size() == texts.capacity())
-        texts.reserve(std::min<quint64>(m_header.textCount, std::max<quint64>(texts.size() * 2, kGrowthStep)));
-    // Within quint32: the header's text length is.
-    texts.push_back({quint32(m_counted), length});
+        texts.reserve(std::min<quint64>(m_textsBefore + m_head.textCount, std::max<quint64>(texts.size() * 2, kGrowthStep)));
+    // Within quint32: the text so far is (kMaxSheetTextUnits).
+    texts.push_back({quint32(m_textLengthBefore + m_counted), length});
     m_counted += quint64(length) + 1;
     return true;
 }
@@ -243,56 +318,77 @@ bool SheetRowsReceiver::LengthArrived(quint32 length)
 bool SheetRowsReceiver::PartArrived()
 {
     switch (m_part) {
-    case Part::Header:
-        return HeaderArrived();
+    case Part::BlockHead:
+        return BlockHeadArrived();
     case Part::RowCounts:
-        if (m_counted != m_header.cellCount)
+        if (m_counted != m_head.cellCount)
             return Refuse(Status::Garbled);
-        Start(Part::Cells, m_header.cellCount * 4);
+        Start(Part::Cells, quint64(m_head.cellCount) * 4);
         return true;
     case Part::Cells:
-        Start(Part::Lengths, m_header.textCount * 4);
+        m_cellsBefore += m_head.cellCount;
+        Start(Part::Lengths, quint64(m_head.textCount) * 4);
         return true;
     case Part::Lengths:
-        if (m_counted != m_header.textLength)
+        if (m_counted != m_head.textLength)
             return Refuse(Status::Garbled);
-        Start(Part::Text, m_header.textLength * 2);
+        Start(Part::Text, quint64(m_head.textLength) * 2);
         return true;
     case Part::Text:
         return TextArrived();
+    case Part::ColumnCount:
+        return ColumnCountArrived();
     case Part::End:
         break;
     }
     return false;
 }
 
-bool SheetRowsReceiver::HeaderArrived()
+bool SheetRowsReceiver::BlockHeadArrived()
 {
-    const SheetRowsHeader& h = m_header;
+    const SheetRowsBlockHead& h = m_head;
+    if (h.rowCount == 0) {
+        if (h.cellCount != 0 || h.textCount != 0 || h.textLength != 0)
+            return Refuse(Status::Garbled);
+        Start(Part::ColumnCount, sizeof m_columnCount);
+        return true;
+    }
     // What no sheet of an .xls workbook holds; every text has its '\0', and is some cell's (the
     // reader sends no other).
-    if (h.columnCount < 0 || h.columnCount > kMaxSheetColumns || h.rowCount > kMaxXlsRows
-        || h.cellCount > quint64(h.rowCount) * quint64(h.columnCount) || h.textCount > h.cellCount
-        || h.textLength < h.textCount || h.textLength > h.textCount * (quint64(kMaxXlsTextLength) + 1))
+    const quint64 rows = m_rows.m_rowEnds.size() + quint64(h.rowCount);
+    if (rows > kMaxXlsRows || h.cellCount > quint64(h.rowCount) * kMaxSheetColumns
+        || m_textsBefore + h.textCount > m_cellsBefore + h.cellCount || h.textLength < h.textCount
+        || h.textLength > quint64(h.textCount) * (quint64(kMaxXlsTextLength) + 1))
         return Refuse(Status::Garbled);
-    // Every count is now bounded, and so is the text length (below 2^40): their sum cannot wrap.
-    const quint64 bytes = sizeof h + (quint64(h.rowCount) + h.cellCount + h.textCount) * 4 + h.textLength * 2;
-    if (h.textLength > quint64(kMaxSheetTextUnits) || bytes > quint64(std::max<qint64>(m_most, 0)))
+    // Every count is now bounded: the sum cannot wrap.
+    m_bytes += sizeof h + (quint64(h.rowCount) + h.cellCount + h.textCount) * 4 + quint64(h.textLength) * 2;
+    if (m_textLengthBefore + h.textLength > quint64(kMaxSheetTextUnits)
+        || m_bytes + sizeof h + sizeof m_columnCount > quint64(std::max<qint64>(m_most, 0)))
         return Refuse(Status::TooLarge);
-    // At most kMaxXlsRows row ends: held as the counts come.
-    m_rows.m_rowEnds.reserve(h.rowCount);
     Start(Part::RowCounts, quint64(h.rowCount) * 4);
     return true;
 }
 
 bool SheetRowsReceiver::TextArrived()
 {
-    const QChar* chars = std::as_const(m_rows.m_text).constData();
-    for (const SheetRows::Place& place : m_rows.m_texts) {
-        if (chars[qsizetype(place.begin) + place.size] != QChar(u'\0'))
+    const char16_t* chars = m_text.data();
+    for (size_t text = m_textsBefore; text < m_rows.m_texts.size(); ++text) {
+        const SheetRows::Place& place = m_rows.m_texts[text];
+        if (chars[size_t(place.begin) + place.size] != u'\0')
             return Refuse(Status::Garbled);
     }
-    m_rows.columnCount = m_header.columnCount;
+    m_textsBefore += m_head.textCount;
+    m_textLengthBefore += m_head.textLength;
+    Start(Part::BlockHead, sizeof m_head);
+    return true;
+}
+
+bool SheetRowsReceiver::ColumnCountArrived()
+{
+    if (m_columnCount > quint32(kMaxSheetColumns) || m_widestRow > m_columnCount)
+        return Refuse(Status::Garbled);
+    m_rows.AdoptText(std::move(m_text));
+    m_rows.columnCount = int(m_columnCount);
     m_part = Part::End;
     m_status = Status::Done;
     return true;

@@ -3,6 +3,7 @@
 #include "core/sys/ChildDescriptors.h"
 #include "core/util/ProgramPaths.h"
 #include "platform/sheet/ReadCancel.h"
+#include "platform/sheet/ReaderPipe.h"
 #include "platform/sheet/XlsWorkbook.h"
 
 #include <QDataStream>
@@ -13,7 +14,9 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -51,18 +54,22 @@ constexpr int kCancelLookMs = 20;
 enum class ReaderEnd { Finished, Cancelled, TimedOut };
 
 // Waits for the reader in short slices, so that a given-up read (ReadCancel.h) is seen at once,
-// and no longer than `timeoutMs` in all. The wait polls the reader's pipes itself: it needs no
-// event loop, and none in the thread either (QProcess watches its pipes with socket notifiers
-// only in a thread that has an event dispatcher, which an import's reading thread has not).
-ReaderEnd WaitForReader(QProcess& process, int timeoutMs)
+// and no longer than `timeoutMs` in all: first for its answer, taken by `take` whenever the pipe
+// has some, until the pipe ends, then for the reader to exit. It needs no event loop, and none in
+// the thread either (an import's reading thread has none).
+ReaderEnd WaitForReader(QProcess& process, ReaderPipe& pipe, const std::function<void()>& take, int timeoutMs)
 {
     const QDeadlineTimer limit(timeoutMs);
     for (;;) {
         if (ReadCancelled())
             return ReaderEnd::Cancelled;
         const int slice = int(std::min<qint64>(kCancelLookMs, limit.remainingTime()));
-        if (process.waitForFinished(slice) || process.state() == QProcess::NotRunning)
+        if (!pipe.Ended()) {
+            pipe.Wait(slice);
+            take();
+        } else if (process.waitForFinished(slice) || process.state() == QProcess::NotRunning) {
             return ReaderEnd::Finished;
+        }
         if (limit.hasExpired())
             return ReaderEnd::TimedOut;
     }
@@ -90,6 +97,11 @@ QProcessEnvironment ReaderEnvironment()
 // The answer's head: the magic word and the kind, as QDataStream writes them.
 constexpr qsizetype kAnswerHeadBytes = 5;
 
+QString RowsTooLargeError()
+{
+    return QLatin1String(kXlsTooLargeError) + QStringLiteral(": the sheet's texts pass %1 characters").arg(kMaxSheetTextUnits);
+}
+
 bool CutAnswer(QString* error)
 {
     *error = QStringLiteral("cannot read the file: the reader's answer is cut or garbled");
@@ -105,54 +117,71 @@ bool RunReader(const QStringList& args, Answer expected, QByteArray* body, Sheet
         return false;
     }
     const QString program = ReaderProgram();
+    ReaderPipe pipe;
+    if (!pipe.IsOpen()) {
+        *error = QStringLiteral("cannot read the file: no pipe for the reader program (%1)")
+                     .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
-    // Nothing the reader writes besides its answer is read: the client holds only the answer.
+    // The answer comes over the pipe; nothing else the reader writes is read.
+    process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    process.setChildProcessModifier(core::CloseInheritedDescriptorsAtExec);
+    process.setChildProcessModifier([&pipe] {
+        core::CloseInheritedDescriptorsAtExec();
+        pipe.BecomeStandardOutputInChild();
+    });
     process.setProcessEnvironment(ReaderEnvironment());
     // An answer past the most the workbook can need ends the reader where it stands, and so does
     // a rows answer that is garbled (past its own end, say) before the reader has finished.
     const qint64 workbookSize = QFileInfo(args.first()).size();
     const qint64 rowsCeiling = XlsReaderAnswerCeiling(workbookSize);
     const qint64 shortCeiling = XlsShortAnswerCeiling(workbookSize);
-    // The head is taken as it comes, and a sheet's rows; the body of any other answer waits in
-    // the process's buffer until the reader has finished, held to the much lower ceiling of a
-    // listing or a failure's reason.
+    // The head is taken as it comes, then a sheet's rows straight into the rows, or the body of
+    // any other answer, held to the much lower ceiling of a listing or a failure's reason.
     QByteArray answer;
     SheetRowsReceiver receiver(rowsCeiling - kAnswerHeadBytes);
+    const SheetRowsReceiver::ReadSome readSome = [&pipe](char* to, qint64 most) { return pipe.ReadSome(to, most); };
     bool takingRows = false;
     bool tooLarge = false;
     bool garbled = false;
     const auto take = [&] {
-        if (tooLarge || garbled)
+        char chunk[64 * 1024];
+        if (tooLarge || garbled) { // the reader is ended: what it wrote before goes unread
+            while (pipe.ReadSome(chunk, sizeof chunk) > 0) {
+            }
             return;
-        if (answer.size() < kAnswerHeadBytes) {
-            answer += process.read(kAnswerHeadBytes - answer.size());
-            takingRows = rows && answer.size() == kAnswerHeadBytes
-                         && static_cast<Answer>(answer.back()) == Answer::Rows;
+        }
+        while (answer.size() < kAnswerHeadBytes) {
+            const qint64 got = pipe.ReadSome(chunk, kAnswerHeadBytes - answer.size());
+            if (got == 0)
+                return;
+            answer.append(chunk, got);
+            takingRows = rows && answer.size() == kAnswerHeadBytes && static_cast<Answer>(answer.back()) == Answer::Rows;
         }
         if (takingRows) {
-            const auto status = receiver.Receive(process);
+            const auto status = receiver.Receive(readSome);
             tooLarge = status == SheetRowsReceiver::Status::TooLarge;
             garbled = status == SheetRowsReceiver::Status::Garbled;
         } else {
-            tooLarge = answer.size() + process.bytesAvailable() > shortCeiling;
+            for (qint64 got; !tooLarge && (got = pipe.ReadSome(chunk, sizeof chunk)) > 0;) {
+                answer.append(chunk, got);
+                tooLarge = answer.size() > shortCeiling;
+            }
         }
         if (tooLarge || garbled)
             process.kill();
     };
-    // Also emitted inside waitForFinished: however the client waits, rows go straight into the
-    // rows and an answer past the ceiling ends the reader as it arrives.
-    QObject::connect(&process, &QProcess::readyReadStandardOutput, take);
     process.start(program, args);
     if (!process.waitForStarted(-1)) {
         *error = QStringLiteral("cannot read the file: the reader program %1 does not start (%2)")
                      .arg(program, process.errorString());
         return false;
     }
+    pipe.CloseWritingEnd();
     const int timeoutMs = ReaderTimeoutMs();
-    const ReaderEnd end = WaitForReader(process, timeoutMs);
+    const ReaderEnd end = WaitForReader(process, pipe, take, timeoutMs);
     if (end != ReaderEnd::Finished) {
         process.kill();
         process.waitForFinished(-1);
@@ -162,7 +191,6 @@ bool RunReader(const QStringList& args, Answer expected, QByteArray* body, Sheet
                            .arg(timeoutMs);
         return false;
     }
-    take(); // whatever is left since the last signal
     if (tooLarge) {
         *error = QLatin1String(kXlsTooLargeError)
                  + QStringLiteral(": its answer passed %1 bytes, the most a workbook of this size can need, "
@@ -172,6 +200,10 @@ bool RunReader(const QStringList& args, Answer expected, QByteArray* body, Sheet
     }
     if (garbled)
         return CutAnswer(error);
+    if (takingRows && process.exitStatus() == QProcess::NormalExit && process.exitCode() == kXlsReaderTooLargeExit) {
+        *error = RowsTooLargeError();
+        return false;
+    }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         *error = QStringLiteral("cannot read the file: the reader stopped on it (%1 %2)")
                      .arg(process.exitStatus() == QProcess::NormalExit ? QStringLiteral("exit code")
@@ -179,8 +211,6 @@ bool RunReader(const QStringList& args, Answer expected, QByteArray* body, Sheet
                      .arg(process.exitCode());
         return false;
     }
-    if (!takingRows)
-        answer += process.readAllStandardOutput();
     QDataStream in(&answer, QIODevice::ReadOnly);
     quint32 magic = 0;
     quint8 kind = 0;
@@ -319,14 +349,18 @@ int ServeXlsReaderRequest(const QStringList& args,
     const unsigned index = args[1].toUInt(&isNumber);
     if (!isNumber)
         return fail(QStringLiteral("no sheet number given"));
-    SheetRows rows;
-    if (!book->ReadRows(index, rows, &error))
+    if (!book->SelectSheet(index, &error))
         return fail(error);
-    if (rows.TooLarge())
-        return fail(QLatin1String(kXlsTooLargeError)
-                    + QStringLiteral(": the sheet's texts pass %1 characters").arg(kMaxSheetTextUnits));
+    // The rows go out in blocks as they are read, after the answer's head. A read that fails
+    // once they have begun can no longer answer "failed": the reader then exits with
+    // kXlsReaderTooLargeExit (rows too large) or 1.
     stream << static_cast<quint8>(Answer::Rows);
-    return SheetRowsWriter::Write(rows, out) && out.flush() ? 0 : 1;
+    SheetRowsStreamWriter rows(out);
+    if (!book->ReadRows(rows, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return rows.TooLarge() ? kXlsReaderTooLargeExit : 1;
+    }
+    return out.flush() ? 0 : 1;
 }
 
 } // namespace platform::sheet

@@ -25,6 +25,9 @@ namespace platform::sheet {
 // The reader program's file name in the client's program folder.
 inline constexpr const char* kXlsReaderProgram = "XlsReader";
 
+// The reader's exit code when a sheet's rows turn out too large once some have gone out.
+inline constexpr int kXlsReaderTooLargeExit = 3;
+
 // A reader that has not answered within this time is ended and the file counts as unreadable
 // (a hostile workbook can keep FreeXL busy for as long as it likes).
 inline constexpr int kXlsReaderTimeoutMs = 60 * 1000;

@@ -1,6 +1,7 @@
 #include "platform/sheet/XlsWorkbook.h"
 
 #include "platform/sheet/CellText.h"
+#include "platform/sheet/SheetRowsAnswer.h"
 
 #include <QFile>
 #include <freexl.h>
@@ -95,16 +96,19 @@ private:
     std::vector<size_t> m_ends; // where each cell's text ends in m_chars
 };
 
-// Gives cells of the same text one text of the rows: a workbook may show one shared text in every
-// cell of a sheet, and the rows (and the answer the client takes) hold it once. The texts are
-// found by an open-addressing table of 4-byte slots over the rows' own text: no allocation per
-// text, and a slot's hash bits settle most mismatches without a look at the text. The table is
-// made for as many texts as the sheet has cells and never grows: only the pages texts land in
-// ever take memory.
+// Gives cells of the same text one text of the answer: a workbook may show one shared text in
+// every cell of a sheet, and the answer (and the rows the client makes of it) holds it once. The
+// texts are found by an open-addressing table of 4-byte slots (a text's index and bits of its
+// hash), without keeping them: a text that may be the one looked for is rendered again from its
+// first cell, which FreeXL holds anyway (a cell of a shared string is known by FreeXL's pointer to
+// it, without a look at the text). Most mismatches are settled by the slot's hash bits alone. The
+// table is made for as many texts as the sheet has cells and never grows: only the pages texts
+// land in ever take memory.
 class DistinctTexts {
 public:
-    DistinctTexts(SheetRows& rows, size_t mostTexts)
-        : m_rows(rows),
+    DistinctTexts(const void* handle, unsigned short columns, size_t mostTexts)
+        : m_handle(handle),
+          m_again(columns),
           m_seed(QRandomGenerator::global()->generate64()),
           m_mask(std::bit_ceil(std::max<size_t>(mostTexts + mostTexts / 2, kLeastSlots)) - 1),
           m_bytes((m_mask + 1) * sizeof(quint32))
@@ -153,23 +157,51 @@ public:
     // memory together rather than one after the other.
     void Fetch(quint32 hash) const { __builtin_prefetch(m_slots + (hash & m_mask)); }
 
-    // The index of `text` (of `hash`) in the rows, added to them when it is new.
-    quint32 Of(QStringView text, quint32 hash)
+    // The index of `text` (of `hash`), the text of `cell` at `row` and `column`, in the answer;
+    // added to it when it is new.
+    quint32 Of(QStringView text, quint32 hash, const FreeXL_CellValue& cell, unsigned row, unsigned short column,
+               SheetRowsStreamWriter& out)
     {
+        if (text.isEmpty()) {
+            if (!m_empty)
+                m_empty = Add(text, row, column, out);
+            return *m_empty;
+        }
         const quint32 tag = Tag(hash);
         for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
             const quint32 slot = m_slots[at];
             if (slot == kFree) {
-                const quint32 added = m_rows.AddText(text);
-                m_slots[at] = tag | added;
+                const quint32 added = Add(text, row, column, out);
+                m_slots[at] = tag | (added & kIndexBits);
                 return added;
             }
-            if ((slot & ~kIndexBits) == tag && m_rows.Text(slot & kIndexBits) == text)
+            if ((slot & ~kIndexBits) == tag && Same(slot & kIndexBits, text, cell))
                 return slot & kIndexBits;
         }
     }
 
 private:
+    quint32 Add(QStringView text, unsigned row, unsigned short column, SheetRowsStreamWriter& out)
+    {
+        m_firstCells.push_back(row << 8 | column);
+        return out.AddText(text);
+    }
+
+    // Whether text `index` is `text`, the text of `cell`.
+    bool Same(quint32 index, QStringView text, const FreeXL_CellValue& cell)
+    {
+        const quint32 first = m_firstCells[index];
+        FreeXL_CellValue earlier;
+        if (freexl_get_cell_value(m_handle, first >> 8, static_cast<unsigned short>(first & 0xff), &earlier) != FREEXL_OK)
+            return false;
+        if (earlier.type == FREEXL_CELL_SST_TEXT && cell.type == FREEXL_CELL_SST_TEXT
+            && earlier.value.text_value == cell.value.text_value)
+            return true;
+        m_again.Clear();
+        m_again.Add(earlier, 0);
+        return m_again.Text(0) == text;
+    }
+
     // A slot holds its text's index in the low 24 bits and a tag of the hash's top bits above
     // them, never 0: a slot of 0 is free.
     static constexpr quint32 kIndexBits = (1u << 24) - 1;
@@ -179,14 +211,22 @@ private:
     // A sheet read has at most kMaxXlsRows x kMaxSheetColumns cells, so as many texts.
     static constexpr size_t kMostTexts = size_t(kMaxXlsRows) * kMaxSheetColumns;
     static_assert(kMostTexts <= kIndexBits + 1);
+    // A cell's row and column in a 4-byte word.
+    static_assert(kMaxXlsRows <= (1u << 24) && kMaxSheetColumns <= 256);
 
-    SheetRows& m_rows;
+    const void* m_handle;
+    RowTexts m_again; // a text rendered again, to compare
+    std::vector<quint32> m_firstCells; // by text: the first cell that showed it, row << 8 | column
+    std::optional<quint32> m_empty;    // the empty text's index, once a cell shows it
     // Drawn for each sheet, so that no workbook can be made of texts that all fall in one place.
     const quint64 m_seed;
     const size_t m_mask; // the slots' count, a power of two, less one
     const size_t m_bytes;
     quint32* m_slots = nullptr;
 };
+
+// How many lookups ahead a row's lookups fetch their slots.
+constexpr unsigned short kLookAhead = 16;
 
 } // namespace
 
@@ -234,9 +274,8 @@ std::unique_ptr<XlsWorkbook> XlsWorkbook::Open(const QString& path, QString* err
     return book;
 }
 
-bool XlsWorkbook::ReadRows(unsigned sheetIndex, SheetRows& out, QString* error)
+bool XlsWorkbook::SelectSheet(unsigned sheetIndex, QString* error)
 {
-    out = SheetRows();
     const int selected = freexl_select_active_worksheet(handle_, static_cast<unsigned short>(sheetIndex));
     if (sheetIndex >= static_cast<unsigned>(names_.size()) || selected != FREEXL_OK) {
         *error = FreeXlError("select sheet", selected);
@@ -249,22 +288,37 @@ bool XlsWorkbook::ReadRows(unsigned sheetIndex, SheetRows& out, QString* error)
         *error = FreeXlError("sheet dimensions", measured);
         return false;
     }
-    const unsigned short columns = std::min<unsigned short>(columnCount, kMaxSheetColumns);
-    const unsigned int rows = std::min(rowCount, kMaxXlsRows);
-    // A row's cells are rendered and their slots in the table fetched first, then looked up. An
-    // empty cell's text waits for a later non-empty cell in its row (a row ends at its last
-    // non-empty cell): the rows hold no text that no cell shows. Nothing is reserved for the
-    // rows by the sheet's dimensions: a small workbook may claim the whole grid for each sheet.
-    RowTexts row(columns);
-    DistinctTexts texts(out, size_t(rows) * columns);
-    std::vector<quint32> hashes(columns); // of this row's texts, by column
-    std::optional<quint32> emptyText;     // the rows' empty text, once a cell shows it
+    columns_ = std::min<unsigned short>(columnCount, kMaxSheetColumns);
+    rows_ = std::min(rowCount, kMaxXlsRows);
+    return true;
+}
+
+bool XlsWorkbook::ReadRows(SheetRowsStreamWriter& out, QString* error)
+{
+    const auto written = [&out, error](bool sent) {
+        if (!sent)
+            *error = out.TooLarge() ? QStringLiteral("the sheet's texts pass %1 characters").arg(kMaxSheetTextUnits)
+                                    : QStringLiteral("the rows could not be written");
+        return sent;
+    };
+    // A row's cells are rendered and hashed first, then looked up, each lookup fetching the slot
+    // of the one kLookAhead later: that many wait for memory together, where a whole row's
+    // fetches at once left the processor waiting for room for them. An empty cell's text waits for a later non-empty cell in its row (a row ends at its last
+    // non-empty cell): the answer holds no text that no cell shows. Nothing is reserved by the
+    // sheet's dimensions but the table's address space: a small workbook may claim the whole grid
+    // for each sheet.
+    RowTexts row(columns_);
+    DistinctTexts texts(handle_, columns_, size_t(rows_) * columns_);
+    std::vector<quint32> hashes(columns_); // of this row's texts, by column
+    std::vector<FreeXL_CellValue> cells(columns_);
     std::optional<unsigned int> firstRow;
-    for (unsigned int rowIndex = 0; rowIndex < rows; ++rowIndex) {
+    unsigned int rowsSent = 0; // from the first non-empty row
+    int columnCount = 0;
+    for (unsigned int rowIndex = 0; rowIndex < rows_; ++rowIndex) {
         row.Clear();
         unsigned short used = 0; // columns up to the row's last non-empty cell
-        for (unsigned short column = 0; column < columns; ++column) {
-            FreeXL_CellValue cell;
+        for (unsigned short column = 0; column < columns_; ++column) {
+            FreeXL_CellValue& cell = cells[column];
             const int got = freexl_get_cell_value(handle_, rowIndex, column, &cell);
             if (got != FREEXL_OK) {
                 *error = FreeXlError("cell read", got);
@@ -275,25 +329,30 @@ bool XlsWorkbook::ReadRows(unsigned sheetIndex, SheetRows& out, QString* error)
             if (text.isEmpty())
                 continue;
             hashes[column] = texts.Hash(text);
-            texts.Fetch(hashes[column]);
+            if (column < kLookAhead)
+                texts.Fetch(hashes[column]);
             used = column + 1;
         }
         if (used == 0)
             continue;
         if (!firstRow)
             firstRow = rowIndex;
-        // Rows between the first non-empty one and this one stay as empty rows.
-        out.PadRows(rowIndex - *firstRow);
-        out.columnCount = std::max(out.columnCount, int(used));
-        for (unsigned short column = 0; column < used; ++column) {
-            const QStringView text = row.Text(column);
-            if (text.isEmpty() && !emptyText)
-                emptyText = texts.Of(text, texts.Hash(text));
-            out.AddCellOfText(text.isEmpty() ? *emptyText : texts.Of(text, hashes[column]));
+        // Rows between the first non-empty one and this one go out as empty rows.
+        for (; rowsSent < rowIndex - *firstRow; ++rowsSent) {
+            if (!written(out.EndRow()))
+                return false;
         }
-        out.EndRow();
+        columnCount = std::max(columnCount, int(used));
+        for (unsigned short column = 0; column < used; ++column) {
+            if (column + kLookAhead < used)
+                texts.Fetch(hashes[column + kLookAhead]);
+            out.AddCell(texts.Of(row.Text(column), hashes[column], cells[column], rowIndex, column, out));
+        }
+        ++rowsSent;
+        if (!written(out.EndRow()))
+            return false;
     }
-    return true;
+    return written(out.End(columnCount));
 }
 
 } // namespace platform::sheet

@@ -19,6 +19,8 @@ inline constexpr unsigned kMaxXlsSharedTexts = 1u << 20;
 // so, as it comes back from the reader program).
 inline constexpr const char* kXlsTooLargeError = "the workbook is too large for the reader";
 
+class SheetRowsStreamWriter;
+
 class XlsWorkbook {
 public:
     ~XlsWorkbook();
@@ -31,18 +33,26 @@ public:
     // The worksheets in the workbook's order, hidden ones too.
     const QStringList& SheetNames() const { return names_; }
 
-    // One worksheet's cells as text:
+    // Makes sheet `sheetIndex` the one ReadRows reads; false (with `error`) when it cannot be read.
+    bool SelectSheet(unsigned sheetIndex, QString* error);
+
+    // The selected worksheet's cells as text, written to `out` as they are read:
     // - integers "%d", other numbers the shortest text that reads back exactly;
     // - dates, date-times and times as FreeXL gives them: "yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss", "hh:mm:ss";
     // - FreeXL gives a boolean cell as the integer 0 or 1, so FALSE reads "0" and TRUE "1"; it
     //   gives an error cell as 1 for every error but #NULL!, which it gives as 0 (it keeps only
     //   whether the error code is non-zero), so #DIV/0! and #N/A read "1".
-    bool ReadRows(unsigned sheetIndex, SheetRows& out, QString* error);
+    // Rows run from the first non-empty one to the last; a row ends at its last non-empty cell.
+    // False (with `error`) when a cell cannot be read, a write fails or the texts are too large
+    // (out.TooLarge()).
+    bool ReadRows(SheetRowsStreamWriter& out, QString* error);
 
 private:
     explicit XlsWorkbook(const void* handle) : handle_(handle) {}
     const void* handle_;
     QStringList names_;
+    unsigned int rows_ = 0;       // of the selected sheet, at most kMaxXlsRows
+    unsigned short columns_ = 0;  // at most kMaxSheetColumns
 };
 
 } // namespace platform::sheet

@@ -484,11 +484,11 @@ TEST_F(ContactTransferTest, ASheetPastWhatItsWorkbookCanNeedSaysTheWorkbookIsToo
 {
     const QString path = QStringLiteral(QUILLET_SOURCE_DIR "/tests/fixtures/xls/xls-sheet-claims-4e9-rows.xls");
     // A full sheet of texts of a character each: 192 MiB, which an .xls sheet may hold.
-    const quint64 cells = quint64(platform::sheet::kMaxSheetCells);
+    const quint32 cells = quint32(platform::sheet::kMaxSheetCells);
     ASSERT_GT(192 << 20, platform::sheet::XlsReaderAnswerCeiling(QFileInfo(path).size()));
     const QString reader = m_dir.filePath("reader.sh");
     ASSERT_TRUE(testsupport::WriteXlsReaderAnsweringRows(
-        reader, testsupport::RowsAnswerHead({256, 65536, cells, cells, cells * 2}), "exec sleep 300"));
+        reader, testsupport::RowsAnswerHead({65536, cells, cells, cells * 2}), "exec sleep 300"));
     platform::sheet::SetXlsReaderProgram(reader);
     ASSERT_NE(MakeAndOpen(), nullptr);
     Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {

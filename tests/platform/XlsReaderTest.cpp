@@ -240,6 +240,20 @@ for r in range(300):
 wb.save(sys.argv[1])
 )PY";
 
+// A sheet's rows as the reader writes them, in blocks of some 1,000 cells (texts of earlier blocks
+// shown again in later ones), taken back as the client takes them.
+void ReadInBlocks(XlsWorkbook& book, unsigned sheet, SheetRows& rows)
+{
+    QString error;
+    ASSERT_TRUE(book.SelectSheet(sheet, &error)) << qPrintable(error);
+    QByteArray answer;
+    QBuffer out(&answer);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    SheetRowsStreamWriter writer(out, 1000);
+    ASSERT_TRUE(book.ReadRows(writer, &error)) << qPrintable(error);
+    ASSERT_TRUE(DecodeSheetRows(answer, rows));
+}
+
 TEST_F(XlsReaderTest, CellsOfEqualTextShareOneTextAmongThousands)
 {
     const QString path = MakeWithPython("texts.xls", QString::fromUtf8(kManyTextsBook));
@@ -247,8 +261,8 @@ TEST_F(XlsReaderTest, CellsOfEqualTextShareOneTextAmongThousands)
     const auto book = XlsWorkbook::Open(path, &error);
     ASSERT_NE(book, nullptr) << qPrintable(error);
     SheetRows values, expected;
-    ASSERT_TRUE(book->ReadRows(0, values, &error)) << qPrintable(error);
-    ASSERT_TRUE(book->ReadRows(1, expected, &error)) << qPrintable(error);
+    ASSERT_NO_FATAL_FAILURE(ReadInBlocks(*book, 0, values));
+    ASSERT_NO_FATAL_FAILURE(ReadInBlocks(*book, 1, expected));
     ASSERT_EQ(values.RowCount(), 300u);
     EXPECT_EQ(values.columnCount, 119); // the last column is an empty one
     EXPECT_EQ(Table(values), Table(expected));
@@ -443,26 +457,26 @@ TEST_F(XlsReaderTest, ARowsAnswerIsEndedAsSoonAsItPassesWhatItMayBe)
 {
     const QString good = MakeWithPython("good.xls", QString::fromUtf8(kXlwtBook));
     // A full sheet of texts of a character each: 192 MiB, which BIFF8 allows.
-    const SheetRowsHeader kPastTheCeiling{256, 65536, quint64(kMaxSheetCells), quint64(kMaxSheetCells),
-                                          quint64(kMaxSheetCells) * 2};
+    const SheetRowsBlockHead kPastTheCeiling{65536, quint32(kMaxSheetCells), quint32(kMaxSheetCells),
+                                             quint32(kMaxSheetCells) * 2};
     ASSERT_GT(192 << 20, XlsReaderAnswerCeiling(QFileInfo(good).size()));
     const struct {
         const char* what;
-        SheetRowsHeader header;
+        SheetRowsBlockHead head;
         const char* then;
         const char* logged;
         QString message;
     } cases[] = {
         {"more than the workbook can need", kPastTheCeiling, "exec sleep 300", "its answer passed",
          TooLargeWorkbookMessage()},
-        {"bytes past the announced end", {0, 0, 0, 0, 0}, "exec cat /dev/zero", "cut or garbled",
+        {"bytes past the end", {0, 0, 0, 0}, "exec cat /dev/zero", "cut or garbled",
          UnreadableWorkbookMessage()},
     };
     platform::sheet::SetXlsReaderTimeout(20000);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString reader = Path("reader.sh");
-        ASSERT_TRUE(testsupport::WriteXlsReaderAnsweringRows(reader, testsupport::RowsAnswerHead(c.header), c.then));
+        ASSERT_TRUE(testsupport::WriteXlsReaderAnsweringRows(reader, testsupport::RowsAnswerHead(c.head), c.then));
         platform::sheet::SetXlsReaderProgram(reader);
         SheetRows rows;
         rows.AppendRow({"stale"});
@@ -486,18 +500,26 @@ void MakeSparseWorkbook(const QString& path, qint64 size)
     ASSERT_TRUE(file.resize(size)) << qPrintable(file.errorString()); // ftruncate
 }
 
-// A sheet's rows answer: its head with `header`, then `values` of 4 bytes each.
-QByteArray RowsAnswer(const SheetRowsHeader& header, std::initializer_list<quint32> values)
+// Values of 4 bytes each, as an answer holds them.
+QByteArray Values(std::initializer_list<quint32> values)
 {
-    QByteArray bytes = testsupport::RowsAnswerHead(header);
+    QByteArray bytes;
     for (const quint32 value : values)
         bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
     return bytes;
 }
 
+// A sheet's rows answer: its head and its first block's `head`, then `values`.
+QByteArray RowsAnswer(const SheetRowsBlockHead& head, std::initializer_list<quint32> values)
+{
+    return testsupport::RowsAnswerHead(head) + Values(values);
+}
+
 // Counts a reader announces past what any .xls sheet holds are refused as they arrive, however
 // large the workbook (so high the ceiling of what it may need): nothing is made from a count or
-// length before what it counts has arrived. Three texts of 2^32 - 1 characters would take 24 GiB.
+// length before what it counts has arrived. Three texts of 2^32 - 1 characters would take 24 GiB;
+// a block may announce no more text than its texts can hold, and the rows of all blocks count
+// together.
 TEST_F(XlsReaderTest, RowsPastWhatAnXlsSheetHoldsAreRefusedWhateverTheWorkbooksSize)
 {
     constexpr qint64 kTiB = qint64(1) << 40;
@@ -510,13 +532,13 @@ TEST_F(XlsReaderTest, RowsPastWhatAnXlsSheetHoldsAreRefusedWhateverTheWorkbooksS
         QString message;
     } cases[] = {
         {"three texts of 2^32 - 1 characters", kTiB,
-         {RowsAnswer({3, 1, 3, 3, 3 * (quint64(kMost) + 1)}, {3, 0, 1, 2, kMost, kMost, kMost}), "exec sleep 300"},
+         {RowsAnswer({1, 3, 3, 3 * (kMaxXlsTextLength + 1)}, {3, 0, 1, 2, kMost, kMost, kMost}), "exec sleep 300"},
          "cut or garbled", UnreadableWorkbookMessage()},
-        {"every cell a text of 65,535 characters", kTiB,
-         {RowsAnswer({256, 65536, quint64(kMaxSheetCells), quint64(kMaxSheetCells), quint64(kMaxSheetCells) << 16}, {}),
-          "exec sleep 300"},
-         "its answer passed", TooLargeWorkbookMessage()},
-        {"1,048,576 empty rows", 17 * 1024, {RowsAnswer({0, 1 << 20, 0, 0, 0}, {}), "head -c 4194304 /dev/zero"},
+        {"a block of more text than its texts can hold", kTiB,
+         {RowsAnswer({1, 1, 1, kMost}, {}), "exec sleep 300"}, "cut or garbled", UnreadableWorkbookMessage()},
+        {"1,048,576 empty rows, in blocks of 65,536", 17 * 1024,
+         {RowsAnswer({65536, 0, 0, 0}, {}) + QByteArray(65536 * 4, '\0') + Values({65536, 0, 0, 0}),
+          "head -c 4194304 /dev/zero"},
          "cut or garbled", UnreadableWorkbookMessage()},
     };
     platform::sheet::SetXlsReaderTimeout(20000);
@@ -585,9 +607,10 @@ TEST_F(XlsReaderTest, ASheetsRowsCostAboutWhatTheirAnswerDoes)
 {
     const QString workbook = Path("sparse.xls");
     ASSERT_NO_FATAL_FAILURE(MakeSparseWorkbook(workbook, 6 << 20));
-    const quint64 cells = quint64(kMaxSheetCells);
-    const QByteArray head = testsupport::RowsAnswerHead({256, 65536, cells, cells, cells});
-    // The row counts, each cell's text, the texts' lengths (0) and their '\0's, written a piece at a time.
+    const quint32 cells = quint32(kMaxSheetCells);
+    const QByteArray head = testsupport::RowsAnswerHead({65536, cells, cells, cells});
+    // The row counts, each cell's text, the texts' lengths (0) and their '\0's, written a piece at
+    // a time, then the end and the column count.
     const QString body = Path("answer.body");
     {
         QFile file(body);
@@ -598,9 +621,12 @@ TEST_F(XlsReaderTest, ASheetsRowsCostAboutWhatTheirAnswerDoes)
             std::iota(piece.begin(), piece.end(), cell);
             ASSERT_TRUE(file.write(reinterpret_cast<const char*>(piece.data()), 65536 * 4));
         }
-        ASSERT_TRUE(file.resize(file.size() + qint64(cells) * 6));
+        ASSERT_TRUE(file.resize(file.size() + qint64(cells) * 6 + qint64(sizeof(SheetRowsBlockHead))));
+        const qint32 columns = 256;
+        ASSERT_TRUE(file.seek(file.size()));
+        ASSERT_EQ(file.write(reinterpret_cast<const char*>(&columns), sizeof columns), qint64(sizeof columns));
     }
-    const qint64 answerBytes = head.size() + 65536 * 4 + qint64(cells) * 10;
+    const qint64 answerBytes = head.size() + 65536 * 4 + qint64(cells) * 10 + qint64(sizeof(SheetRowsBlockHead)) + 4;
     ASSERT_LE(answerBytes, XlsReaderAnswerCeiling(6 << 20));
     const QString reader = Path("reader.sh");
     ASSERT_TRUE(testsupport::WriteXlsReaderAnswering(reader, {testsupport::SheetsAnswer({"表"}), ""},
@@ -647,10 +673,10 @@ TEST(XlsReaderAnswer, RowsDecodeOnlyWhenEveryCountAddsUp)
     EXPECT_EQ(back.Rows(), std::vector<QStringList>({{"a", "", "张三"}, {}, {"张三", "a"}}));
     EXPECT_EQ(back.CellView(2, 0).data(), back.CellView(0, 2).data());
 
-    // The header is 32 bytes (columns, rows, cells, texts, text length), then the three rows'
-    // cell counts (at 32), the five cells' texts (at 44), the three texts' lengths (at 64), and
-    // the text (at 76).
-    ASSERT_EQ(good.size(), 88);
+    // One block: its head is 16 bytes (rows, cells, texts, text length), then the three rows'
+    // cell counts (at 16), the five cells' texts (at 28), the three texts' lengths (at 48), and
+    // the text (at 60); the end's head (at 72) and the column count (at 88).
+    ASSERT_EQ(good.size(), 92);
     const auto patched = [&good](qsizetype at, quint32 value, QByteArray bytes = {}) {
         if (bytes.isEmpty())
             bytes = good;
@@ -662,21 +688,43 @@ TEST(XlsReaderAnswer, RowsDecodeOnlyWhenEveryCountAddsUp)
     longRows.AddCellOfText(longRows.AddText(QString(kMaxXlsTextLength + 1, u'a')));
     longRows.EndRow();
     const QByteArray longText = EncodeSheetRows(longRows);
+    // The same rows in two blocks, the second's cells of texts of both.
+    QByteArray twoBlocks;
+    {
+        QBuffer out(&twoBlocks);
+        out.open(QIODevice::WriteOnly);
+        SheetRowsStreamWriter writer(out, 1);
+        writer.AddCell(writer.AddText(u"a"));
+        ASSERT_TRUE(writer.EndRow());
+        writer.AddCell(writer.AddText(u"b"));
+        writer.AddCell(0);
+        ASSERT_TRUE(writer.EndRow());
+        ASSERT_TRUE(writer.End(3));
+    }
+    SheetRows twoBack;
+    ASSERT_TRUE(DecodeSheetRows(twoBlocks, twoBack));
+    EXPECT_EQ(twoBack.Rows(), std::vector<QStringList>({{"a"}, {"b", "a"}}));
+    // The first block: head, a row count, a cell, a length and "a\0" (32 bytes); the second's
+    // head at 32, its cells at 52.
+    ASSERT_EQ(twoBlocks.size(), 32 + 16 + 4 + 8 + 4 + 4 + 16 + 4);
     const std::pair<const char*, QByteArray> broken[] = {
         {"cut", good.left(good.size() - 2)},
         {"longer", good + QByteArray(2, '\0')},
-        {"shorter than a header", good.left(20)},
-        {"more columns than a sheet has", patched(0, kMaxSheetColumns + 1)},
-        {"more texts than cells", patched(16, 6)},
-        {"a text length past the bytes", patched(24, 1u << 30)},
-        {"a row wider than the columns", patched(32, 4)},
-        {"row counts past the cells", patched(36, 1)},
-        {"a cell of a text past the texts", patched(60, 3)},
-        {"lengths past the text", patched(72, 3)},
+        {"shorter than a block's head", good.left(10)},
+        {"more columns than a sheet has", patched(88, kMaxSheetColumns + 1)},
+        {"fewer columns than a row holds", patched(88, 2)},
+        {"more texts than cells", patched(8, 6)},
+        {"a text length past the bytes", patched(12, 1u << 30)},
+        {"row counts past the cells", patched(20, 1)},
+        {"a cell of a text past the texts", patched(44, 3)},
+        {"lengths past the text", patched(56, 3)},
         // "a" one shorter and "" one longer: the lengths still add up to the text.
-        {"a text not ended where its length says", patched(68, 1, patched(64, 0))},
-        {"more rows than an .xls sheet holds", patched(4, kMaxXlsRows + 1)},
+        {"a text not ended where its length says", patched(52, 1, patched(48, 0))},
+        {"more rows than an .xls sheet holds", patched(0, kMaxXlsRows + 1)},
+        {"an end that counts something", patched(76, 1)},
         {"a text longer than an .xls text can be", longText},
+        {"a cell of a text of no block yet", patched(56, 2, twoBlocks)},
+        {"more texts than the cells of all blocks", patched(40, 3, twoBlocks)},
     };
     for (const auto& [what, bytes] : broken) {
         SCOPED_TRACE(what);

@@ -34,10 +34,11 @@ inline bool WriteHangingXlsReader(const QString& path, const QString& pidFile)
            && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-// The head of a sheet's rows answer with `header` (SheetRowsAnswer.h), as the reader writes it.
-inline QByteArray RowsAnswerHead(const platform::sheet::SheetRowsHeader& header)
+// The head of a sheet's rows answer and of its first block, `head` (SheetRowsAnswer.h), as the
+// reader writes them.
+inline QByteArray RowsAnswerHead(const platform::sheet::SheetRowsBlockHead& head)
 {
-    return QByteArray("QXLS\2", 5) + QByteArray(reinterpret_cast<const char*>(&header), sizeof header);
+    return QByteArray("QXLS\2", 5) + QByteArray(reinterpret_cast<const char*>(&head), sizeof head);
 }
 
 // Writes at `path` a stand-in for the reader that lists a workbook's sheets as the built one does
