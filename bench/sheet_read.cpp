@@ -3,7 +3,7 @@
 // read-only mode, xlrd, the csv module) on the same files. The python figures are the time
 // of the read alone, measured inside python, without its start-up.
 // BM_XlsDense/<columns> reads a dense .xls of 65,536 rows of distinct numbers (64 columns, and
-// the full grid of 256) through the client's path (ReadXlsSheet: the reader program, its answer,
+// the full grid of 256) through the client's path (ReadSheetRows: the reader program, its answer,
 // the client's rows) beside the bare traversal of the same file in the same run: FreeXL alone
 // opening it in this process and rendering every cell as text into a buffer. It reports both
 // times and their ratio, and the peaks of the client and of its reader beside the bare
@@ -291,8 +291,7 @@ qint64 BareTraversal(const QString& path)
 
 bool ClientRead(const QString& path, platform::sheet::SheetRows& rows, int columns)
 {
-    QString error;
-    return platform::sheet::ReadXlsSheet(path, 0, rows, &error) && rows.RowCount() == kDenseRows
+    return platform::sheet::ReadSheetRows(path, QStringLiteral("Sheet1$"), rows) && rows.RowCount() == kDenseRows
            && rows.columnCount == columns;
 }
 

@@ -3,6 +3,7 @@
 #include "core/log/Logger.h"
 #include "platform/sheet/CsvSheet.h"
 #include "platform/sheet/PlainFile.h"
+#include "platform/sheet/SheetNames.h"
 #include "platform/sheet/XlsReaderProcess.h"
 #include "platform/sheet/XlsWorkbook.h"
 #include "platform/sheet/XlsxWorkbook.h"
@@ -25,35 +26,6 @@ QString FileName(const QString& path)
 bool HasCsvName(const QString& path)
 {
     return path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
-}
-
-QString SheetEntryName(const QString& name)
-{
-    return name + QLatin1Char('$');
-}
-
-// The worksheet name inside a listed entry: "Sheet1$" or "'My Sheet$'" gives the bare name.
-QString BareSheetName(QString entry)
-{
-    if (entry.size() >= 2 && entry.startsWith(QLatin1Char('\'')) && entry.endsWith(QLatin1Char('\'')))
-        entry = entry.mid(1, entry.size() - 2);
-    if (entry.endsWith(QLatin1Char('$')))
-        entry.chop(1);
-    return entry;
-}
-
-// Index of `wanted` in `names`: the exact name first, else the first that differs only in case.
-qsizetype FindSheet(const QStringList& names, const QString& wanted)
-{
-    const QString bare = BareSheetName(wanted);
-    const qsizetype exact = names.indexOf(bare);
-    if (exact >= 0)
-        return exact;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (names[i].compare(bare, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
 }
 
 bool ListWorkbookSheets(const QString& path, QStringList& names, QString* error)
@@ -80,17 +52,8 @@ bool ListWorkbookSheets(const QString& path, QStringList& names, QString* error)
 bool ReadWorkbookRows(const QString& path, const QString& sheetName, SheetRows& rows, QString* error)
 {
     switch (DetectSheetFileKind(path)) {
-    case SheetFileKind::Xls: {
-        QStringList names;
-        if (!ListXlsSheets(path, names, error))
-            return false;
-        const qsizetype index = FindSheet(names, sheetName);
-        if (index < 0) {
-            *error = QStringLiteral("no sheet named ") + sheetName;
-            return false;
-        }
-        return ReadXlsSheet(path, static_cast<unsigned>(index), rows, error);
-    }
+    case SheetFileKind::Xls:
+        return ReadXlsSheet(path, sheetName, rows, error);
     case SheetFileKind::Xlsx: {
         auto package = XlsxPackage::OpenFile(path, error);
         const auto book = package ? XlsxWorkbook::Open(std::move(package), error) : nullptr;
@@ -101,7 +64,7 @@ bool ReadWorkbookRows(const QString& path, const QString& sheetName, SheetRows& 
             names << sheet.name;
         const qsizetype index = FindSheet(names, sheetName);
         if (index < 0) {
-            *error = QStringLiteral("no sheet named ") + sheetName;
+            *error = NoSheetNamed(sheetName);
             return false;
         }
         return book->ReadRows(static_cast<size_t>(index), rows, error);

@@ -43,8 +43,8 @@ public:
 };
 
 // Writes rows as a reader reads them, without keeping them: a block goes out whenever
-// `blockCells` cells (or a megabyte of text) have gathered, at the end of a row. A cell is the
-// index of a text added before; a new text gets the next index.
+// `blockCells` cells (or a million characters of text) have gathered, at the end of a row. A cell
+// is the index of a text added before; a new text gets the next index.
 class SheetRowsStreamWriter {
 public:
     static constexpr size_t kBlockCells = 65536;

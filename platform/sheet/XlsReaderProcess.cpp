@@ -4,6 +4,7 @@
 #include "core/util/ProgramPaths.h"
 #include "platform/sheet/ReadCancel.h"
 #include "platform/sheet/ReaderPipe.h"
+#include "platform/sheet/SheetNames.h"
 #include "platform/sheet/XlsWorkbook.h"
 
 #include <QDataStream>
@@ -316,10 +317,10 @@ bool ListXlsSheets(const QString& path, QStringList& names, QString* error)
     return true;
 }
 
-bool ReadXlsSheet(const QString& path, unsigned sheetIndex, SheetRows& rows, QString* error)
+bool ReadXlsSheet(const QString& path, const QString& sheetName, SheetRows& rows, QString* error)
 {
     rows = SheetRows();
-    return RunReader({path, QString::number(sheetIndex)}, Answer::Rows, nullptr, &rows, error);
+    return RunReader({path, sheetName}, Answer::Rows, nullptr, &rows, error);
 }
 
 int ServeXlsReaderRequest(const QStringList& args,
@@ -345,11 +346,10 @@ int ServeXlsReaderRequest(const QStringList& args,
         stream << static_cast<quint8>(Answer::Sheets) << book->SheetNames();
         return 0;
     }
-    bool isNumber = false;
-    const unsigned index = args[1].toUInt(&isNumber);
-    if (!isNumber)
-        return fail(QStringLiteral("no sheet number given"));
-    if (!book->SelectSheet(index, &error))
+    const qsizetype index = FindSheet(book->SheetNames(), args[1]);
+    if (index < 0)
+        return fail(NoSheetNamed(args[1]));
+    if (!book->SelectSheet(unsigned(index), &error))
         return fail(error);
     // The rows go out in blocks as they are read, after the answer's head. A read that fails
     // once they have begun can no longer answer "failed": the reader then exits with

@@ -37,13 +37,15 @@ inline constexpr int kXlsReaderTimeoutMs = 60 * 1000;
 // announces or writes more is ended and the workbook counts as too large. The answer holds each
 // cell as the 4-byte index of its text and each distinct text once (SheetRowsAnswer.h): its
 // 4-byte length, its UTF-16 and a '\0'.
-// - Whatever the size (kXlsAnswerBound): the header, kMaxXlsRows row counts, 2^24 cells and as
-//   many texts of at most kMaxXlsTextLength characters and a '\0' (SheetRowsAnswer.h refuses any
-//   count past those): 32 + (2^16 + 2 * 2^24) * 4 + 2^24 * 2^16 * 2 bytes, some 2 TiB. That bounds
-//   the counts, not the text: the text is bounded by the workbook it stands for, below.
+// - Whatever the size (kXlsAnswerBound): a block head for each of kMaxXlsRows rows at most and
+//   the end (16 bytes each, and the column count), kMaxXlsRows row counts, 2^24 cells and as many
+//   texts of at most kMaxXlsTextLength characters and a '\0' (SheetRowsAnswer.h refuses any count
+//   past those): (2^16 + 1) * 16 + 4 + (2^16 + 2 * 2^24) * 4 + 2^24 * 2^16 * 2 bytes, some 2 TiB.
+//   That bounds the counts, not the text: the text is bounded by the workbook it stands for, below.
 // - The floor holds the indices and row counts of the fullest sheet (kMaxSheetCells cells and
-//   kMaxXlsRows rows, 4 bytes each: 64.25 MiB) and the heads: empty cells inside rows cost the
-//   file almost nothing (2 bytes a cell in a MULBLANK record).
+//   kMaxXlsRows rows, 4 bytes each: 64.25 MiB) and the heads, in a megabyte (the reader starts a
+//   block every 65,536 cells or million characters: a few thousand heads at most): empty cells inside
+//   rows cost the file almost nothing (2 bytes a cell in a MULBLANK record).
 // - Each distinct text stands for bytes of the workbook of its own. A stored text takes at least
 //   a byte a character and 3 bytes of head, against 2 bytes a character and 6 of length and '\0'
 //   in the answer: at most 2 answer bytes a byte. A number takes at least 6 bytes (a cell of a
@@ -51,7 +53,7 @@ inline constexpr int kXlsReaderTimeoutMs = 60 * 1000;
 //   FreeXL's dates and times are shorter): 4 + 48 + 2 = 54 answer bytes, 9 a byte. 16 a byte
 //   leaves a margin over both.
 // Whatever it announces, the client holds only what has arrived, at most about twice over.
-inline constexpr qint64 kXlsAnswerBound = 32 + ((qint64(kMaxXlsRows) + 2 * kMaxSheetCells) * 4)
+inline constexpr qint64 kXlsAnswerBound = (qint64(kMaxXlsRows) + 1) * 16 + 4 + ((qint64(kMaxXlsRows) + 2 * kMaxSheetCells) * 4)
                                           + kMaxSheetCells * (qint64(kMaxXlsTextLength) + 1) * 2;
 inline constexpr qint64 kXlsAnswerFloor = (kMaxSheetCells + kMaxXlsRows) * 4 + (qint64(1) << 20);
 inline constexpr qint64 kXlsAnswerBytesPerWorkbookByte = 16;
@@ -80,8 +82,10 @@ qint64 XlsShortAnswerCeiling(qint64 workbookSize);
 // reader program. False with `error` set for a file that cannot be read.
 bool ListXlsSheets(const QString& path, QStringList& names, QString* error);
 
-// The cells of one worksheet as text (see XlsWorkbook::ReadRows), read by the reader program.
-bool ReadXlsSheet(const QString& path, unsigned sheetIndex, SheetRows& rows, QString* error);
+// The cells of the worksheet `sheetName` names (an entry as the dialogs list it, "Sheet1$"; see
+// FindSheet in SheetNames.h) as text (see XlsWorkbook::ReadRows), read by the reader program,
+// which opens the workbook once for both.
+bool ReadXlsSheet(const QString& path, const QString& sheetName, SheetRows& rows, QString* error);
 
 // Runs another reader program in place of <program folder>/XlsReader (tests, whose binaries do
 // not live in the client's folder). An empty path restores the default.
@@ -90,7 +94,7 @@ void SetXlsReaderProgram(const QString& path);
 void SetXlsReaderTimeout(int milliseconds);
 
 // The reader program's side: `args` are its arguments after the program name, either
-// "<path>" (list the sheets) or "<path> <sheet index>" (read one sheet). Writes the answer to
+// "<path>" (list the sheets) or "<path> <sheet name>" (read the sheet that name finds). Writes the answer to
 // standard output and returns the exit code. `confine`, when given, runs with the workbook's path
 // once standard output is open and before the workbook is; when it fails, its reason is the answer
 // and nothing is read.

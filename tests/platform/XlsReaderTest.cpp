@@ -400,6 +400,35 @@ TEST_F(XlsReaderTest, ReaderThatDoesNotAnswerInTimeIsEnded)
 }
 
 // Whatever way the reader ends without a whole answer, the read fails cleanly and says why.
+// A sheet is found by the name the dialogs give it (in another case, quoted) in the one run of the
+// reader that reads it; a name the workbook does not have is a failed read.
+TEST_F(XlsReaderTest, ASheetIsFoundByItsNameInTheRunThatReadsIt)
+{
+    const QString good = MakeWithPython("good.xls", QString::fromUtf8(kXlwtBook));
+    const QString runs = Path("runs");
+    const QString reader = Path("counting.sh");
+    ASSERT_TRUE(testsupport::WriteAll(reader, "#!/bin/sh\necho \"$#\" >> '" + runs.toUtf8() + "'\nexec '" QUILLET_XLS_READER "' \"$@\"\n"));
+    QFile::setPermissions(reader, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    platform::sheet::SetXlsReaderProgram(reader);
+    const struct {
+        const char* name;
+        int column;
+        const char* first; // the first row's text in `column`
+    } sheets[] = {{"数据$", 0, "13812345678"}, {"'数据$'", 0, "13812345678"}, {"hidden$", 1, "secret"}, {"HIDDEN", 1, "secret"}};
+    for (const auto& sheet : sheets) {
+        SCOPED_TRACE(sheet.name);
+        SheetRows rows;
+        ASSERT_TRUE(ReadSheetRows(good, QString::fromUtf8(sheet.name), rows)) << qPrintable(ClientLog());
+        EXPECT_EQ(rows.CellView(0, sheet.column), QString::fromUtf8(sheet.first));
+    }
+    SheetRows rows;
+    EXPECT_FALSE(ReadSheetRows(good, QStringLiteral("无此表$"), rows));
+    EXPECT_TRUE(ClientLog().contains(QStringLiteral("no sheet named 无此表$"))) << qPrintable(ClientLog());
+    QFile counted(runs);
+    ASSERT_TRUE(counted.open(QIODevice::ReadOnly));
+    EXPECT_EQ(counted.readAll(), "2\n2\n2\n2\n2\n"); // one run a read, given the path and the name
+}
+
 TEST_F(XlsReaderTest, ReaderThatCrashesOrAnswersBadlyIsAFailedRead)
 {
     const QString good = MakeWithPython("good.xls", QString::fromUtf8(kXlwtBook));
