@@ -303,10 +303,10 @@ bool XlsWorkbook::ReadRows(SheetRowsStreamWriter& out, QString* error)
     };
     // A row's cells are rendered and hashed first, then looked up, each lookup fetching the slot
     // of the one kLookAhead later: that many wait for memory together, where a whole row's
-    // fetches at once left the processor waiting for room for them. An empty cell's text waits for a later non-empty cell in its row (a row ends at its last
-    // non-empty cell): the answer holds no text that no cell shows. Nothing is reserved by the
-    // sheet's dimensions but the table's address space: a small workbook may claim the whole grid
-    // for each sheet.
+    // fetches at once left the processor waiting for room for them. An empty cell's text waits
+    // for a later non-empty cell in its row (a row ends at its last non-empty cell): the answer
+    // holds no text that no cell shows. Nothing is reserved by the sheet's dimensions but the
+    // table's address space: a small workbook may claim the whole grid for each sheet.
     RowTexts row(columns_);
     DistinctTexts texts(handle_, columns_, size_t(rows_) * columns_);
     std::vector<quint32> hashes(columns_); // of this row's texts, by column
