@@ -37,12 +37,16 @@ cp tests/fixtures/xls/xls-sheet-claims-4e9-rows.xls "$out/xls_reader/"
 answer=$(mktemp)
 trap 'rm -f "$answer"' EXIT
 for book in "$out"/xls_reader/*.xls; do
-    for sheet in 0 1; do
+    # The reader reads a sheet by its name: the first two, as xlrd lists them.
+    sheet=0
+    while IFS= read -r name; do
         # (a leak inside FreeXL is no concern here)
-        ASAN_OPTIONS=detect_leaks=0 "$build/stage/lib/XlsReader" "$book" "$sheet" > "$answer" || continue
+        ASAN_OPTIONS=detect_leaks=0 "$build/stage/lib/XlsReader" "$book" "$name" > "$answer" || continue
         [ "$(head -c 5 "$answer" | od -An -tx1 | tr -d ' \n')" = 51584c5302 ] || continue # no sheet's rows
         tail -c +6 "$answer" > "$out/xls_answer/$(basename "$book" .xls)-$sheet"
-    done
+        sheet=$((sheet + 1))
+    done < <(/usr/bin/python3 -c 'import sys, xlrd
+print("\n".join(xlrd.open_workbook(sys.argv[1], on_demand=True).sheet_names()[:2]))' "$book" 2>/dev/null || true)
 done
 
 # .xlsx: workbooks from openpyxl (the tests' writer) with every part stored, not deflated, so
