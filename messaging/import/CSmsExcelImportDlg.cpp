@@ -377,7 +377,7 @@ QString CSmsExcelImportDlg::Cell(qsizetype row, int column) const
         return QString::number(row + 1);
     if (column > m_preview->Rows().columnCount)
         return QString();
-    // Most cells need no trimming: they are handed out sharing the rows' text, not copied.
+    // Most cells need no trimming: they are handed out as the rows give them (SheetRows::Cell).
     const QStringView cell = m_preview->Rows().CellView(size_t(row), column - 1);
     const QStringView trimmed = cell.trimmed();
     return trimmed.size() == cell.size() ? m_preview->Rows().Cell(size_t(row), column - 1) : trimmed.toString();

@@ -45,7 +45,8 @@ public:
     // Empty past the row's cells (std::out_of_range past the last row). The view lives as long
     // as these rows do and are not added to.
     QStringView CellView(size_t row, int column) const;
-    // The same cell as a string that shares the rows' text (it stays valid on its own).
+    // The same cell as a string that stays valid on its own: it shares the rows' text when that is
+    // a string of the rows' own, and is a copy when it is an adopted answer's (AdoptText).
     QString Cell(size_t row, int column) const;
     // The cells row `row` holds.
     QStringList Row(size_t row) const;

@@ -3,9 +3,9 @@
 #include <QBuffer>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -18,12 +18,6 @@ bool Put(QIODevice& out, const void* data, quint64 size)
     return size == 0 || out.write(static_cast<const char*>(data), qint64(size)) == qint64(size);
 }
 
-bool PutEnd(QIODevice& out, qint32 columnCount)
-{
-    const SheetRowsBlockHead end{0, 0, 0, 0};
-    return Put(out, &end, sizeof end) && Put(out, &columnCount, sizeof columnCount);
-}
-
 // A stream writer's block goes out once it holds this much text, whatever its cells.
 constexpr size_t kBlockTextUnits = size_t(1) << 20;
 
@@ -33,58 +27,18 @@ bool SheetRowsWriter::Write(const SheetRows& rows, QIODevice& out)
 {
     if (rows.TooLarge())
         return false;
-    if (rows.Empty())
-        return PutEnd(out, rows.columnCount);
-    const auto put = [&out](const void* data, quint64 size) { return Put(out, data, size); };
-    quint64 textLength = 0;
+    // Every text first, in the order of its index, then the rows: a block only ends with a row.
+    SheetRowsStreamWriter stream(out, std::numeric_limits<size_t>::max());
     for (const SheetRows::Place& place : rows.m_texts)
-        textLength += quint64(place.size) + 1;
-    const SheetRowsBlockHead head{quint32(rows.RowCount()), quint32(rows.m_cells.size()),
-                                  quint32(rows.m_texts.size()), quint32(textLength)};
-    if (!put(&head, sizeof head))
-        return false;
-    // The row counts and the texts' lengths go out a chunk at a time: a sheet of millions of
-    // texts makes no second array of them beside their places.
-    std::array<quint32, 16384> chunk;
-    size_t filled = 0;
-    const auto add = [&](quint32 value) {
-        chunk[filled++] = value;
-        if (filled < chunk.size())
-            return true;
-        filled = 0;
-        return put(chunk.data(), chunk.size() * 4);
-    };
-    const auto flushChunk = [&] {
-        const bool sent = put(chunk.data(), filled * 4);
-        filled = 0;
-        return sent;
-    };
+        stream.AddText(rows.View(place));
     for (size_t row = 0; row < rows.RowCount(); ++row) {
-        if (!add(quint32(rows.CellCount(row))))
+        const size_t end = rows.m_rowEnds[row];
+        for (size_t cell = rows.RowStart(row); cell < end; ++cell)
+            stream.AddCell(rows.m_cells[cell]);
+        if (!stream.EndRow())
             return false;
     }
-    if (!flushChunk() || !put(rows.m_cells.data(), quint64(rows.m_cells.size()) * 4))
-        return false;
-    for (const SheetRows::Place& place : rows.m_texts) {
-        if (!add(place.size))
-            return false;
-    }
-    if (!flushChunk())
-        return false;
-    // Every text with the '\0' after it, in runs as long as they lie next to each other in the
-    // rows' text (all of them in one run, but for the CSV reader's rows).
-    const QChar* chars = rows.m_text.constData();
-    qsizetype runBegin = 0;
-    qsizetype runEnd = 0;
-    for (const SheetRows::Place& place : rows.m_texts) {
-        if (place.begin != runEnd) {
-            if (!put(chars + runBegin, quint64(runEnd - runBegin) * 2))
-                return false;
-            runBegin = place.begin;
-        }
-        runEnd = qsizetype(place.begin) + place.size + 1;
-    }
-    return put(chars + runBegin, quint64(runEnd - runBegin) * 2) && PutEnd(out, rows.columnCount);
+    return stream.End(rows.columnCount);
 }
 
 quint32 SheetRowsStreamWriter::AddText(QStringView text)
@@ -131,7 +85,8 @@ bool SheetRowsStreamWriter::SendBlock()
 
 bool SheetRowsStreamWriter::End(qint32 columnCount)
 {
-    return SendBlock() && PutEnd(m_out, columnCount);
+    const SheetRowsBlockHead end{0, 0, 0, 0};
+    return SendBlock() && Put(m_out, &end, sizeof end) && Put(m_out, &columnCount, sizeof columnCount);
 }
 
 QByteArray EncodeSheetRows(const SheetRows& rows)

@@ -35,8 +35,8 @@ struct SheetRowsBlockHead {
     quint32 textLength; // UTF-16 units, the '\0's included
 };
 
-// Writes `rows` to `out` from the rows' own buffers, in one block; false when a write fails or
-// the rows are too large (SheetRows::TooLarge).
+// Writes `rows` to `out` as SheetRowsStreamWriter does, all texts in the first block; false when a
+// write fails or the rows are too large (SheetRows::TooLarge).
 class SheetRowsWriter {
 public:
     static bool Write(const SheetRows& rows, QIODevice& out);

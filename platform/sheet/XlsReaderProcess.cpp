@@ -98,11 +98,6 @@ QProcessEnvironment ReaderEnvironment()
 // The answer's head: the magic word and the kind, as QDataStream writes them.
 constexpr qsizetype kAnswerHeadBytes = 5;
 
-QString RowsTooLargeError()
-{
-    return QLatin1String(kXlsTooLargeError) + QStringLiteral(": the sheet's texts pass %1 characters").arg(kMaxSheetTextUnits);
-}
-
 bool CutAnswer(QString* error)
 {
     *error = QStringLiteral("cannot read the file: the reader's answer is cut or garbled");
@@ -202,7 +197,7 @@ bool RunReader(const QStringList& args, Answer expected, QByteArray* body, Sheet
     if (garbled)
         return CutAnswer(error);
     if (takingRows && process.exitStatus() == QProcess::NormalExit && process.exitCode() == kXlsReaderTooLargeExit) {
-        *error = RowsTooLargeError();
+        *error = SheetTextsTooLargeError();
         return false;
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {

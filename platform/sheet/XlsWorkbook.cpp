@@ -106,9 +106,9 @@ private:
 // land in ever take memory.
 class DistinctTexts {
 public:
-    DistinctTexts(const void* handle, unsigned short columns, size_t mostTexts)
+    DistinctTexts(const void* handle, size_t mostTexts)
         : m_handle(handle),
-          m_again(columns),
+          m_again(1),
           m_seed(QRandomGenerator::global()->generate64()),
           m_mask(std::bit_ceil(std::max<size_t>(mostTexts + mostTexts / 2, kLeastSlots)) - 1),
           m_bytes((m_mask + 1) * sizeof(quint32))
@@ -230,6 +230,11 @@ constexpr unsigned short kLookAhead = 16;
 
 } // namespace
 
+QString SheetTextsTooLargeError()
+{
+    return QLatin1String(kXlsTooLargeError) + QStringLiteral(": the sheet's texts pass %1 characters").arg(kMaxSheetTextUnits);
+}
+
 XlsWorkbook::~XlsWorkbook()
 {
     freexl_close(handle_);
@@ -297,8 +302,7 @@ bool XlsWorkbook::ReadRows(SheetRowsStreamWriter& out, QString* error)
 {
     const auto written = [&out, error](bool sent) {
         if (!sent)
-            *error = out.TooLarge() ? QStringLiteral("the sheet's texts pass %1 characters").arg(kMaxSheetTextUnits)
-                                    : QStringLiteral("the rows could not be written");
+            *error = out.TooLarge() ? SheetTextsTooLargeError() : QStringLiteral("the rows could not be written");
         return sent;
     };
     // A row's cells are rendered and hashed first, then looked up, each lookup fetching the slot
@@ -308,7 +312,7 @@ bool XlsWorkbook::ReadRows(SheetRowsStreamWriter& out, QString* error)
     // holds no text that no cell shows. Nothing is reserved by the sheet's dimensions but the
     // table's address space: a small workbook may claim the whole grid for each sheet.
     RowTexts row(columns_);
-    DistinctTexts texts(handle_, columns_, size_t(rows_) * columns_);
+    DistinctTexts texts(handle_, size_t(rows_) * columns_);
     std::vector<quint32> hashes(columns_); // of this row's texts, by column
     std::vector<FreeXL_CellValue> cells(columns_);
     std::optional<unsigned int> firstRow;

@@ -18,6 +18,9 @@ inline constexpr unsigned kMaxXlsSharedTexts = 1u << 20;
 // How the error of a workbook refused for more texts than that begins (the client tells the user
 // so, as it comes back from the reader program).
 inline constexpr const char* kXlsTooLargeError = "the workbook is too large for the reader";
+// The error of a sheet whose texts pass kMaxSheetTextUnits characters in all (it begins with
+// kXlsTooLargeError).
+QString SheetTextsTooLargeError();
 
 class SheetRowsStreamWriter;
 

@@ -589,8 +589,7 @@ bool XlsxWorkbook::ReadRows(size_t sheetIndex, SheetRows& out, QString* error, q
     BuildSheetRows(handler.rows, out);
     if (out.TooLarge()) {
         out = SheetRows();
-        *error = QLatin1String(kXlsTooLargeError)
-                 + QStringLiteral(": the sheet's texts pass %1 characters").arg(kMaxSheetTextUnits);
+        *error = SheetTextsTooLargeError();
         return false;
     }
     return ok;

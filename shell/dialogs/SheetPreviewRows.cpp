@@ -27,7 +27,7 @@ QString SheetPreviewRows::Text(int row, int column) const
     }
     if (column < 0 || column >= m_rows->columnCount)
         return QString();
-    // Shares the rows' text: nothing is copied for a cell drawn.
+    // Shares the rows' text where it is a string of their own (SheetRows::Cell).
     QString cell = m_rows->Cell(size_t(row), column);
     return cell.isEmpty() ? m_emptyCell : cell;
 }

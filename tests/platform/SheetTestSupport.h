@@ -53,6 +53,21 @@ protected:
         EXPECT_TRUE(rows.Empty());
     }
 
+    // Reading `sheet` of `path` fails at once (not by the reader's time limit), leaves no rows of
+    // the stale ones, logs `logged` and tells the user `message`.
+    void ExpectRowsRefused(const QString& path, const QString& sheet, const char* logged, const QString& message)
+    {
+        using namespace platform::sheet;
+        SheetRows rows;
+        rows.AppendRow({"stale"});
+        QString told;
+        EXPECT_FALSE(ReadSheetRows(path, sheet, rows, &told));
+        EXPECT_TRUE(rows.Empty());
+        EXPECT_TRUE(ClientLog().contains(QLatin1String(logged))) << qPrintable(ClientLog());
+        EXPECT_FALSE(ClientLog().contains("no answer within")) << qPrintable(ClientLog());
+        EXPECT_EQ(told.isEmpty() ? UnreadableWorkbookMessage() : told, message);
+    }
+
     QTemporaryDir dir;
     testsupport::ScopedLogFolder logs;
 };

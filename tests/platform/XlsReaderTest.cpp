@@ -507,14 +507,7 @@ TEST_F(XlsReaderTest, ARowsAnswerIsEndedAsSoonAsItPassesWhatItMayBe)
         const QString reader = Path("reader.sh");
         ASSERT_TRUE(testsupport::WriteXlsReaderAnsweringRows(reader, testsupport::RowsAnswerHead(c.head), c.then));
         platform::sheet::SetXlsReaderProgram(reader);
-        SheetRows rows;
-        rows.AppendRow({"stale"});
-        QString message;
-        EXPECT_FALSE(ReadSheetRows(good, "数据$", rows, &message));
-        EXPECT_TRUE(rows.Empty());
-        EXPECT_TRUE(ClientLog().contains(QLatin1String(c.logged))) << qPrintable(ClientLog());
-        EXPECT_FALSE(ClientLog().contains("no answer within")) << qPrintable(ClientLog());
-        EXPECT_EQ(message.isEmpty() ? UnreadableWorkbookMessage() : message, c.message);
+        ExpectRowsRefused(good, "数据$", c.logged, c.message);
     }
     platform::sheet::SetXlsReaderTimeout(0);
 }
@@ -578,14 +571,7 @@ TEST_F(XlsReaderTest, RowsPastWhatAnXlsSheetHoldsAreRefusedWhateverTheWorkbooksS
         const QString reader = Path("reader.sh");
         ASSERT_TRUE(testsupport::WriteXlsReaderAnswering(reader, {testsupport::SheetsAnswer({"表"}), ""}, c.rows));
         platform::sheet::SetXlsReaderProgram(reader);
-        SheetRows rows;
-        rows.AppendRow({"stale"});
-        QString message;
-        EXPECT_FALSE(ReadSheetRows(workbook, "表$", rows, &message));
-        EXPECT_TRUE(rows.Empty());
-        EXPECT_TRUE(ClientLog().contains(QLatin1String(c.logged))) << qPrintable(ClientLog());
-        EXPECT_FALSE(ClientLog().contains("no answer within")) << qPrintable(ClientLog());
-        EXPECT_EQ(message.isEmpty() ? UnreadableWorkbookMessage() : message, c.message);
+        ExpectRowsRefused(workbook, "表$", c.logged, c.message);
     }
     platform::sheet::SetXlsReaderTimeout(0);
 }
