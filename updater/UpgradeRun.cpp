@@ -148,7 +148,7 @@ private:
     UpgradeView& m_view;
     const UpgradeOptions& m_options;
     int m_current = kStatusConnect;
-    QProcess m_patch;
+    PatchProcess m_patch;
 };
 
 } // namespace

@@ -19,6 +19,17 @@ namespace {
 
 using namespace updater;
 
+// Ended: no such process, or a zombie left for its new parent (init) to reap.
+bool Dead(pid_t pid)
+{
+    if (::kill(pid, 0) != 0 && errno == ESRCH)
+        return true;
+    // "pid (comm) state ...": the state follows the last parenthesis.
+    const QByteArray stat = testsupport::ReadAll(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype close = stat.lastIndexOf(')');
+    return close >= 0 && stat.mid(close + 2, 1) == "Z";
+}
+
 class PatchResultTest : public UpdaterTest {
 protected:
     void SetUp() override
@@ -155,6 +166,77 @@ TEST_F(PatchResultTest, AHangingPatchProgramDoesNotOutliveUpDate)
         EXPECT_TRUE(gone) << "the patch program " << pid << " outlived UpDate";
         if (!gone)
             ::kill(pid, SIGKILL);
+    }
+}
+
+// A patch program that started a program of its own (a stand-in running `sleep` in the
+// background): when the run ends after the waits for its result gave up, nothing it started is
+// left running, whether it still hangs itself or ended at once, and also when what it started
+// ignores the request to end.
+TEST_F(PatchResultTest, NoProgramThePatchProgramStartedOutlivesTheRun)
+{
+    const QString programPidFile = Scratch() + "/patch.pid";
+    const QString childPidFile = Scratch() + "/child.pid";
+    struct Case {
+        const char* label;
+        const char* startChild; // a line of the script that starts the child in the background
+        bool programExits;      // it ends at once instead of waiting for the child
+    };
+    const Case cases[] = {
+        {"hangs waiting for its child", "sleep 300 &", false},
+        {"ends at once, its child left", "sleep 300 &", true},
+        {"ends at once, its child ignoring SIGTERM", "sh -c \"trap '' TERM; exec sleep 300\" &", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString script = QStringLiteral("#!/bin/sh\n"
+                                              "echo $$ > %1.new && mv %1.new %1\n"
+                                              "%3\n"
+                                              "echo $! > %2.new && mv %2.new %2\n"
+                                              "%4\n")
+                                   .arg(programPidFile, childPidFile, QString::fromLatin1(c.startChild),
+                                        c.programExits ? QStringLiteral("exit 0") : QStringLiteral("wait"));
+        const QJsonArray entries = {FileEntry("lib/Quillet", "#!/bin/sh\n"), FileEntry("lib/Mendrel", script),
+                                    FileEntry("skin/blue/config.xml", "<skin/>")};
+        MakeInstall();
+        AnswerVersion("2.0.0.5", ServePackage(entries));
+        QFile::remove(programPidFile);
+        QFile::remove(childPidFile);
+        ResetScript();
+        // The first wait lasts until the child is the sleep (its signals set) and the patch
+        // program has ended when it ends at once; the waits after it pass at once.
+        pid_t program = 0;
+        pid_t child = 0;
+        m_options.sleep = [&](int) {
+            QElapsedTimer timer;
+            timer.start();
+            const auto ready = [&] {
+                program = testsupport::ReadAll(programPidFile).trimmed().toInt();
+                child = testsupport::ReadAll(childPidFile).trimmed().toInt();
+                return program > 0 && child > 0 &&
+                       testsupport::ReadAll(QStringLiteral("/proc/%1/comm").arg(child)).trimmed() == "sleep" &&
+                       (!c.programExits || Dead(program));
+            };
+            while (!ready() && timer.elapsed() < 30000)
+                QThread::msleep(5);
+        };
+        m_script->Then([&](uitest::ModalContext& m) {
+            auto* window = static_cast<UpdaterDialog*>(m.Window());
+            uitest::MouseClickOn(window->Control(kIdStart));
+            ASSERT_TRUE(WaitFor([&] { return !window->IsRunning(); }));
+            uitest::ProcessEvents();
+            uitest::MouseClickOn(window->Control(kIdCancel));
+        });
+        EXPECT_EQ(UpdaterApp().InitInstance(m_options), 0);
+        ASSERT_GT(program, 0) << "the stand-in never ran";
+        ASSERT_GT(child, 0) << "the stand-in started no child";
+        EXPECT_EQ(Boxes().value(1), kUpgradeFailedText);
+        // The patch program is reaped; its child, orphaned, may still wait for init to reap it.
+        EXPECT_TRUE(::kill(program, 0) != 0 && errno == ESRCH) << "the patch program " << program << " was left";
+        const bool childEnded = WaitFor([&] { return Dead(child); }, 10000);
+        EXPECT_TRUE(childEnded) << "the patch program's child " << child << " outlived the run";
+        if (!childEnded)
+            ::kill(child, SIGKILL);
     }
 }
 
