@@ -75,6 +75,23 @@ bool ReadWorkbookRows(const QString& path, const QString& sheetName, SheetRows& 
     }
 }
 
+// A listing that failed with `error`: logged, and the message for the user.
+SheetListResult ListFailed(const QString& path, const QString& error)
+{
+    QLOG_ERROR("%s", kListSheetsFailedLog);
+    QLOG_ERROR("sheet list of %s: %s", qUtf8Printable(path), qUtf8Printable(error));
+    const bool tooLarge = error.startsWith(QLatin1String(kXlsTooLargeError));
+    return {false, tooLarge ? TooLargeWorkbookMessage() : UnreadableWorkbookMessage()};
+}
+
+// A sheet's read that failed with `error`: logged; the message for a workbook too large, or none.
+QString ReadFailed(const QString& path, const QString& sheetName, const QString& error)
+{
+    QLOG_ERROR("%s", kReadSheetFailedLog);
+    QLOG_ERROR("sheet %s of %s: %s", qUtf8Printable(sheetName), qUtf8Printable(path), qUtf8Printable(error));
+    return error.startsWith(QLatin1String(kXlsTooLargeError)) ? TooLargeWorkbookMessage() : QString();
+}
+
 } // namespace
 
 QString UnreadableWorkbookMessage()
@@ -115,12 +132,8 @@ SheetListResult SetXlsxVectorListInfo(QStringList& sheetNames, QStringList& colu
         return {};
     QStringList names;
     QString error;
-    if (!ListWorkbookSheets(path, names, &error)) {
-        QLOG_ERROR("%s", kListSheetsFailedLog);
-        QLOG_ERROR("sheet list of %s: %s", qUtf8Printable(path), qUtf8Printable(error));
-        const bool tooLarge = error.startsWith(QLatin1String(kXlsTooLargeError));
-        return {false, tooLarge ? TooLargeWorkbookMessage() : UnreadableWorkbookMessage()};
-    }
+    if (!ListWorkbookSheets(path, names, &error))
+        return ListFailed(path, error);
     for (const QString& name : names)
         sheetNames << SheetEntryName(name);
     return {};
@@ -156,11 +169,41 @@ bool ReadSheetRows(const QString& path, const QString& sheetName, SheetRows& row
     QString error;
     if (ReadWorkbookRows(path, sheetName, rows, &error))
         return true;
-    QLOG_ERROR("%s", kReadSheetFailedLog);
-    QLOG_ERROR("sheet %s of %s: %s", qUtf8Printable(sheetName), qUtf8Printable(path), qUtf8Printable(error));
-    if (tooLarge && error.startsWith(QLatin1String(kXlsTooLargeError)))
-        *tooLarge = TooLargeWorkbookMessage();
+    const QString told = ReadFailed(path, sheetName, error);
+    if (tooLarge)
+        *tooLarge = told;
     return false;
+}
+
+SheetListResult ListSheetsReadingOnlyOne(QStringList& sheetNames, QStringList& columnNames, const QString& path,
+                                         OnlySheetRead& only)
+{
+    only = OnlySheetRead();
+    if (HasCsvName(path) || DetectSheetFileKind(path) != SheetFileKind::Xls) {
+        const SheetListResult listed = ListSheets(sheetNames, columnNames, path);
+        if (listed.ok && sheetNames.size() == 1) {
+            only.read = true;
+            only.ok = ReadSheetRows(path, sheetNames.constFirst(), only.rows, &only.tooLarge);
+        }
+        return listed;
+    }
+    sheetNames.clear();
+    columnNames.clear();
+    QStringList names;
+    QString error;
+    XlsOnlySheet xls;
+    if (!ListXlsSheetsReadingOnlyOne(path, names, xls, &error))
+        return ListFailed(path, error);
+    for (const QString& name : names)
+        sheetNames << SheetEntryName(name);
+    if (xls.read) {
+        only.read = true;
+        only.ok = xls.ok;
+        only.rows = std::move(xls.rows);
+        if (!xls.ok)
+            only.tooLarge = ReadFailed(path, sheetNames.constFirst(), xls.error);
+    }
+    return {};
 }
 
 bool ReadCsvSheetRows(const QString& path, SheetRows& rows)

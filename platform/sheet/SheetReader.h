@@ -59,6 +59,19 @@ SheetListResult ListSheets(QStringList& sheetNames, QStringList& columnNames, co
 // given, is set to TooLargeWorkbookMessage() for a workbook refused as too large, else emptied.
 bool ReadSheetRows(const QString& path, const QString& sheetName, SheetRows& rows, QString* tooLarge = nullptr);
 
+// A file's only sheet, read as it was listed.
+struct OnlySheetRead {
+    bool read = false; // the file has one sheet, and its read was made
+    bool ok = false;   // as ReadSheetRows answers
+    SheetRows rows;
+    QString tooLarge;  // as ReadSheetRows gives it
+};
+
+// Lists the file's sheets as ListSheets does and, when it has only one, reads that sheet as
+// ReadSheetRows does; an .xls workbook is listed and read in one run of its reader.
+SheetListResult ListSheetsReadingOnlyOne(QStringList& sheetNames, QStringList& columnNames, const QString& path,
+                                         OnlySheetRead& only);
+
 // The rows of a CSV file (see CsvSheet.h for the text encodings); a file that cannot be read
 // logs an ERROR line and gives false with no rows.
 bool ReadCsvSheetRows(const QString& path, SheetRows& rows);

@@ -58,7 +58,10 @@ bool SheetRowsStreamWriter::EndRow()
 {
     m_rowCounts.push_back(quint32(m_cells.size() - m_rowStart));
     m_rowStart = m_cells.size();
-    if (m_cells.size() < m_blockCells && m_text.size() < kBlockTextUnits)
+    // A block ends only where its texts, with those before, are no more than the cells so far
+    // (each text is some cell's: the receiver takes no other), as they always are for a reader
+    // that adds a text with its first cell.
+    if ((m_cells.size() < m_blockCells && m_text.size() < kBlockTextUnits) || m_textCount > m_cellsSent + m_cells.size())
         return true;
     return SendBlock();
 }
@@ -75,6 +78,7 @@ bool SheetRowsStreamWriter::SendBlock()
                       && Put(m_out, m_cells.data(), m_cells.size() * 4)
                       && Put(m_out, m_lengths.data(), m_lengths.size() * 4)
                       && Put(m_out, m_text.data(), m_text.size() * 2);
+    m_cellsSent += m_cells.size();
     m_rowCounts.clear();
     m_cells.clear();
     m_lengths.clear();

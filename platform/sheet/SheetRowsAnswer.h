@@ -35,8 +35,9 @@ struct SheetRowsBlockHead {
     quint32 textLength; // UTF-16 units, the '\0's included
 };
 
-// Writes `rows` to `out` as SheetRowsStreamWriter does, all texts in the first block; false when a
-// write fails or the rows are too large (SheetRows::TooLarge).
+// Writes `rows` to `out` as SheetRowsStreamWriter does, every text ahead of the rows (a block ends
+// only once its cells cover the texts so far); false when a write fails or the rows are too large
+// (SheetRows::TooLarge).
 class SheetRowsWriter {
 public:
     static bool Write(const SheetRows& rows, QIODevice& out);
@@ -74,6 +75,7 @@ private:
     std::vector<quint32> m_lengths;
     std::vector<char16_t> m_text;
     size_t m_rowStart = 0; // the row's first cell in m_cells
+    quint64 m_cellsSent = 0;   // in the blocks sent
     quint32 m_textCount = 0;   // of all blocks
     quint64 m_textLength = 0;  // of all blocks, in UTF-16 units
     bool m_tooLarge = false;

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <utility>
 
 namespace platform::sheet {
@@ -27,7 +28,8 @@ namespace {
 
 // The answer's first word, so that stray output is never taken for one.
 constexpr quint32 kAnswerMagic = 0x51584c53; // "QXLS"
-enum class Answer : quint8 { Failed = 0, Sheets = 1, Rows = 2 };
+// OnlySheetRows: the workbook's one sheet's name (as QDataStream writes a string), then its rows.
+enum class Answer : quint8 { Failed = 0, Sheets = 1, Rows = 2, OnlySheetRows = 3 };
 
 std::mutex g_programMutex;
 QString g_program; // guarded by g_programMutex; empty: the one in the program folder
@@ -106,7 +108,15 @@ bool CutAnswer(QString* error)
 
 // Runs the reader program. A sheet's rows (`rows` given, for an Answer::Rows) are taken into
 // `rows` as they arrive; any other answer's body, past the magic word and the kind, into `body`.
-bool RunReader(const QStringList& args, Answer expected, QByteArray* body, SheetRows* rows, QString* error)
+// With `onlySheet` given, an Answer::OnlySheetRows is taken too: its sheet's name into
+// `onlySheet` as soon as it arrives (a later failure is then one of the rows), its rows into
+// `rows`; an Answer::Sheets then goes to `body`.
+struct OnlySheetName {
+    bool arrived = false;
+    QString name;
+};
+bool RunReader(const QStringList& args, Answer expected, QByteArray* body, SheetRows* rows, QString* error,
+               OnlySheetName* onlySheet = nullptr)
 {
     if (ReadCancelled()) {
         *error = QStringLiteral("cannot read the file: the read was cancelled");
@@ -149,13 +159,37 @@ bool RunReader(const QStringList& args, Answer expected, QByteArray* body, Sheet
             }
             return;
         }
-        while (answer.size() < kAnswerHeadBytes) {
-            const qint64 got = pipe.ReadSome(chunk, kAnswerHeadBytes - answer.size());
-            if (got == 0)
+        // Fills the answer up to `size` bytes: false until they are all there.
+        const auto fill = [&](qsizetype size) {
+            while (answer.size() < size) {
+                const qint64 got = pipe.ReadSome(chunk, size - answer.size());
+                if (got == 0)
+                    return false;
+                answer.append(chunk, got);
+            }
+            return true;
+        };
+        if (!fill(kAnswerHeadBytes))
+            return;
+        const Answer kind = static_cast<Answer>(answer.at(kAnswerHeadBytes - 1));
+        if (onlySheet && kind == Answer::OnlySheetRows && !onlySheet->arrived) {
+            if (!fill(kAnswerHeadBytes + 4))
                 return;
-            answer.append(chunk, got);
-            takingRows = rows && answer.size() == kAnswerHeadBytes && static_cast<Answer>(answer.back()) == Answer::Rows;
+            const quint32 nameBytes = qFromBigEndian<quint32>(answer.constData() + kAnswerHeadBytes);
+            if (nameBytes != 0xffffffff && (nameBytes % 2 != 0 || nameBytes > kMaxXlsSheetNameLength * 2)) {
+                garbled = true;
+                process.kill();
+                return;
+            }
+            const qsizetype nameEnd = kAnswerHeadBytes + 4 + (nameBytes == 0xffffffff ? 0 : qsizetype(nameBytes));
+            if (!fill(nameEnd))
+                return;
+            onlySheet->name = QString(qsizetype(nameEnd - kAnswerHeadBytes - 4) / 2, Qt::Uninitialized);
+            qFromBigEndian<char16_t>(answer.constData() + kAnswerHeadBytes + 4, onlySheet->name.size(),
+                                     onlySheet->name.data());
+            onlySheet->arrived = true;
         }
+        takingRows = rows && (kind == Answer::Rows || (onlySheet && onlySheet->arrived));
         if (takingRows) {
             const auto status = receiver.Receive(readSome);
             tooLarge = status == SheetRowsReceiver::Status::TooLarge;
@@ -197,7 +231,9 @@ bool RunReader(const QStringList& args, Answer expected, QByteArray* body, Sheet
     if (garbled)
         return CutAnswer(error);
     if (takingRows && process.exitStatus() == QProcess::NormalExit && process.exitCode() == kXlsReaderTooLargeExit) {
-        *error = SheetTextsTooLargeError();
+        *error = QLatin1String(kXlsTooLargeError)
+                 + QStringLiteral(": the sheet's texts pass %1 characters, or its rows pass the memory the reader may take")
+                       .arg(kMaxSheetTextUnits);
         return false;
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
@@ -221,11 +257,12 @@ bool RunReader(const QStringList& args, Answer expected, QByteArray* body, Sheet
         *error = why;
         return false;
     }
-    if (static_cast<Answer>(kind) != expected) {
+    const bool onlySheetRows = onlySheet && onlySheet->arrived && static_cast<Answer>(kind) == Answer::OnlySheetRows;
+    if (static_cast<Answer>(kind) != expected && !onlySheetRows) {
         *error = QStringLiteral("cannot read the file: the reader gave another answer");
         return false;
     }
-    if (rows) {
+    if (rows && (expected == Answer::Rows || onlySheetRows)) {
         if (receiver.GetStatus() != SheetRowsReceiver::Status::Done)
             return CutAnswer(error);
         *rows = receiver.Take();
@@ -312,6 +349,35 @@ bool ListXlsSheets(const QString& path, QStringList& names, QString* error)
     return true;
 }
 
+bool ListXlsSheetsReadingOnlyOne(const QString& path, QStringList& names, XlsOnlySheet& only, QString* error)
+{
+    names.clear();
+    only = XlsOnlySheet();
+    QByteArray body;
+    OnlySheetName onlySheet;
+    const bool answered = RunReader({path, QString()}, Answer::Sheets, &body, &only.rows, error, &onlySheet);
+    // Once the only sheet's name has arrived the workbook is listed, whatever becomes of its rows.
+    if (onlySheet.arrived) {
+        names << onlySheet.name;
+        only.read = true;
+        only.ok = answered;
+        if (!answered) {
+            only.rows = SheetRows();
+            only.error = *error;
+            error->clear();
+        }
+        return true;
+    }
+    only.rows = SheetRows();
+    if (!answered)
+        return false;
+    if (!DecodeSheetNames(body, XlsMaxSheets(QFileInfo(path).size()), names)) {
+        names.clear();
+        return CutAnswer(error);
+    }
+    return true;
+}
+
 bool ReadXlsSheet(const QString& path, const QString& sheetName, SheetRows& rows, QString* error)
 {
     rows = SheetRows();
@@ -337,23 +403,36 @@ int ServeXlsReaderRequest(const QStringList& args,
     const auto book = XlsWorkbook::Open(args[0], &error);
     if (!book)
         return fail(error);
-    if (args.size() == 1) {
+    // A listing; with an empty sheet name, of a workbook of more sheets (or none) than one.
+    const bool readOnlySheet = args.size() == 2 && args[1].isEmpty();
+    if (args.size() == 1 || (readOnlySheet && book->SheetNames().size() != 1)) {
         stream << static_cast<quint8>(Answer::Sheets) << book->SheetNames();
         return 0;
     }
-    const qsizetype index = FindSheet(book->SheetNames(), args[1]);
+    const qsizetype index = readOnlySheet ? 0 : FindSheet(book->SheetNames(), args[1]);
     if (index < 0)
         return fail(NoSheetNamed(args[1]));
     if (!book->SelectSheet(unsigned(index), &error))
         return fail(error);
-    // The rows go out in blocks as they are read, after the answer's head. A read that fails
-    // once they have begun can no longer answer "failed": the reader then exits with
-    // kXlsReaderTooLargeExit (rows too large) or 1.
-    stream << static_cast<quint8>(Answer::Rows);
+    // The rows go out in blocks as they are read, after the answer's head (and the only sheet's
+    // name). A read that fails once they have begun can no longer answer "failed": the reader
+    // then exits with kXlsReaderTooLargeExit (rows too large) or 1.
+    if (readOnlySheet)
+        stream << static_cast<quint8>(Answer::OnlySheetRows) << book->SheetNames().constFirst();
+    else
+        stream << static_cast<quint8>(Answer::Rows);
     SheetRowsStreamWriter rows(out);
-    if (!book->ReadRows(rows, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return rows.TooLarge() ? kXlsReaderTooLargeExit : 1;
+    try {
+        if (!book->ReadRows(rows, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return rows.TooLarge() ? kXlsReaderTooLargeExit : 1;
+        }
+    } catch (const std::bad_alloc&) {
+        // Past the memory the reader may take (its confinement limits it): for the client, a
+        // workbook too large to read. The head goes out, so that the client knows the rows began.
+        std::fputs("the sheet's rows pass the memory the reader may take\n", stderr);
+        out.flush();
+        return kXlsReaderTooLargeExit;
     }
     return out.flush() ? 0 : 1;
 }

@@ -25,7 +25,8 @@ namespace platform::sheet {
 // The reader program's file name in the client's program folder.
 inline constexpr const char* kXlsReaderProgram = "XlsReader";
 
-// The reader's exit code when a sheet's rows turn out too large once some have gone out.
+// The reader's exit code when a sheet's rows turn out too large once some have gone out (their
+// texts past kMaxSheetTextUnits, or past the memory the reader may take).
 inline constexpr int kXlsReaderTooLargeExit = 3;
 
 // A reader that has not answered within this time is ended and the file counts as unreadable
@@ -81,6 +82,20 @@ qint64 XlsShortAnswerCeiling(qint64 workbookSize);
 // The worksheets of an .xls workbook in the workbook's order (hidden ones too), read by the
 // reader program. False with `error` set for a file that cannot be read.
 bool ListXlsSheets(const QString& path, QStringList& names, QString* error);
+
+// A one-sheet workbook's sheet, read with its listing.
+struct XlsOnlySheet {
+    bool read = false; // the workbook has one sheet, and its read was made
+    bool ok = false;   // the read gave the rows; else `error` says why
+    SheetRows rows;
+    QString error;
+};
+
+// Lists the workbook's sheets as ListXlsSheets does and, when it has only one, reads that sheet as
+// ReadXlsSheet does, in the same run of the reader (each run parses the whole workbook). False
+// (with `error` set) only when the workbook could not be listed; a failure of the only sheet's
+// rows is told in `only`.
+bool ListXlsSheetsReadingOnlyOne(const QString& path, QStringList& names, XlsOnlySheet& only, QString* error);
 
 // The cells of the worksheet `sheetName` names (an entry as the dialogs list it, "Sheet1$"; see
 // FindSheet in SheetNames.h) as text (see XlsWorkbook::ReadRows), read by the reader program,

@@ -4,6 +4,7 @@
 #include "platform/sheet/SheetRowsAnswer.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <freexl.h>
 
 #include <QRandomGenerator>
@@ -82,13 +83,18 @@ private:
 
     void Decode(const char* utf8)
     {
-        const QByteArrayView bytes(utf8, qsizetype(std::strlen(utf8)));
+        QByteArrayView bytes(utf8, qsizetype(std::strlen(utf8)));
+        // A leading byte order mark is no character of the cell (a number pasted from a text
+        // that carried one reads as the number, a cell of the mark alone as empty).
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            bytes = bytes.sliced(3);
         Room(size_t(m_decoder.requiredSpace(bytes.size())));
         QChar* begin = reinterpret_cast<QChar*>(m_chars.data() + m_length);
         m_length += size_t(m_decoder.appendToBuffer(begin, bytes) - begin);
     }
 
-    // As QString::fromUtf8 decodes: a leading byte order mark is kept, each text stands alone.
+    // As QString::fromUtf8 decodes: each text stands alone, a leading byte order mark dropped
+    // (by Decode itself, so that no decoder state decides it).
     QStringDecoder m_decoder{QStringDecoder::Utf8,
                              QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
     std::vector<char16_t> m_chars;
@@ -102,27 +108,19 @@ private:
 // hash), without keeping them: a text that may be the one looked for is rendered again from its
 // first cell, which FreeXL holds anyway (a cell of a shared string is known by FreeXL's pointer to
 // it, without a look at the text). Most mismatches are settled by the slot's hash bits alone. The
-// table is made for as many texts as the sheet has cells and never grows: only the pages texts
-// land in ever take memory.
+// table is made for as many texts as the sheet can have: no more than its cells, nor than the
+// workbook's bytes allow (a cell takes at least 6 of them). Should more come, it grows four-fold
+// (each text's hash made again from its first cell). A small workbook may claim the whole grid
+// for every sheet; only the pages texts land in ever take memory.
 class DistinctTexts {
 public:
-    DistinctTexts(const void* handle, size_t mostTexts)
-        : m_handle(handle),
-          m_again(1),
-          m_seed(QRandomGenerator::global()->generate64()),
-          m_mask(std::bit_ceil(std::max<size_t>(mostTexts + mostTexts / 2, kLeastSlots)) - 1),
-          m_bytes((m_mask + 1) * sizeof(quint32))
+    DistinctTexts(const void* handle, size_t claimedCells, qint64 workbookBytes)
+        : m_handle(handle), m_again(1), m_seed(QRandomGenerator::global()->generate64())
     {
-        Q_ASSERT(mostTexts <= kMostTexts);
-        // Zeroed pages from the system, in huge pages where it gives them: every lookup lands at
-        // random in the table, and its page is then one the processor has already mapped.
-        void* table = mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (table == MAP_FAILED)
-            throw std::bad_alloc();
-        madvise(table, m_bytes, MADV_HUGEPAGE);
-        m_slots = static_cast<quint32*>(table);
+        Q_ASSERT(claimedCells <= kMostTexts);
+        Map(SlotsFor(std::min(claimedCells, size_t(std::max<qint64>(workbookBytes, 0) / kLeastCellBytes) + 1)));
     }
-    ~DistinctTexts() { munmap(m_slots, m_bytes); }
+    ~DistinctTexts() { munmap(m_slots, Bytes(m_mask)); }
     DistinctTexts(const DistinctTexts&) = delete;
     DistinctTexts& operator=(const DistinctTexts&) = delete;
 
@@ -173,6 +171,8 @@ public:
             if (slot == kFree) {
                 const quint32 added = Add(text, row, column, out);
                 m_slots[at] = tag | (added & kIndexBits);
+                if (++m_filled > (m_mask + 1) / 3 * 2)
+                    Grow();
                 return added;
             }
             if ((slot & ~kIndexBits) == tag && Same(slot & kIndexBits, text, cell))
@@ -181,6 +181,52 @@ public:
     }
 
 private:
+    // How many slots hold `texts` texts at two thirds full at most: a power of two.
+    static size_t SlotsFor(size_t texts) { return std::bit_ceil(std::max<size_t>(texts + texts / 2, kLeastSlots)); }
+    static size_t Bytes(size_t mask) { return (mask + 1) * sizeof(quint32); }
+
+    // Zeroed pages from the system, in huge pages where it gives them: every lookup lands at
+    // random in the table, and its page is then one the processor has already mapped. A table
+    // the system will not give ends the read as too large (std::bad_alloc).
+    void Map(size_t slotCount)
+    {
+        void* table = mmap(nullptr, slotCount * sizeof(quint32), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (table == MAP_FAILED)
+            throw std::bad_alloc();
+        madvise(table, slotCount * sizeof(quint32), MADV_HUGEPAGE);
+        m_slots = static_cast<quint32*>(table);
+        m_mask = slotCount - 1;
+    }
+
+    // Moves every text into a table four times as large, each found by its hash made again.
+    void Grow()
+    {
+        quint32* const old = m_slots;
+        const size_t oldMask = m_mask;
+        Map(std::max(std::min((oldMask + 1) * 4, SlotsFor(kMostTexts)), (oldMask + 1) * 2));
+        for (size_t at = 0; at <= oldMask; ++at) {
+            const quint32 slot = old[at];
+            if (slot == kFree)
+                continue;
+            const quint32 hash = Hash(Render(m_firstCells[slot & kIndexBits]));
+            size_t to = hash & m_mask;
+            while (m_slots[to] != kFree)
+                to = (to + 1) & m_mask;
+            m_slots[to] = slot;
+        }
+        munmap(old, Bytes(oldMask));
+    }
+
+    // The text of the cell at `place` (row << 8 | column), rendered again; empty when FreeXL no
+    // longer gives the cell.
+    QStringView Render(quint32 place)
+    {
+        FreeXL_CellValue cell;
+        if (freexl_get_cell_value(m_handle, place >> 8, static_cast<unsigned short>(place & 0xff), &cell) != FREEXL_OK)
+            return {};
+        return Render(cell);
+    }
+
     quint32 Add(QStringView text, unsigned row, unsigned short column, SheetRowsStreamWriter& out)
     {
         m_firstCells.push_back(row << 8 | column);
@@ -197,9 +243,14 @@ private:
         if (earlier.type == FREEXL_CELL_SST_TEXT && cell.type == FREEXL_CELL_SST_TEXT
             && earlier.value.text_value == cell.value.text_value)
             return true;
+        return Render(earlier) == text;
+    }
+
+    QStringView Render(const FreeXL_CellValue& cell)
+    {
         m_again.Clear();
-        m_again.Add(earlier, 0);
-        return m_again.Text(0) == text;
+        m_again.Add(cell, 0);
+        return m_again.Text(0);
     }
 
     // A slot holds its text's index in the low 24 bits and a tag of the hash's top bits above
@@ -208,6 +259,8 @@ private:
     static constexpr quint32 kFree = 0;
     static quint32 Tag(quint32 hash) { return std::max(hash & ~kIndexBits, kIndexBits + 1); }
     static constexpr size_t kLeastSlots = 1024;
+    // The fewest bytes a non-empty cell takes in a workbook (one of a MULRK record).
+    static constexpr qint64 kLeastCellBytes = 6;
     // A sheet read has at most kMaxXlsRows x kMaxSheetColumns cells, so as many texts.
     static constexpr size_t kMostTexts = size_t(kMaxXlsRows) * kMaxSheetColumns;
     static_assert(kMostTexts <= kIndexBits + 1);
@@ -220,8 +273,8 @@ private:
     std::optional<quint32> m_empty;    // the empty text's index, once a cell shows it
     // Drawn for each sheet, so that no workbook can be made of texts that all fall in one place.
     const quint64 m_seed;
-    const size_t m_mask; // the slots' count, a power of two, less one
-    const size_t m_bytes;
+    size_t m_mask = 0;   // the slots' count, a power of two, less one
+    size_t m_filled = 0; // slots that hold a text
     quint32* m_slots = nullptr;
 };
 
@@ -245,6 +298,7 @@ std::unique_ptr<XlsWorkbook> XlsWorkbook::Open(const QString& path, QString* err
     const void* handle = nullptr;
     const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
     std::unique_ptr<XlsWorkbook> book(new XlsWorkbook(handle)); // FreeXL wants a close even after a failed open
+    book->workbookBytes_ = QFileInfo(path).size();
     if (opened != FREEXL_OK) {
         *error = FreeXlError("freexl_open", opened);
         return nullptr;
@@ -309,10 +363,10 @@ bool XlsWorkbook::ReadRows(SheetRowsStreamWriter& out, QString* error)
     // of the one kLookAhead later: that many wait for memory together, where a whole row's
     // fetches at once left the processor waiting for room for them. An empty cell's text waits
     // for a later non-empty cell in its row (a row ends at its last non-empty cell): the answer
-    // holds no text that no cell shows. Nothing is reserved by the sheet's dimensions but the
-    // table's address space: a small workbook may claim the whole grid for each sheet.
+    // holds no text that no cell shows. Nothing is made by the sheet's dimensions: a small
+    // workbook may claim the whole grid for each sheet.
     RowTexts row(columns_);
-    DistinctTexts texts(handle_, size_t(rows_) * columns_);
+    DistinctTexts texts(handle_, size_t(rows_) * columns_, workbookBytes_);
     std::vector<quint32> hashes(columns_); // of this row's texts, by column
     std::vector<FreeXL_CellValue> cells(columns_);
     std::optional<unsigned int> firstRow;

@@ -56,6 +56,7 @@ private:
     QStringList names_;
     unsigned int rows_ = 0;       // of the selected sheet, at most kMaxXlsRows
     unsigned short columns_ = 0;  // at most kMaxSheetColumns
+    qint64 workbookBytes_ = 0;    // the file's size when opened
 };
 
 } // namespace platform::sheet

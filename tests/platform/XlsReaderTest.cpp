@@ -240,6 +240,58 @@ for r in range(300):
 wb.save(sys.argv[1])
 )PY";
 
+// A text that begins with a byte order mark reads without it, as QString::fromUtf8 reads it: a
+// number pasted with one is the number, and a cell of the mark alone is empty (its sheet no
+// larger for it).
+TEST_F(XlsReaderTest, ALeadingByteOrderMarkIsNoCharacterOfTheCell)
+{
+    workbook::XlsBook book;
+    book.NewBook();
+    workbook::XlsSheet* sheet = book.FindSheet("Sheet1");
+    ASSERT_NE(sheet, nullptr);
+    workbook::SetCellWideString(book.GetCell(sheet, 0, 0), QStringLiteral("\uFEFF13812345678"));
+    workbook::SetCellWideString(book.GetCell(sheet, 0, 1), QStringLiteral("张\uFEFF三"));
+    workbook::SetCellWideString(book.GetCell(sheet, 1, 0), QStringLiteral("\uFEFF\uFEFF"));
+    workbook::SetCellWideString(book.GetCell(sheet, 3, 5), QStringLiteral("\uFEFF"));
+    ASSERT_TRUE(book.SaveBookAs(Path("marked.xls")));
+
+    SheetRows rows;
+    ASSERT_TRUE(ReadSheetRows(Path("marked.xls"), "Sheet1$", rows)) << qPrintable(ClientLog());
+    EXPECT_EQ(rows.columnCount, 2);
+    EXPECT_EQ(Table(rows), std::vector<QStringList>({{"13812345678", QStringLiteral("张\uFEFF三")},
+                                                     {QStringLiteral("\uFEFF"), ""}}));
+    EXPECT_EQ(rows.Cell(0, 0), QString::fromUtf8("\xEF\xBB\xBF" "13812345678"));
+    EXPECT_EQ(rows.Cell(1, 0), QString::fromUtf8("\xEF\xBB\xBF\xEF\xBB\xBF"));
+}
+
+// Four sheets of a few kilobytes that each claim the whole grid (a cell at A1 and one at the
+// grid's far corner) read, whatever the grid would cost: nothing is made by the claim.
+TEST_F(XlsReaderTest, SheetsThatClaimTheWholeGridRead)
+{
+    const QString path = MakeWithPython("grid.xls", QStringLiteral(R"PY(
+import sys, xlwt
+wb = xlwt.Workbook(encoding="utf-8")
+for s in range(1, 5):
+    ws = wb.add_sheet("s%d" % s)
+    ws.write(0, 0, "corner %d" % s)
+    ws.write(65535, 79 if s == 4 else 255, 16777215.125)
+wb.save(sys.argv[1])
+)PY"));
+    ASSERT_LT(QFileInfo(path).size(), 16 * 1024);
+
+    for (int s = 1; s <= 4; ++s) {
+        SCOPED_TRACE(s);
+        SheetRows rows;
+        QString tooLarge;
+        ASSERT_TRUE(ReadSheetRows(path, QStringLiteral("s%1$").arg(s), rows, &tooLarge))
+            << qPrintable(ClientLog());
+        ASSERT_EQ(rows.RowCount(), size_t(kMaxXlsRows));
+        EXPECT_EQ(rows.columnCount, s == 4 ? 80 : int(kMaxSheetColumns));
+        EXPECT_EQ(rows.Cell(0, 0), QStringLiteral("corner %1").arg(s));
+        EXPECT_EQ(rows.Cell(kMaxXlsRows - 1, rows.columnCount - 1), "16777215.125");
+    }
+}
+
 // A sheet's rows as the reader writes them, in blocks of some 1,000 cells (texts of earlier blocks
 // shown again in later ones), taken back as the client takes them.
 void ReadInBlocks(XlsWorkbook& book, unsigned sheet, SheetRows& rows)
@@ -427,6 +479,56 @@ TEST_F(XlsReaderTest, ASheetIsFoundByItsNameInTheRunThatReadsIt)
     QFile counted(runs);
     ASSERT_TRUE(counted.open(QIODevice::ReadOnly));
     EXPECT_EQ(counted.readAll(), "2\n2\n2\n2\n2\n"); // one run a read, given the path and the name
+}
+
+// A workbook of one sheet is listed and its sheet read in one run of the reader (each run parses
+// the whole workbook); one of more sheets is only listed, in one run too. Rows that fail once the
+// only sheet's name has come leave the workbook listed and the read failed, as two runs did.
+TEST_F(XlsReaderTest, AOneSheetWorkbookIsListedAndReadInOneRun)
+{
+    const QString one = MakeWithPython("one.xls", QStringLiteral(R"PY(
+import sys, xlwt
+wb = xlwt.Workbook(encoding="utf-8")
+ws = wb.add_sheet("名单")
+ws.write(0, 0, "手机")
+ws.write(1, 0, 13812345678)
+wb.save(sys.argv[1])
+)PY"));
+    const QString two = MakeWithPython("two.xls", QString::fromUtf8(kXlwtBook));
+    const QString runs = Path("runs");
+    const QString reader = Path("counting.sh");
+    ASSERT_TRUE(testsupport::WriteAll(reader, "#!/bin/sh\necho run >> '" + runs.toUtf8() + "'\nexec '" QUILLET_XLS_READER "' \"$@\"\n"));
+    QFile::setPermissions(reader, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    platform::sheet::SetXlsReaderProgram(reader);
+    const auto runCount = [&runs] { return testsupport::ReadAll(runs).count("run"); };
+
+    QStringList sheets, columns;
+    OnlySheetRead only;
+    ASSERT_TRUE(ListSheetsReadingOnlyOne(sheets, columns, one, only).ok) << qPrintable(ClientLog());
+    EXPECT_EQ(sheets, QStringList({"名单$"}));
+    EXPECT_TRUE(only.read);
+    EXPECT_TRUE(only.ok);
+    EXPECT_EQ(Table(only.rows), std::vector<QStringList>({{"手机"}, {"13812345678"}}));
+    EXPECT_EQ(runCount(), 1);
+
+    ASSERT_TRUE(ListSheetsReadingOnlyOne(sheets, columns, two, only).ok) << qPrintable(ClientLog());
+    EXPECT_EQ(sheets, QStringList({"Hidden$", "数据$"}));
+    EXPECT_FALSE(only.read);
+    EXPECT_TRUE(only.rows.Empty());
+    EXPECT_EQ(runCount(), 2);
+
+    // A reader that names the only sheet, then gives up on its rows as too large.
+    const QString giving = Path("giving-up.sh");
+    ASSERT_TRUE(testsupport::WriteAll(
+        giving, "#!/bin/sh\nprintf 'QXLS\\003\\000\\000\\000\\004\\000x\\000y'\nexit 3\n"));
+    QFile::setPermissions(giving, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    platform::sheet::SetXlsReaderProgram(giving);
+    ASSERT_TRUE(ListSheetsReadingOnlyOne(sheets, columns, one, only).ok) << qPrintable(ClientLog());
+    EXPECT_EQ(sheets, QStringList({"xy$"}));
+    EXPECT_TRUE(only.read);
+    EXPECT_FALSE(only.ok);
+    EXPECT_EQ(only.tooLarge, TooLargeWorkbookMessage());
+    EXPECT_TRUE(ClientLog().contains(QLatin1String(kReadSheetFailedLog))) << qPrintable(ClientLog());
 }
 
 TEST_F(XlsReaderTest, ReaderThatCrashesOrAnswersBadlyIsAFailedRead)
@@ -748,6 +850,25 @@ TEST(XlsReaderAnswer, RowsDecodeOnlyWhenEveryCountAddsUp)
         EXPECT_FALSE(DecodeSheetRows(bytes, out));
         EXPECT_TRUE(out.Empty());
     }
+}
+
+// Rows written whole, every text ahead of the rows, reach the receiver in blocks it takes: texts
+// long enough to pass a block's text many times over come back with their rows.
+TEST(XlsReaderAnswer, RowsWrittenWholeComeBackWhateverTheirTexts)
+{
+    SheetRows rows;
+    rows.columnCount = 2;
+    std::vector<quint32> texts;
+    for (int t = 0; t < 16; ++t)
+        texts.push_back(rows.AddText(QString(kMaxXlsTextLength, QChar(u'a' + t))));
+    for (int row = 0; row < 16; ++row) {
+        rows.AddCellOfText(texts[size_t(row)]);
+        rows.AddCellOfText(texts[size_t(15 - row)]);
+        rows.EndRow();
+    }
+    SheetRows back;
+    ASSERT_TRUE(DecodeSheetRows(EncodeSheetRows(rows), back));
+    EXPECT_EQ(back.Rows(), rows.Rows());
 }
 
 // Rows whose texts lie apart in a reader's text (the CSV reader's fields, with quotes and
