@@ -4,6 +4,7 @@
 #include "core/log/Logger.h"
 #include "shell/dialogs/CShowMsgDlg.h"
 #include "shell/dialogs/FileChoosers.h"
+#include "shell/dialogs/FreeOffThread.h"
 #include "shell/dialogs/ImportColumnTitle.h"
 #include "shell/dialogs/ImportFileReads.h"
 #include "shell/dialogs/PopupPlacement.h"
@@ -140,6 +141,11 @@ int CAddrExcelImportDlg::OnCreate()
 void CAddrExcelImportDlg::OnDestroy()
 {
     shell::SetPopupListPickSink(GetHwnd(), nullptr);
+    // The preview's rows are of no more use here (what 确定 took shares them still): freed off
+    // the window's thread when nothing else holds them.
+    if (m_listPreview)
+        m_listPreview->DeleteAllItems();
+    shell::FreeOffThread(std::move(m_previewRows));
     SkinDialog::OnDestroy();
 }
 
@@ -243,6 +249,9 @@ void CAddrExcelImportDlg::OnPopupListPick(SkinControl* combo)
     const SheetKind kind = KindOf(path);
     if (sheet.isEmpty() || path.isEmpty() || kind == SheetKind::Other)
         return;
+    // The rows shown before go before this read fills its own: two sheets' rows are never held
+    // at once. A read given up or failed shows none anyway.
+    ShowRows(platform::sheet::SheetRows());
     shell::ImportSheetRows rows = shell::ReadImportSheet(GetHwnd(), path, sheet);
     if (ShownPath() != path || combo->GetText() != sheet)
         return;  // another file or sheet was chosen meanwhile: this read is no longer wanted
@@ -271,12 +280,15 @@ void CAddrExcelImportDlg::ShowRows(platform::sheet::SheetRows rows, const QStrin
 {
     if (!m_listPreview)
         return;
+    // The rows shown before go once the list lets them go too, freed off the window's thread.
+    std::shared_ptr<const platform::sheet::SheetRows> before = std::move(m_previewRows);
     m_previewRows = std::make_shared<const platform::sheet::SheetRows>(std::move(rows));
     const int columnCount = m_previewRows->columnCount;
     m_vecColumnNames.clear();
     for (int c = 0; c < columnCount; ++c)
         m_vecColumnNames << shell::ImportColumnTitle(c);
     m_listPreview->DeleteAllItems();
+    shell::FreeOffThread(std::move(before));
     for (int c = m_listPreview->GetColumnCount() - 1; c >= 0; --c)
         m_listPreview->DeleteColumn(c);
     for (int c = 0; c < columnCount; ++c)

@@ -6,7 +6,8 @@
 // has a valid mobile number, and the dialog writes nothing itself. Another file, or a failed
 // read, leaves nothing of the file before to import (no rows, no column mappings), nor does another
 // sheet leave its mappings; a cancelled sheet read leaves the file with its sheets, none picked; a
-// file of one sheet is previewed at once.
+// file of one sheet is previewed at once. The rows shown before go (freed off the window's thread)
+// before another file or sheet is read.
 #include "addressbook/import/ImportedContacts.h"
 #include "platform/ui/SkinDialog.h"
 #include "shell/controls/CRSListCtrl.h"

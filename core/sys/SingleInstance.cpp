@@ -132,4 +132,10 @@ LockState TakeClientLock(const QString& lockFolder)
     return state;
 }
 
+void ReleaseClientLock()
+{
+    QMutexLocker guard(&g_lockMutex);
+    g_instanceLock.reset();
+}
+
 } // namespace core

@@ -53,4 +53,10 @@ private:
 // the process that holds it answers Held.
 LockState TakeClientLock(const QString& lockFolder);
 
+// Lets go of the client's lock at once (its file removed), for an end that cannot wait for the
+// process to go: a thread of it still waiting in the system (a read of a network folder that
+// never answers) keeps the process's descriptors, the lock's with them, open for as long as it
+// waits, even once the process was killed. Nothing when it is not held.
+void ReleaseClientLock();
+
 } // namespace core

@@ -6,6 +6,7 @@
 #include "platform/skin/SkinControl.h"
 #include "platform/ui/ModalRunner.h"
 #include "messaging/MessageBoxes.h"
+#include "shell/dialogs/FreeOffThread.h"
 #include "shell/dialogs/ImportColumnTitle.h"
 #include "shell/dialogs/ImportFileCheck.h"
 #include "shell/dialogs/ImportFileReads.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QIntValidator>
 #include <QLineEdit>
+#include <QLocale>
 
 #include <algorithm>
 #include <array>
@@ -53,6 +55,8 @@ constexpr const char* kPathEdit = "edit_filepath_xlsimport";
 constexpr int kPreviewColumnWidth = 85;
 constexpr int kPlaceholderColumnWidth = 100;
 constexpr int kMaxHeaderChars = 260;
+// Said by a 确定 whose rows give no number to import (their number cells empty or refused).
+constexpr const char16_t* kNoNumberInRows = u"所选行中没有可导入的手机号码，请重新选择！";
 
 
 
@@ -151,11 +155,18 @@ int CSmsExcelImportDlg::OnCreate()
     if (SkinControl* edit = FindControl(QString::fromLatin1(kPathEdit)))
         if (auto* line = qobject_cast<QLineEdit*>(edit->GetEditHwnd()))
             line->setReadOnly(true);
-    // The row boxes take a typed row number as well as one picked from their popup.
+    // The row boxes take a typed row number as well as one picked from their popup: plain digits,
+    // as 确定 reads them (toLongLong), whatever the default locale. A locale's group separator
+    // ("1,000" in zh_CN) would pass the box and then read as no number.
+    QLocale plainDigits = QLocale::c();
+    plainDigits.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     for (const char* name : {kFirstRowCombo, kLastRowCombo})
         if (SkinControl* combo = FindControl(QString::fromLatin1(name)))
-            if (auto* line = qobject_cast<QLineEdit*>(combo->GetEditHwnd()))
-                line->setValidator(new QIntValidator(1, 1, line));
+            if (auto* line = qobject_cast<QLineEdit*>(combo->GetEditHwnd())) {
+                auto* rows = new QIntValidator(1, 1, line);
+                rows->setLocale(plainDigits);
+                line->setValidator(rows);
+            }
     if (m_bPersonalised && m_bWithContent) {
         for (const char* name : {"static_selecttext_xlsimport", kContentCombo})
             if (SkinControl* control = FindControl(QString::fromLatin1(name)))
@@ -171,6 +182,9 @@ void CSmsExcelImportDlg::OnDestroy()
     // previewed row again when it hands the list back.
     if (m_listPreview)
         m_listPreview->DeleteAllItems();
+    // The rows are of no more use here: freed off the window's thread (the results may still
+    // share their text).
+    shell::FreeOffThread(std::move(m_preview));
     SkinDialog::OnDestroy();
 }
 
@@ -247,12 +261,6 @@ int CSmsExcelImportDlg::ChooseImportFile(SkinControl*, intptr_t, intptr_t)
     if (!check.accepted)
         return 0;
     const QString path = check.path;
-    // Only a plain file is read: a FIFO or a device could hold the read for ever.
-    const QString refusal = shell::ImportFileRefusal(path);
-    if (!refusal.isEmpty()) {
-        ShowOneButtonMessage(GetHwnd(), refusal);
-        return 0;
-    }
     SetComboText(kPathEdit, path);
     if (KindOfPath(path) == ImportFileKind::Other)
         return 0;
@@ -315,6 +323,9 @@ void CSmsExcelImportDlg::OnImportPopupPick(SkinControl* combo)
     const QString path = ComboText(kPathEdit);
     if (sheet.isEmpty() || path.isEmpty() || KindOfPath(path) == ImportFileKind::Other)
         return;
+    // The rows shown before go before this read fills its own: two sheets' rows are never held
+    // at once. A read given up or failed shows none anyway.
+    ShowPreview(platform::sheet::SheetRows());
     shell::ImportSheetRows rows = shell::ReadImportSheet(GetHwnd(), path, sheet);
     if (ComboText(kPathEdit) != path || combo->GetText().trimmed() != sheet)
         return;  // another file or sheet was chosen meanwhile: this read is no longer wanted
@@ -352,13 +363,17 @@ void CSmsExcelImportDlg::ShowPreview(platform::sheet::SheetRows rows)
         for (int column = 0; column < rows.columnCount; ++column)
             m_vecColumnNames << shell::ImportColumnTitle(column);
     }
+    // The rows shown before go once the list lets them go too, freed off the window's thread.
+    std::shared_ptr<const shell::SheetPreviewRows> before = std::move(m_preview);
     // The preview counts the rows ("序号") before the cells and shows an empty cell as " ".
     m_preview = std::make_shared<const shell::SheetPreviewRows>(
         std::make_shared<const platform::sheet::SheetRows>(std::move(rows)), QStringLiteral(" "), true);
+    if (m_listPreview)
+        m_listPreview->DeleteAllItems();
+    shell::FreeOffThread(std::move(before));
     if (!m_listPreview)
         return;
     CRSListCtrl& list = *m_listPreview;
-    list.DeleteAllItems();
     while (list.GetColumnCount() > 0)
         list.DeleteColumn(0);
     for (int column = 0; column < m_vecColumnNames.size(); ++column)
@@ -466,6 +481,13 @@ int CSmsExcelImportDlg::ConfirmExcelImport(SkinControl*, intptr_t, intptr_t)
     }
     if (!refused.isEmpty() && !AskYesNo(GetHwnd(), QStringLiteral("以下数据不合法，将被过虑，确定吗？") + refused)) {
         ClearResults();
+        return 0;
+    }
+    // Rows whose number cells are all empty or refused would import nothing: said, and the
+    // dialog stays open for other rows or another column.
+    if (m_vecNumbers.empty()) {
+        ClearResults();
+        ShowOneButtonMessage(GetHwnd(), QString::fromUtf16(kNoNumberInRows));
         return 0;
     }
     m_bConfirmed = 1;

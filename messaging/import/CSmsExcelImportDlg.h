@@ -5,11 +5,12 @@
 // first and last row (typed, or picked from a popup that makes only the numbers it shows).
 // Confirming checks every number of the range and hands back parallel lists of numbers, names,
 // contents and whole rows; the send pages turn them into recipients. Row boxes that name no row
-// of the sheet, an empty one among them, are refused with a word why and the dialog stays open.
-// Another file, or a failed read, leaves nothing of the file before to import (no rows, no
-// column choices), nor does another sheet leave its column choices; a cancelled file chooser
-// leaves the file read before; a cancelled sheet read leaves the file with its sheets, none
-// picked; a file of one sheet is previewed at once.
+// of the sheet, an empty one among them, are refused with a word why and the dialog stays open;
+// so are rows that give no number to import. Another file, or a failed read, leaves nothing of
+// the file before to import (no rows, no column choices), nor does another sheet leave its column
+// choices; a cancelled file chooser leaves the file read before; a cancelled sheet read leaves the
+// file with its sheets, none picked; a file of one sheet is previewed at once. The rows shown
+// before go (freed off the window's thread) before another file or sheet is read.
 #include "platform/sheet/SheetRows.h"
 #include "platform/ui/SkinDialog.h"
 #include "shell/controls/CRSListCtrl.h"

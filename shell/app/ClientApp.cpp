@@ -135,9 +135,13 @@ int ClientApp::ExitInstance()
     }
     ReleaseDatabaseConnection();
     // A read left waiting may wake at any moment: the process ends here, with nothing it may
-    // touch (the log's state, Qt's) freed under it by the exit's destructors.
-    if (readsLeft > 0)
+    // touch (the log's state, Qt's) freed under it by the exit's destructors. A read that waits
+    // for ever keeps the process's descriptors open after its end: the lock goes first, so the
+    // client can be started again at once.
+    if (readsLeft > 0) {
+        core::ReleaseClientLock();
         EndLeavingGivenUpReads(0);
+    }
     return 0;
 }
 

@@ -18,7 +18,8 @@ public:
     // Start-up; true when the main window is shown and the loop should run.
     bool InitInstance();
     // Releases what start-up acquired; the program's exit code. When given-up import reads were
-    // left waiting, the process ends at its end (see GivenUpReads.h) and it does not return.
+    // left waiting, the process ends at its end (see GivenUpReads.h) and it does not return; the
+    // client's lock is let go before, as the reads may keep the process from going.
     int ExitInstance();
     // InitInstance, the event loop when it succeeded, ExitInstance.
     int Run();

@@ -36,8 +36,10 @@ bool RunChooser(const core::FileDialogSpec& dialog, QWidget* parent, QString& pa
     return true;
 }
 
-// A chooser whose refusals show in the client's own message box.
-bool RunChooserInBox(bool save, const QString& filter, const QString& suffix, QWidget* parent, QString& path)
+// A chooser whose refusals show in the client's own message box; with `mustExist` a path that
+// names nothing is refused too (a look at the file on the window's thread).
+bool RunChooserInBox(bool save, bool mustExist, const QString& filter, const QString& suffix, QWidget* parent,
+                     QString& path)
 {
     platform::ui::FileChooserSpec spec;
     spec.save = save;
@@ -48,7 +50,7 @@ bool RunChooserInBox(bool save, const QString& filter, const QString& suffix, QW
     const QString chosen = platform::ui::ChooseFile(spec);
     const core::ChosenPathCheck check = core::CheckChosenPaths(chosen.isEmpty() ? QStringList() : QStringList{chosen});
     QString refusal = check.message;
-    if (check.accepted && !save && !QFileInfo::exists(check.path))
+    if (check.accepted && mustExist && !QFileInfo::exists(check.path))
         refusal = MissingImportFileMessage(check.path);
     if (!refusal.isEmpty()) {
         CShowMsgDlg box(refusal, true, parent);
@@ -65,33 +67,27 @@ bool RunChooserInBox(bool save, const QString& filter, const QString& suffix, QW
 
 bool ChooseXlsSavePath(QWidget* parent, QString& path)
 {
-    return RunChooserInBox(true, QStringLiteral("Excel文件(*.xls;)|*.xls;||"), QStringLiteral("xls"), parent, path);
+    return RunChooserInBox(true, false, QStringLiteral("Excel文件(*.xls;)|*.xls;||"), QStringLiteral("xls"), parent,
+                           path);
 }
 
 bool ChooseTextSavePath(QWidget* parent, QString& path)
 {
-    return RunChooserInBox(true, QString::fromUtf16(core::kDefaultTextFilter), QStringLiteral("txt"), parent, path);
+    return RunChooserInBox(true, false, QString::fromUtf16(core::kDefaultTextFilter), QStringLiteral("txt"), parent,
+                           path);
 }
 
 bool ChooseImportFile(QWidget* parent, const QString& filter, QString& path)
 {
-    QString chosen;
-    if (!RunChooserInBox(false, filter, QString(), parent, chosen))
-        return false;
-    // Only a plain file is read: a FIFO or a device could hold the read for ever.
-    const QString refusal = ImportFileRefusal(chosen);
-    if (!refusal.isEmpty()) {
-        CShowMsgDlg box(refusal, true, parent);
-        box.DoModal();
-        return false;
-    }
-    path = chosen;
-    return true;
+    // The chosen file is not looked at here: a folder that stops answering would hold the window.
+    // The read looks at it first, under its busy dialog (ListImportFile).
+    return RunChooserInBox(false, false, filter, QString(), parent, path);
 }
 
 bool ChooseTextOpenPath(QWidget* parent, QString& path)
 {
-    return RunChooserInBox(false, QString::fromUtf16(core::kDefaultTextFilter), QStringLiteral("txt"), parent, path);
+    return RunChooserInBox(false, true, QString::fromUtf16(core::kDefaultTextFilter), QStringLiteral("txt"), parent,
+                           path);
 }
 
 bool ChooseSavePath(QWidget* parent, QString& path, const QString& filter)

@@ -25,11 +25,12 @@ bool ChooseXlsSavePath(QWidget* parent, QString& path);
 bool ChooseTextSavePath(QWidget* parent, QString& path);
 
 // An open dialog for a file to import, with `filter` ("label|patterns|...||"), starting in the
-// current folder. A path that is too long, names no file ("文件［%s］不存在，请重新选择！") or
-// names no plain file (ImportFileRefusal) is refused in the client's own message box. True with
-// the path.
+// current folder. A path that is too long is refused in the client's own message box. True with
+// the path. Nothing of the file is looked at here, on the window's thread: the import's read
+// refuses a file that is missing or no plain file under its busy dialog (ListImportFile).
 bool ChooseImportFile(QWidget* parent, const QString& filter, QString& path);
-// The same for a number list (the text-file filter, suffix "txt").
+// The same for a number list (the text-file filter, suffix "txt"), where a path that names no
+// file ("文件［%s］不存在，请重新选择！") is refused too.
 bool ChooseTextOpenPath(QWidget* parent, QString& path);
 
 } // namespace shell

@@ -132,13 +132,24 @@ ImportFileSheets ListImportFile(QWidget* owner, const QString& path)
     };
     const auto out = std::make_shared<Listing>();
     const bool done = RunThreadRead(owner, [out, path] {
+        // Only a plain file is read: a FIFO or a device could hold the read for ever. Looked at
+        // without being opened.
+        const QString refusal = ImportFileRefusal(path);
+        if (!refusal.isEmpty()) {
+            out->listed = {false, refusal};
+            return;
+        }
         QStringList columns;
-        out->listed = platform::sheet::ListSheets(out->file.sheets, columns, path);
+        platform::sheet::OnlySheetRead only;
+        out->listed = platform::sheet::ListSheetsReadingOnlyOne(out->file.sheets, columns, path, only);
         if (!out->listed.ok)
             out->listed.message = FailureMessage(path, out->listed.message);
-        if (out->listed.ok && out->file.sheets.size() == 1) {
+        if (only.read) {
             out->file.onlySheetRead = true;
-            ReadRows(path, out->file.sheets.constFirst(), out->file.onlySheet);
+            out->file.onlySheet.rows = std::move(only.rows);
+            out->file.onlySheet.read.ok = only.ok;
+            if (!only.ok)
+                out->file.onlySheet.read.message = FailureMessage(path, only.tooLarge);
         }
     });
     ImportFileSheets result;

@@ -7,9 +7,10 @@
 // folder that stops answering holds the reading thread only. The thread is told to stop on 取消:
 // an .xls file's reader program, started and waited for there, is ended at once; a read that does
 // not stop at once (one waiting in the system) is left to end by itself, its result dropped; the
-// program's exit waits for it a bounded time, see GivenUpReads.h. The readers open only plain
-// files, without waiting on a FIFO; a read that fails because the file is gone says so
-// ("文件［…］不存在，请重新选择！").
+// program's exit waits for it a bounded time, see GivenUpReads.h. A chosen file that is missing
+// or no plain file (ImportFileRefusal) is refused by the listing's read without being opened, its
+// message shown once the busy dialog closed. The readers open only plain files, without waiting
+// on a FIFO; a read that fails because the file is gone says so ("文件［…］不存在，请重新选择！").
 #include "platform/sheet/SheetRows.h"
 
 #include <QString>

@@ -27,8 +27,10 @@ QString SheetPreviewRows::Text(int row, int column) const
     }
     if (column < 0 || column >= m_rows->columnCount)
         return QString();
-    // Shares the rows' text where it is a string of their own (SheetRows::Cell).
-    QString cell = m_rows->Cell(size_t(row), column);
+    // A copy, not a string sharing the rows' text (SheetRows::Cell): the view keeps texts it drew
+    // (a style may cache the last cell it painted), and one such string would keep the whole text of
+    // rows let go alive. Only the cells drawn are made.
+    QString cell = m_rows->CellView(size_t(row), column).toString();
     return cell.isEmpty() ? m_emptyCell : cell;
 }
 

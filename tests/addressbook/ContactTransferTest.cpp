@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/sheet/SheetReader.h"
 #include "shell/dialogs/FileChoosers.h"
+#include "shell/dialogs/FreeOffThread.h"
 #include "shell/dialogs/ImportFileReads.h"
 #include "platform/sheet/XlsWorkbook.h"
 #include "support/BuiltXlsReader.h"
@@ -15,6 +16,7 @@
 #include "support/HostileFifo.h"
 #include "support/XlsRecordPatch.h"
 #include "uisupport/BusyReads.h"
+#include "uisupport/HeapDuringRead.h"
 #include "uisupport/ImportSheetPicks.h"
 #include "uisupport/ListTexts.h"
 #include "uisupport/PaintedTexts.h"
@@ -33,6 +35,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -251,11 +254,11 @@ protected:
     }
     // The reader program made a stand-in that lists sheets and hangs on a sheet's rows, writing
     // its process id first; gives the file the id is written to.
-    QString UseHangingReader()
+    QString UseHangingReader(testsupport::ReaderHangs hangs = testsupport::ReaderHangs::OnSheetReads)
     {
         const QString reader = m_dir.filePath("reader.sh");
         const QString pidFile = m_dir.filePath("reader.pid");
-        EXPECT_TRUE(testsupport::WriteHangingXlsReader(reader, pidFile));
+        EXPECT_TRUE(testsupport::WriteHangingXlsReader(reader, pidFile, hangs));
         platform::sheet::SetXlsReaderProgram(reader);
         return pidFile;
     }
@@ -606,7 +609,7 @@ wb.save(sys.argv[1])
 )PY"),
                                              {xls});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-    const QString pidFile = UseHangingReader();
+    const QString pidFile = UseHangingReader(testsupport::ReaderHangs::OnEveryRowsRead);
     ASSERT_NE(MakeAndOpen(), nullptr);
 
     uitest::CancelledRead cancelled;
@@ -675,7 +678,7 @@ TEST_F(ContactTransferTest, ClosingTheBusyDialogAsTheWindowSystemDoesCancelsTheR
     MakeXlsContact(xls, "甲", "13900000071");
     const QString csv = m_dir.filePath("second.csv");
     testsupport::WriteAll(csv, QStringLiteral("乙,13900000072\r\n").toUtf8());
-    const QString pidFile = UseHangingReader();
+    const QString pidFile = UseHangingReader(testsupport::ReaderHangs::OnEveryRowsRead);
     ASSERT_NE(MakeAndOpen(), nullptr);
 
     uitest::CancelledRead cancelled;
@@ -781,14 +784,15 @@ wb.save(sys.argv[1])
         ::testing::ExitedWithCode(0), "every read was given up");
 }
 
-// A FIFO where the user picks a spreadsheet is refused when it is chosen, whatever its name:
-// nothing waits on it, no busy dialog shows and the file chosen before stays.
+// A FIFO where the user picks a spreadsheet is refused when it is chosen, whatever its name, by
+// the read under the busy dialog (nothing of the file is looked at on the window's thread): the
+// dialog closes by itself and nothing waits on the FIFO. As after any file whose read fails, the
+// file chosen before is not imported; chosen again, it is.
 TEST_F(ContactTransferTest, AFifoIsRefusedWhenChosenAndNothingWaitsOnIt)
 {
     const QString csv = m_dir.filePath("联系人.csv");
     testsupport::WriteAll(csv, QStringLiteral("甲,13900000095\r\n").toUtf8());
     ASSERT_NE(MakeAndOpen(), nullptr);
-    std::vector<uitest::ShownModal> shown;
     Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
                 m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(csv); });
                 m.MouseClick("btn_addrselectfile_xlsimport");
@@ -797,19 +801,20 @@ TEST_F(ContactTransferTest, AFifoIsRefusedWhenChosenAndNothingWaitsOnIt)
                     const QString path = m_dir.filePath(QString::fromLatin1(name));
                     const testsupport::HostileFifo fifo(path);
                     ASSERT_TRUE(fifo.Made());
-                    const size_t before = m_script.Shown().size();
+                    bool busyClosedByItself = false;
                     m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(path); });
+                    m_script.Then([&](ModalContext& busy) { busyClosedByItself = uitest::BusyClosedByItself(busy); });
                     m.MouseClick("btn_addrselectfile_xlsimport");
-                    shown.insert(shown.end(), m_script.Shown().begin() + qsizetype(before), m_script.Shown().end());
+                    EXPECT_TRUE(busyClosedByItself);
                     EXPECT_EQ(LastBox(), QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path));
-                    EXPECT_EQ(m.Text("edit_filepath_xlsimport"), csv);
+                    EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "");
                 }
+                m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(csv); });
+                m.MouseClick("btn_addrselectfile_xlsimport");
                 m.SetText("combobox_addrselectname_xlsimport", "A列");
                 m.SetText("combobox_addrselectphone_xlsimport", "B列");
                 m.MouseClick("btn_true");
             }});
-    for (const uitest::ShownModal& modal : shown)
-        EXPECT_NE(modal.className, "CProgressGifDlg");
     EXPECT_EQ(Query("SELECT GID, M_Name, M_Handset FROM Msg"), "1|甲|13900000095");
 }
 
@@ -944,6 +949,52 @@ QStringList WriteContactsCsv(const QString& path, int count)
     }
     testsupport::WriteAll(path, csv);
     return imported;
+}
+
+// A sheet picked again lets the rows shown go before it is read: the preview is empty while the
+// sheet is read, and the heap the read takes at its highest, and what its rows then keep, stay
+// about what the first read of the sheet took, not that on top of the rows before. By mouse.
+TEST_F(ContactTransferTest, ASheetPickedAgainLetsTheRowsShownGoBeforeItIsRead)
+{
+    constexpr int kContacts = 300000;
+    const QString csv = m_dir.filePath("big.csv");
+    WriteContactsCsv(csv, kContacts);
+    ASSERT_NE(MakeAndOpen(), nullptr);
+    size_t firstPeak = 0, firstKept = 0, secondPeak = 0, secondKept = 0;
+    int shownDuringSecondRead = -1;
+    QList<QStringList> offered;
+    Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
+                auto* preview = m.Window()->findChild<shell::CRSListCtrl*>();
+                ASSERT_NE(preview, nullptr);
+                uitest::ProcessEvents();
+                const size_t base = testsupport::HeapInUse();
+                m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(csv); });
+                m_script.Then([&](ModalContext& busy) { firstPeak = uitest::HeapPeakWhileReading(busy, base); });
+                m.MouseClick("btn_addrselectfile_xlsimport");
+                ASSERT_EQ(preview->GetItemCount(), kContacts + 1);
+                uitest::ProcessEvents();
+                firstKept = uitest::HeapGrowth(base);
+
+                const uitest::SheetControls controls{"edit_filepath_xlsimport", "combobox_addrselecttable_xlsimport"};
+                uitest::PickSheet(m, m_script, controls, 0, offered, [&](ModalContext& busy) {
+                    shownDuringSecondRead = preview->GetItemCount();
+                    secondPeak = uitest::HeapPeakWhileReading(busy, base);
+                });
+                ASSERT_EQ(preview->GetItemCount(), kContacts + 1);
+                uitest::ProcessEvents();
+                shell::JoinFreeingThreads();
+                secondKept = uitest::HeapGrowth(base);
+                m.MouseClick("btn_closewin");
+            }});
+    EXPECT_EQ(offered, QList<QStringList>({{"big"}}));
+    EXPECT_EQ(shownDuringSecondRead, 0) << "the rows before were still shown while the sheet was read";
+    // The rows before held on would add all of firstKept. The peaks are sampled while the reads
+    // run, so the first read's may fall short of what it kept: that is the least it took.
+    const size_t firstTook = std::max(firstPeak, firstKept);
+    EXPECT_LE(secondPeak, firstTook + firstKept / 2 + (size_t(2) << 20))
+        << "first read's peak " << firstPeak << ", its rows " << firstKept;
+    EXPECT_LE(secondKept, firstKept + firstKept / 4 + (size_t(2) << 20))
+        << "the second pick keeps " << secondKept << ", the first " << firstKept;
 }
 
 constexpr int kLockedImportRows = 3000;

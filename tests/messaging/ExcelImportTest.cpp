@@ -5,6 +5,7 @@
 
 #include "messaging/import/CSmsExcelImportDlg.h"
 #include "platform/sheet/SheetReader.h"
+#include "shell/dialogs/FreeOffThread.h"
 #include "shell/dialogs/ImportFileReads.h"
 #include "service/ChildProcess.h"
 #include "support/BuiltXlsReader.h"
@@ -12,14 +13,17 @@
 #include "support/HostileFifo.h"
 #include "support/TestSupport.h"
 #include "uisupport/BusyReads.h"
+#include "uisupport/HeapDuringRead.h"
 #include "uisupport/ImportSheetPicks.h"
 #include "uisupport/PopupRows.h"
 #include "core/util/FileChoice.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <algorithm>
 #include <clocale>
 #include <functional>
 #include <optional>
@@ -44,6 +48,7 @@ RecipientField Col(int index)
 const QString kNoNumberColumn = QStringLiteral("手机号需选择列名，请调整！");
 const QString kNoNameColumn = QStringLiteral("姓名没有选择列名，将以“临时用户”代替，点击[否]取消！");
 const QString kRefused = QStringLiteral("以下数据不合法，将被过虑，确定吗？");
+const QString kNoNumberInRows = QStringLiteral("所选行中没有可导入的手机号码，请重新选择！");
 
 class ExcelImport : public SendPagesTest {
 protected:
@@ -640,8 +645,42 @@ wb.save(sys.argv[1])
         ::testing::ExitedWithCode(0), "every read was given up");
 }
 
-// A FIFO where the user picks a spreadsheet is refused when it is chosen, whatever its name:
-// nothing waits on it, no busy dialog shows, and no file is taken.
+// A workbook on a network folder that stopped answering before it was chosen: the choice by mouse
+// shows the busy dialog at once (nothing of the file is looked at on the window's thread, not
+// even whether it is there), and 取消 gives the read up and takes no file. In a process of its
+// own, which an alarm ends should the window's thread wait on the file.
+TEST_F(ExcelImport, AWorkbookOnAFolderThatStoppedAnsweringIsLookedAtOnlyUnderTheBusyDialog)
+{
+    const QString stalled = m_files.filePath("network");
+    ASSERT_TRUE(QDir().mkpath(stalled));
+    if (!testsupport::CanMountStalledFolder(stalled))
+        GTEST_SKIP() << "no FUSE mount can be made on this machine";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::alarm(60);
+            if (!testsupport::MountStalledFolder(stalled))
+                std::_Exit(2);
+            const QString book = stalled + "/名单.xlsx";
+            uitest::CancelledRead read;
+            CSmsExcelImportDlg dlg(0, 0);
+            Run(dlg, [&](ModalContext& m) {
+                m_script.Then([&book](ModalContext& chooser) { chooser.ChoosePath(book); });
+                m_script.Then([&read](ModalContext& busy) { read = uitest::CancelSlowRead(busy); });
+                m.MouseClick("btn_selectfile_xlsimport");
+                EXPECT_EQ(m.Text("edit_filepath_xlsimport"), "");
+            });
+            QStringList faults;
+            if (read.ticksWhileReading < 3 || !read.closed)
+                faults << QStringLiteral("the read was not given up under the busy dialog");
+            uitest::ExitWithFaults(faults);
+        },
+        ::testing::ExitedWithCode(0), "every read was given up");
+}
+
+// A FIFO where the user picks a spreadsheet is refused when it is chosen, whatever its name, by
+// the read under the busy dialog (nothing of the file is looked at on the window's thread): the
+// dialog closes by itself, nothing waits on the FIFO, and no file is taken.
 TEST_F(ExcelImport, AFifoIsRefusedWhenChosenAndNothingWaitsOnIt)
 {
     for (const char* name : {"pipe.csv", "pipe.xlsx"}) {
@@ -649,17 +688,16 @@ TEST_F(ExcelImport, AFifoIsRefusedWhenChosenAndNothingWaitsOnIt)
         const QString path = m_files.filePath(QString::fromLatin1(name));
         const testsupport::HostileFifo fifo(path);
         ASSERT_TRUE(fifo.Made());
-        const size_t shownBefore = m_script.Shown().size();
+        bool busyClosedByItself = false;
         CSmsExcelImportDlg dlg(0, 0);
         Run(dlg, [&](ModalContext& m) {
             m_script.Then([path](ModalContext& c) { c.ChoosePath(path); });
+            m_script.Then([&](ModalContext& busy) { busyClosedByItself = uitest::BusyClosedByItself(busy); });
             m.MouseClick("btn_selectfile_xlsimport");
-            EXPECT_EQ(m.Text("edit_filepath_xlsimport"), "");
             EXPECT_TRUE(dlg.m_vecSheetNames.isEmpty());
         });
+        EXPECT_TRUE(busyClosedByItself);
         EXPECT_EQ(LastBox(), QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path));
-        for (size_t i = shownBefore; i < m_script.Shown().size(); ++i)
-            EXPECT_NE(m_script.Shown()[i].className, "CProgressGifDlg");
     }
 }
 
@@ -823,16 +861,17 @@ TEST_F(ExcelImport, RefusalsAndQuestions)
     });
     EXPECT_FALSE(empty.m_bConfirmed);
 
-    // All refused, accepted: confirmed with nothing, and the page keeps its list.
+    // All refused, accepted: nothing is left to import, which is said, and the dialog stays open;
+    // the page keeps its list.
     SetNumbers({"13900000001"});
     Import(messaging::ID_IMPORT_EXCEL, [&](ModalContext& m) {
         Prepare(m, allBad);
         ThenBox("btn_yes");
         m.Click("btn_true");
-        EXPECT_FALSE(m.Window()->isVisible());
+        EXPECT_EQ(BoxTexts().last(), kNoNumberInRows);
+        EXPECT_TRUE(m.Window()->isVisible());
     });
     EXPECT_EQ(Numbers(), QStringList({"13900000001"}));
-    EXPECT_EQ(Pages().m_nImportColumnCount, 3);
 }
 
 // ---- into the pages ------------------------------------------------------------------------------
@@ -1027,6 +1066,128 @@ TEST_F(ExcelImport, TypedRowRangesWithoutARowOfTheSheetSayWhyAndStayOpen)
         });
         EXPECT_EQ(Numbers(), QStringList({Number(4), Number(5), Number(6)}));
     }
+}
+
+// 确定 on rows that give no number to import (their number cells empty, the title row refused by
+// the filter question answered 是, or a number column empty in those rows) says so and keeps the
+// dialog open with nothing imported; rows with numbers then import. Typed by keyboard, clicked
+// by mouse.
+TEST_F(ExcelImport, RowsGivingNoNumberSaySoAndStayOpen)
+{
+    QStringList lines = {"手机号,姓名,备注"};
+    for (int i = 2; i <= 30; ++i)
+        lines << (i <= 10 ? QString() : Number(i)) + ",客户" + QString::number(i);
+    const QString path = Csv("titled.csv", lines);
+    struct Case {
+        const char* first;
+        const char* last;
+        const char* numberColumn;
+        QStringList said; // the boxes 确定 shows
+    };
+    for (const Case& c : {Case{"2", "10", "A列", {kNoNumberInRows}},
+                          Case{"1", "1", "A列", {kRefused + "\"手机号\",", kNoNumberInRows}},
+                          Case{"11", "30", "C列", {kNoNumberInRows}}}) {
+        SCOPED_TRACE(std::string(c.first) + "-" + c.last + " " + c.numberColumn);
+        SetNumbers({Number(99)});
+        Import(messaging::ID_IMPORT_EXCEL, [&](ModalContext& m) {
+            Choose(m, path);
+            m.SetText("combobox_selectphone_xlsimport", QString::fromUtf8(c.numberColumn));
+            m.SetText("combobox_selectname_xlsimport", "B列");
+            TypeOver(m, "combobox_selectphonebegin_xlsimport", QString::fromLatin1(c.first));
+            TypeOver(m, "combobox_selectphoneend_xlsimport", QString::fromLatin1(c.last));
+            const qsizetype boxes = BoxTexts().size();
+            if (c.said.size() > 1)
+                ThenBox("btn_yes"); // the filter question
+            m.MouseClick("btn_true");
+            ASSERT_TRUE(m.Window()->isVisible()) << "closed having imported nothing";
+            EXPECT_EQ(BoxTexts().mid(boxes), c.said);
+            // Rows with numbers, chosen then, import.
+            m.SetText("combobox_selectphone_xlsimport", "A列");
+            TypeOver(m, "combobox_selectphonebegin_xlsimport", "11");
+            TypeOver(m, "combobox_selectphoneend_xlsimport", "12");
+            m.MouseClick("btn_true");
+            EXPECT_FALSE(m.Window()->isVisible());
+        });
+        EXPECT_EQ(Numbers(), QStringList({Number(11), Number(12)}));
+    }
+}
+
+// Under a Chinese desktop's locale, whose numbers group their thousands ("1,000"), a row number
+// typed with the separator is the row the box shows: the box takes it only as a number 确定
+// reads as that row.
+TEST_F(ExcelImport, ARowNumberTypedWithAGroupSeparatorIsTheRowTheBoxShows)
+{
+    const QString path = CustomersCsv("thousand.csv", 1200);
+    struct DefaultLocale {
+        QLocale before;
+        ~DefaultLocale() { QLocale::setDefault(before); }
+    } restore;
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    ASSERT_EQ(QLocale().groupSeparator(), ",");
+    QString firstShown, lastShown;
+    Import(messaging::ID_IMPORT_EXCEL, [&](ModalContext& m) {
+        Choose(m, path);
+        m.SetText("combobox_selectphone_xlsimport", "A列");
+        m.SetText("combobox_selectname_xlsimport", "B列");
+        TypeOver(m, "combobox_selectphonebegin_xlsimport", "1,000");
+        TypeOver(m, "combobox_selectphoneend_xlsimport", "1,002");
+        firstShown = m.Text("combobox_selectphonebegin_xlsimport");
+        lastShown = m.Text("combobox_selectphoneend_xlsimport");
+        m.MouseClick("btn_true");
+        EXPECT_FALSE(m.Window()->isVisible()) << "确定 said: " << qUtf8Printable(LastBox());
+    });
+    EXPECT_EQ(firstShown.remove(u','), "1000");
+    EXPECT_EQ(lastShown.remove(u','), "1002");
+    EXPECT_EQ(Numbers(), QStringList({Number(1000), Number(1001), Number(1002)}));
+}
+
+// A sheet picked again lets the rows shown go before it is read: the heap the read takes at its
+// highest, and what its rows keep, stay about what the first read of the sheet took, not that on
+// top of the rows before.
+TEST_F(ExcelImport, ASheetPickedAgainLetsTheRowsShownGoBeforeItIsRead)
+{
+    constexpr int kRows = 300000;
+    const QString path = m_files.filePath("big.csv");
+    {
+        QByteArray text;
+        for (int i = 1; i <= kRows; ++i)
+            text += (Number(i) + QStringLiteral(",客户%1,尊敬的客户您好\r\n").arg(i)).toUtf8();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    size_t firstPeak = 0, firstKept = 0, secondPeak = 0, secondKept = 0;
+    int shownDuringSecondRead = -1;
+    CSmsExcelImportDlg dlg(0, 0);
+    Run(dlg, [&](ModalContext& m) {
+        uitest::ProcessEvents();
+        const size_t base = HeapInUse();
+        m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(path); });
+        m_script.Then([&](ModalContext& busy) { firstPeak = uitest::HeapPeakWhileReading(busy, base); });
+        m.MouseClick("btn_selectfile_xlsimport");
+        ASSERT_EQ(dlg.m_listPreview->GetItemCount(), kRows);
+        uitest::ProcessEvents();
+        firstKept = uitest::HeapGrowth(base);
+
+        m_script.Then([](ModalContext& popup) { popup.MouseClickRow("combobox_popup_listbox", 0); });
+        m_script.Then([&](ModalContext& busy) {
+            shownDuringSecondRead = dlg.m_listPreview->GetItemCount();
+            secondPeak = uitest::HeapPeakWhileReading(busy, base);
+        });
+        uitest::MouseClick(m.Window(), "combobox_selecttable_xlsimport");
+        ASSERT_EQ(dlg.m_listPreview->GetItemCount(), kRows);
+        uitest::ProcessEvents();
+        shell::JoinFreeingThreads();
+        secondKept = uitest::HeapGrowth(base);
+    });
+    EXPECT_EQ(shownDuringSecondRead, 0) << "the rows before were still shown while the sheet was read";
+    // The rows before held on would add all of firstKept. The peaks are sampled while the reads
+    // run, so the first read's may fall short of what it kept: that is the least it took.
+    const size_t firstTook = std::max(firstPeak, firstKept);
+    EXPECT_LE(secondPeak, firstTook + firstKept / 2 + (size_t(2) << 20))
+        << "first read's peak " << firstPeak << ", its rows " << firstKept;
+    EXPECT_LE(secondKept, firstKept + firstKept / 4 + (size_t(2) << 20))
+        << "the second pick keeps " << secondKept << ", the first " << firstKept;
 }
 
 TEST_F(ExcelImport, PersonalisedImportsSetTheSourceAndTheEdit)

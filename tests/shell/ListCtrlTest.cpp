@@ -223,9 +223,9 @@ TEST(ListCtrl, RowsFromASourceReadAndChangeLikeOwnRows)
     EXPECT_EQ(list.GetItemCount(), 1);
 }
 
-// A sheet's rows served to a preview list: each cell as read (shared, not copied), an empty one as
-// the dialog's empty text, nothing past the sheet's columns; with a counting first column, the
-// sheet's columns follow it.
+// A sheet's rows served to a preview list: each cell as read (a text of its own, which keeps
+// nothing of the rows alive once they go), an empty one as the dialog's empty text, nothing past
+// the sheet's columns; with a counting first column, the sheet's columns follow it.
 TEST(ListCtrl, ASheetsRowsServeAPreviewCellByCell)
 {
     auto sheet = std::make_shared<platform::sheet::SheetRows>();
@@ -253,10 +253,11 @@ TEST(ListCtrl, ASheetsRowsServeAPreviewCellByCell)
             EXPECT_EQ(texts, c.rows[size_t(row)]);
         }
     }
-    const SheetPreviewRows shared(sheet, QString());
-    EXPECT_EQ(shared.Text(0, 0).constData(), sheet->CellView(0, 0).data()) << "a cell's text was copied";
-    EXPECT_EQ(shared.Text(0, 1), "");
-    EXPECT_EQ(shared.Text(2, 0), "");
+    const SheetPreviewRows preview(sheet, QString());
+    EXPECT_NE(preview.Text(0, 0).constData(), sheet->CellView(0, 0).data()) << "a cell's text shares the rows'";
+    EXPECT_EQ(preview.Text(0, 0), "13900000001");
+    EXPECT_EQ(preview.Text(0, 1), "");
+    EXPECT_EQ(preview.Text(2, 0), "");
 }
 
 TEST(ListCtrl, GrabShowsStripesSelectionGridFrameAndHeader)

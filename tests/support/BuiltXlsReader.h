@@ -17,17 +17,24 @@ inline void UseBuiltXlsReader()
 }
 
 // Writes at `path` a stand-in for the reader that lists a workbook's sheets as the built one does (a
-// call with the path alone) and never answers for a sheet's rows; false when it cannot be written.
+// call without a sheet name) and never answers for a sheet's rows; false when it cannot be written.
 inline bool WriteHangingXlsReader(const QString& path)
 {
-    return WriteAll(path, "#!/bin/sh\n[ $# -eq 1 ] && exec '" QUILLET_XLS_READER "' \"$@\"\nexec sleep 300\n")
+    return WriteAll(path, "#!/bin/sh\n[ -z \"$2\" ] && exec '" QUILLET_XLS_READER "' \"$@\"\nexec sleep 300\n")
            && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// Which runs a hanging stand-in hangs on: a sheet's read alone (a listing, which for a workbook of
+// one sheet reads that sheet too, is the built reader's), or every run that reads rows, the
+// listing that reads a one-sheet workbook's sheet too.
+enum class ReaderHangs { OnSheetReads, OnEveryRowsRead };
+
 // The same stand-in, whose hanging run first writes its process id to `pidFile`.
-inline bool WriteHangingXlsReader(const QString& path, const QString& pidFile)
+inline bool WriteHangingXlsReader(const QString& path, const QString& pidFile,
+                                  ReaderHangs hangs = ReaderHangs::OnSheetReads)
 {
-    const QByteArray script = "#!/bin/sh\n[ $# -eq 1 ] && exec '" QUILLET_XLS_READER "' \"$@\"\n"
+    const QByteArray listing = hangs == ReaderHangs::OnSheetReads ? "[ -z \"$2\" ]" : "[ $# -eq 1 ]";
+    const QByteArray script = "#!/bin/sh\n" + listing + " && exec '" QUILLET_XLS_READER "' \"$@\"\n"
                               "echo $$ > '" + pidFile.toUtf8() + ".part' && mv '" + pidFile.toUtf8() + ".part' '"
                               + pidFile.toUtf8() + "'\nexec sleep 300\n";
     return WriteAll(path, script)
@@ -48,7 +55,7 @@ inline bool WriteXlsReaderAnsweringRows(const QString& path, const QByteArray& a
 {
     const QByteArray answerPath = path.toUtf8() + ".answer";
     return WriteAll(QString::fromUtf8(answerPath), answer)
-           && WriteAll(path, "#!/bin/sh\n[ $# -eq 1 ] && exec '" QUILLET_XLS_READER "' \"$@\"\ncat '" + answerPath
+           && WriteAll(path, "#!/bin/sh\n[ -z \"$2\" ] && exec '" QUILLET_XLS_READER "' \"$@\"\ncat '" + answerPath
                                  + "'\n" + then + "\n")
            && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
@@ -78,14 +85,14 @@ struct StandInAnswer {
     QByteArray then;
 };
 
-// Writes at `path` a stand-in for the reader that answers a listing (a call with the path alone)
+// Writes at `path` a stand-in for the reader that answers a listing (a call without a sheet name)
 // with `listing` and a sheet's rows with `rows`; false when it cannot be written.
 inline bool WriteXlsReaderAnswering(const QString& path, const StandInAnswer& listing, const StandInAnswer& rows)
 {
     const QByteArray listingPath = path.toUtf8() + ".listing";
     const QByteArray rowsPath = path.toUtf8() + ".answer";
     return WriteAll(QString::fromUtf8(listingPath), listing.bytes) && WriteAll(QString::fromUtf8(rowsPath), rows.bytes)
-           && WriteAll(path, "#!/bin/sh\nif [ $# -eq 1 ]; then\ncat '" + listingPath + "'\n" + listing.then
+           && WriteAll(path, "#!/bin/sh\nif [ -z \"$2\" ]; then\ncat '" + listingPath + "'\n" + listing.then
                                  + "\nexit 0\nfi\ncat '" + rowsPath + "'\n" + rows.then + "\n")
            && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

@@ -79,6 +79,13 @@ inline CancelledRead CancelSlowRead(ModalContext& busy, CancelBy by = CancelBy::
     return result;
 }
 
+// For a read that ends by itself (a file refused at once): true when its busy dialog closed
+// without 取消, the window's events going on meanwhile.
+inline bool BusyClosedByItself(ModalContext& busy)
+{
+    return WaitUntil([&busy] { return !busy.Window()->isVisible(); }, 10000);
+}
+
 // Empty when the read ended as cancelled: the window kept ticking while the reader ran, the busy
 // dialog closed and the reader process is gone (ended and reaped by the reading thread, which
 // looks for the cancel every few milliseconds; a second is the bound on a busy machine); else
