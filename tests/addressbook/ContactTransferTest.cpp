@@ -35,7 +35,6 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -988,13 +987,7 @@ TEST_F(ContactTransferTest, ASheetPickedAgainLetsTheRowsShownGoBeforeItIsRead)
             }});
     EXPECT_EQ(offered, QList<QStringList>({{"big"}}));
     EXPECT_EQ(shownDuringSecondRead, 0) << "the rows before were still shown while the sheet was read";
-    // The rows before held on would add all of firstKept. The peaks are sampled while the reads
-    // run, so the first read's may fall short of what it kept: that is the least it took.
-    const size_t firstTook = std::max(firstPeak, firstKept);
-    EXPECT_LE(secondPeak, firstTook + firstKept / 2 + (size_t(2) << 20))
-        << "first read's peak " << firstPeak << ", its rows " << firstKept;
-    EXPECT_LE(secondKept, firstKept + firstKept / 4 + (size_t(2) << 20))
-        << "the second pick keeps " << secondKept << ", the first " << firstKept;
+    uitest::ExpectSecondReadAboutTheFirst(firstPeak, firstKept, secondPeak, secondKept);
 }
 
 constexpr int kLockedImportRows = 3000;

@@ -18,22 +18,34 @@
 
 namespace testsupport {
 
-// In the calling thread: mounts the stalled folder at `dir` (an existing folder; what it holds is
-// hidden under the mount). Async-signal-safe, for a child that has just forked. False when the
-// machine does not let it. `server`, when given, gets the mount's device: closing it is the
-// server going away, and every request waiting on the folder then fails.
-inline bool MountStalledFolderAt(const char* dir, int* server = nullptr)
+// In the calling thread: a mount namespace of its own and in it a FUSE mount called `name` at
+// `dir` (an existing folder; what it holds is hidden under the mount). The mount's device, or -1
+// when the machine does not let it. Async-signal-safe, for a child that has just forked.
+inline int MountFuseAt(const char* dir, const char* name)
 {
     if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return false;
-    // Left open and never read: the mount's requests wait for an answer that never comes.
+        return -1;
     const int fuse = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
     if (fuse < 0)
-        return false;
+        return -1;
     char options[96];
     std::snprintf(options, sizeof options, "fd=%d,rootmode=40000,user_id=%u,group_id=%u", fuse, unsigned(::getuid()),
                   unsigned(::getgid()));
-    if (::mount("stalled", dir, "fuse", MS_NOSUID | MS_NODEV, options) != 0)
+    if (::mount(name, dir, "fuse", MS_NOSUID | MS_NODEV, options) != 0) {
+        ::close(fuse);
+        return -1;
+    }
+    return fuse;
+}
+
+// Mounts the stalled folder at `dir` (MountFuseAt). False when the machine does not let it.
+// `server`, when given, gets the mount's device: closing it is the server going away, and every
+// request waiting on the folder then fails.
+inline bool MountStalledFolderAt(const char* dir, int* server = nullptr)
+{
+    // Left open and never read: the mount's requests wait for an answer that never comes.
+    const int fuse = MountFuseAt(dir, "stalled");
+    if (fuse < 0)
         return false;
     if (server)
         *server = fuse;

@@ -11,6 +11,8 @@
 // The mount is made in a mount namespace of the calling thread's own (as StalledFolder.h's):
 // the threads it starts afterwards see it. It needs /dev/fuse and the right to make a mount
 // namespace (root); testsupport::CanMountStalledFolder tells whether the machine allows it.
+#include "support/StalledFolder.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -100,18 +102,9 @@ inline bool AnswerInit(int fuse, char* buffer)
 // process that starts no thread before (it forks). False when the machine does not let it.
 inline bool MountUnansweredFolderAt(const char* dir, pid_t* server)
 {
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return false;
-    const int fuse = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
+    const int fuse = MountFuseAt(dir, "unanswered");
     if (fuse < 0)
         return false;
-    char options[96];
-    std::snprintf(options, sizeof options, "fd=%d,rootmode=40000,user_id=%u,group_id=%u", fuse, unsigned(::getuid()),
-                  unsigned(::getgid()));
-    if (::mount("unanswered", dir, "fuse", MS_NOSUID | MS_NODEV, options) != 0) {
-        ::close(fuse);
-        return false;
-    }
     const pid_t pid = ::fork();
     if (pid == 0)
         unanswered::Serve(fuse);

@@ -36,4 +36,17 @@ inline size_t HeapGrowth(size_t base)
     return now > base ? now - base : 0;
 }
 
+// A second read of a sheet whose rows before were let go as it began: its peak and what it keeps
+// stay about what the first read took, where the rows before held on would add all of
+// `firstKept`. The peaks are sampled while the reads run, so the first's may fall short of what it
+// kept: that is the least it took.
+inline void ExpectSecondReadAboutTheFirst(size_t firstPeak, size_t firstKept, size_t secondPeak, size_t secondKept)
+{
+    const size_t firstTook = std::max(firstPeak, firstKept);
+    EXPECT_LE(secondPeak, firstTook + firstKept / 2 + (size_t(2) << 20))
+        << "first read's peak " << firstPeak << ", its rows " << firstKept;
+    EXPECT_LE(secondKept, firstKept + firstKept / 4 + (size_t(2) << 20))
+        << "the second pick keeps " << secondKept << ", the first " << firstKept;
+}
+
 } // namespace uitest
