@@ -8,7 +8,6 @@
 #include "messaging/MessageBoxes.h"
 #include "shell/dialogs/FreeOffThread.h"
 #include "shell/dialogs/ImportColumnTitle.h"
-#include "shell/dialogs/ImportFileCheck.h"
 #include "shell/dialogs/ImportFileReads.h"
 #include "shell/dialogs/PopupPlacement.h"
 #include "shell/dialogs/SheetPreviewRows.h"
