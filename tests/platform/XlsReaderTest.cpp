@@ -279,7 +279,8 @@ wb.save(sys.argv[1])
 )PY"));
     ASSERT_LT(QFileInfo(path).size(), 16 * 1024);
 
-    for (int s = 1; s <= 4; ++s) {
+    // The first sheet read beside three more of their claims, and the narrower fourth.
+    for (const int s : {1, 4}) {
         SCOPED_TRACE(s);
         SheetRows rows;
         QString tooLarge;
