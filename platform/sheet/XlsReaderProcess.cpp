@@ -106,15 +106,36 @@ bool CutAnswer(QString* error)
     return false;
 }
 
+// A sheet name as QDataStream writes a string: its length in bytes (0xffffffff for a null
+// string), then its big-endian UTF-16. The bytes that follow a length, or -1 for a length no sheet
+// name has (at most kMaxXlsSheetNameLength characters).
+qsizetype SheetNameBytes(quint32 length)
+{
+    if (length == 0xffffffff)
+        return 0;
+    if (length % 2 != 0 || length > kMaxXlsSheetNameLength * 2)
+        return -1;
+    return qsizetype(length);
+}
+
+QString SheetNameFromBigEndian(const char* utf16, qsizetype bytes)
+{
+    QString name(bytes / 2, Qt::Uninitialized);
+    qFromBigEndian<char16_t>(utf16, name.size(), name.data());
+    return name;
+}
+
+// The only sheet's name of an Answer::OnlySheetRows, once it has arrived.
+struct OnlySheetName {
+    bool arrived = false;
+    QString name;
+};
+
 // Runs the reader program. A sheet's rows (`rows` given, for an Answer::Rows) are taken into
 // `rows` as they arrive; any other answer's body, past the magic word and the kind, into `body`.
 // With `onlySheet` given, an Answer::OnlySheetRows is taken too: its sheet's name into
 // `onlySheet` as soon as it arrives (a later failure is then one of the rows), its rows into
 // `rows`; an Answer::Sheets then goes to `body`.
-struct OnlySheetName {
-    bool arrived = false;
-    QString name;
-};
 bool RunReader(const QStringList& args, Answer expected, QByteArray* body, SheetRows* rows, QString* error,
                OnlySheetName* onlySheet = nullptr)
 {
@@ -175,18 +196,16 @@ bool RunReader(const QStringList& args, Answer expected, QByteArray* body, Sheet
         if (onlySheet && kind == Answer::OnlySheetRows && !onlySheet->arrived) {
             if (!fill(kAnswerHeadBytes + 4))
                 return;
-            const quint32 nameBytes = qFromBigEndian<quint32>(answer.constData() + kAnswerHeadBytes);
-            if (nameBytes != 0xffffffff && (nameBytes % 2 != 0 || nameBytes > kMaxXlsSheetNameLength * 2)) {
+            const qsizetype nameBytes =
+                SheetNameBytes(qFromBigEndian<quint32>(answer.constData() + kAnswerHeadBytes));
+            if (nameBytes < 0) {
                 garbled = true;
                 process.kill();
                 return;
             }
-            const qsizetype nameEnd = kAnswerHeadBytes + 4 + (nameBytes == 0xffffffff ? 0 : qsizetype(nameBytes));
-            if (!fill(nameEnd))
+            if (!fill(kAnswerHeadBytes + 4 + nameBytes))
                 return;
-            onlySheet->name = QString(qsizetype(nameEnd - kAnswerHeadBytes - 4) / 2, Qt::Uninitialized);
-            qFromBigEndian<char16_t>(answer.constData() + kAnswerHeadBytes + 4, onlySheet->name.size(),
-                                     onlySheet->name.data());
+            onlySheet->name = SheetNameFromBigEndian(answer.constData() + kAnswerHeadBytes + 4, nameBytes);
             onlySheet->arrived = true;
         }
         takingRows = rows && (kind == Answer::Rows || (onlySheet && onlySheet->arrived));
@@ -284,22 +303,15 @@ bool DecodeSheetNames(const QByteArray& body, qint64 mostSheets, QStringList& na
         return false;
     names.reserve(qsizetype(count));
     for (quint32 i = 0; i < count; ++i) {
-        quint32 bytes = 0;
-        in >> bytes;
-        if (in.status() != QDataStream::Ok)
-            return false;
-        if (bytes == 0xffffffff) { // a null string
-            names << QString();
-            continue;
-        }
-        if (bytes % 2 != 0 || bytes > kMaxXlsSheetNameLength * 2)
+        quint32 length = 0;
+        in >> length;
+        const qsizetype bytes = SheetNameBytes(length);
+        if (in.status() != QDataStream::Ok || bytes < 0)
             return false;
         char utf16[kMaxXlsSheetNameLength * 2];
         if (in.readRawData(utf16, int(bytes)) != int(bytes))
             return false;
-        QString name(qsizetype(bytes / 2), Qt::Uninitialized);
-        qFromBigEndian<char16_t>(utf16, name.size(), name.data());
-        names << name;
+        names << SheetNameFromBigEndian(utf16, bytes);
     }
     return in.atEnd();
 }

@@ -108,9 +108,10 @@ void SetXlsReaderProgram(const QString& path);
 // Gives the reader another time limit (tests); 0 restores kXlsReaderTimeoutMs.
 void SetXlsReaderTimeout(int milliseconds);
 
-// The reader program's side: `args` are its arguments after the program name, either
-// "<path>" (list the sheets) or "<path> <sheet name>" (read the sheet that name finds). Writes the answer to
-// standard output and returns the exit code. `confine`, when given, runs with the workbook's path
+// The reader program's side: `args` are its arguments after the program name: "<path>" (list
+// the sheets), "<path> <sheet name>" (read the sheet that name finds) or "<path> ''" (list the
+// sheets; a workbook of one sheet answers with that sheet's name and rows instead). Writes the
+// answer to standard output and returns the exit code. `confine`, when given, runs with the workbook's path
 // once standard output is open and before the workbook is; when it fails, its reason is the answer
 // and nothing is read.
 int ServeXlsReaderRequest(const QStringList& args,

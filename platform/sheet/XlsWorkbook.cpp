@@ -203,7 +203,8 @@ private:
     {
         quint32* const old = m_slots;
         const size_t oldMask = m_mask;
-        Map(std::max(std::min((oldMask + 1) * 4, SlotsFor(kMostTexts)), (oldMask + 1) * 2));
+        // A table of SlotsFor(kMostTexts) slots never fills past two thirds: no sheet has more texts.
+        Map(std::min((oldMask + 1) * 4, SlotsFor(kMostTexts)));
         for (size_t at = 0; at <= oldMask; ++at) {
             const quint32 slot = old[at];
             if (slot == kFree)
