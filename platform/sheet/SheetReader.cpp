@@ -10,6 +10,8 @@
 
 #include <QFile>
 
+#include <memory>
+
 #include <unistd.h>
 
 namespace platform::sheet {
@@ -28,14 +30,19 @@ bool HasCsvName(const QString& path)
     return path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
 }
 
+std::unique_ptr<XlsxWorkbook> OpenXlsx(const QString& path, QString* error)
+{
+    auto package = XlsxPackage::OpenFile(path, error);
+    return package ? XlsxWorkbook::Open(std::move(package), error) : nullptr;
+}
+
 bool ListWorkbookSheets(const QString& path, QStringList& names, QString* error)
 {
     switch (DetectSheetFileKind(path)) {
     case SheetFileKind::Xls:
         return ListXlsSheets(path, names, error);
     case SheetFileKind::Xlsx: {
-        auto package = XlsxPackage::OpenFile(path, error);
-        const auto book = package ? XlsxWorkbook::Open(std::move(package), error) : nullptr;
+        const auto book = OpenXlsx(path, error);
         if (!book)
             return false;
         for (const XlsxSheetEntry& sheet : book->Sheets())
@@ -55,8 +62,7 @@ bool ReadWorkbookRows(const QString& path, const QString& sheetName, SheetRows& 
     case SheetFileKind::Xls:
         return ReadXlsSheet(path, sheetName, rows, error);
     case SheetFileKind::Xlsx: {
-        auto package = XlsxPackage::OpenFile(path, error);
-        const auto book = package ? XlsxWorkbook::Open(std::move(package), error) : nullptr;
+        const auto book = OpenXlsx(path, error);
         if (!book)
             return false;
         QStringList names;
@@ -179,7 +185,8 @@ SheetListResult ListSheetsReadingOnlyOne(QStringList& sheetNames, QStringList& c
                                          OnlySheetRead& only)
 {
     only = OnlySheetRead();
-    if (HasCsvName(path) || DetectSheetFileKind(path) != SheetFileKind::Xls) {
+    const SheetFileKind kind = HasCsvName(path) ? SheetFileKind::Csv : DetectSheetFileKind(path);
+    if (kind != SheetFileKind::Xls && kind != SheetFileKind::Xlsx) {
         const SheetListResult listed = ListSheets(sheetNames, columnNames, path);
         if (listed.ok && sheetNames.size() == 1) {
             only.read = true;
@@ -187,22 +194,35 @@ SheetListResult ListSheetsReadingOnlyOne(QStringList& sheetNames, QStringList& c
         }
         return listed;
     }
+    // A workbook is opened once for both: an .xls one in one run of its reader.
     sheetNames.clear();
     columnNames.clear();
     QStringList names;
     QString error;
-    XlsOnlySheet xls;
-    if (!ListXlsSheetsReadingOnlyOne(path, names, xls, &error))
-        return ListFailed(path, error);
-    for (const QString& name : names)
-        sheetNames << SheetEntryName(name);
-    if (xls.read) {
-        only.read = true;
+    QString rowsError;
+    if (kind == SheetFileKind::Xls) {
+        XlsOnlySheet xls;
+        if (!ListXlsSheetsReadingOnlyOne(path, names, xls, &error))
+            return ListFailed(path, error);
+        only.read = xls.read;
         only.ok = xls.ok;
         only.rows = std::move(xls.rows);
-        if (!xls.ok)
-            only.tooLarge = ReadFailed(path, sheetNames.constFirst(), xls.error);
+        rowsError = xls.error;
+    } else {
+        const auto book = OpenXlsx(path, &error);
+        if (!book)
+            return ListFailed(path, error);
+        for (const XlsxSheetEntry& sheet : book->Sheets())
+            names << sheet.name;
+        if (names.size() == 1) {
+            only.read = true;
+            only.ok = book->ReadRows(0, only.rows, &rowsError);
+        }
     }
+    for (const QString& name : names)
+        sheetNames << SheetEntryName(name);
+    if (only.read && !only.ok)
+        only.tooLarge = ReadFailed(path, sheetNames.constFirst(), rowsError);
     return {};
 }
 

@@ -68,7 +68,7 @@ struct OnlySheetRead {
 };
 
 // Lists the file's sheets as ListSheets does and, when it has only one, reads that sheet as
-// ReadSheetRows does; an .xls workbook is listed and read in one run of its reader.
+// ReadSheetRows does; a workbook is opened once for both (an .xls one in one run of its reader).
 SheetListResult ListSheetsReadingOnlyOne(QStringList& sheetNames, QStringList& columnNames, const QString& path,
                                          OnlySheetRead& only);
 
