@@ -165,8 +165,16 @@ int CAddrExcelImportDlg::SelectImportFile(SkinControl*, intptr_t, intptr_t)
     // Nothing of the file chosen before stays to be imported.
     ForgetFile();
     const SheetKind kind = KindOf(path);
-    if (kind == SheetKind::Other)
+    if (kind == SheetKind::Other) {
+        // Not read, only looked at: a missing file, or one that is no plain file, is said so.
+        const shell::ImportRead looked = shell::LookAtImportFile(GetHwnd(), path);
+        if (looked.cancelled && ShownPath() == path)
+            if (SkinControl* edit = FindControl(kPathEdit))
+                edit->SetText(QString());
+        if (!looked.message.isEmpty())
+            ShowMessage(looked.message);
         return 0;
+    }
     shell::ImportFileSheets file = shell::ListImportFile(GetHwnd(), path);
     if (ShownPath() != path)
         return 0;  // another file was chosen meanwhile: this read is no longer wanted

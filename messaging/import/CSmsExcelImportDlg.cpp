@@ -261,8 +261,15 @@ int CSmsExcelImportDlg::ChooseImportFile(SkinControl*, intptr_t, intptr_t)
         return 0;
     const QString path = check.path;
     SetComboText(kPathEdit, path);
-    if (KindOfPath(path) == ImportFileKind::Other)
+    if (KindOfPath(path) == ImportFileKind::Other) {
+        // Not read, only looked at: a missing file, or one that is no plain file, is said so.
+        const shell::ImportRead looked = shell::LookAtImportFile(GetHwnd(), path);
+        if (looked.cancelled && ComboText(kPathEdit) == path)
+            SetComboText(kPathEdit, QString());
+        if (!looked.message.isEmpty())
+            ShowOneButtonMessage(GetHwnd(), looked.message);
         return 0;
+    }
     shell::ImportFileSheets file = shell::ListImportFile(GetHwnd(), path);
     if (ComboText(kPathEdit) != path)
         return 0;  // another file was chosen meanwhile: this read is no longer wanted

@@ -166,6 +166,14 @@ ImportFileSheets ListImportFile(QWidget* owner, const QString& path)
     return result;
 }
 
+ImportRead LookAtImportFile(QWidget* owner, const QString& path)
+{
+    const auto refusal = std::make_shared<QString>();
+    if (!RunThreadRead(owner, [refusal, path] { *refusal = ImportFileRefusal(path); }))
+        return ReadOutcome(false, true, {});
+    return ReadOutcome(refusal->isEmpty(), false, *refusal);
+}
+
 ImportSheetRows ReadImportSheet(QWidget* owner, const QString& path, const QString& sheet)
 {
     const auto out = std::make_shared<ImportSheetRows>();

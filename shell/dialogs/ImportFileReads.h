@@ -46,6 +46,11 @@ struct ImportFileSheets {
 ImportFileSheets ListImportFile(QWidget* owner, const QString& path);
 ImportSheetRows ReadImportSheet(QWidget* owner, const QString& path, const QString& sheet);
 
+// Looks at a chosen file the dialog does not read (its name names no kind it imports) as
+// ListImportFile looks first: not ok, with the message, for a file that is missing or no plain
+// file; ok for any other.
+ImportRead LookAtImportFile(QWidget* owner, const QString& path);
+
 // Said when the user confirms an import with no rows read.
 QString NoRowsToImportMessage();
 

@@ -795,17 +795,30 @@ TEST_F(ContactTransferTest, AFifoIsRefusedWhenChosenAndNothingWaitsOnIt)
     Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
                 m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(csv); });
                 m.MouseClick("btn_addrselectfile_xlsimport");
-                for (const char* name : {"pipe.csv", "pipe.xlsx"}) {
-                    SCOPED_TRACE(name);
-                    const QString path = m_dir.filePath(QString::fromLatin1(name));
-                    const testsupport::HostileFifo fifo(path);
-                    ASSERT_TRUE(fifo.Made());
+                // A name of a kind the dialog does not read (.txt) is looked at all the same, and a
+                // missing one is said to be gone.
+                struct Case {
+                    const char* name;
+                    bool fifo;
+                    const char* told;
+                };
+                for (const Case& c : {Case{"pipe.csv", true, "文件［%1］无法打开，请重新选择！"},
+                                      Case{"pipe.xlsx", true, "文件［%1］无法打开，请重新选择！"},
+                                      Case{"pipe.txt", true, "文件［%1］无法打开，请重新选择！"},
+                                      Case{"无此文件.txt", false, "文件［%1］不存在，请重新选择！"}}) {
+                    SCOPED_TRACE(c.name);
+                    const QString path = m_dir.filePath(QString::fromUtf8(c.name));
+                    std::optional<testsupport::HostileFifo> fifo;
+                    if (c.fifo) {
+                        fifo.emplace(path);
+                        ASSERT_TRUE(fifo->Made());
+                    }
                     bool busyClosedByItself = false;
                     m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(path); });
                     m_script.Then([&](ModalContext& busy) { busyClosedByItself = uitest::BusyClosedByItself(busy); });
                     m.MouseClick("btn_addrselectfile_xlsimport");
                     EXPECT_TRUE(busyClosedByItself);
-                    EXPECT_EQ(LastBox(), QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path));
+                    EXPECT_EQ(LastBox(), QString::fromUtf8(c.told).arg(path));
                     EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "");
                 }
                 m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(csv); });

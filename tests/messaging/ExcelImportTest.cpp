@@ -682,7 +682,8 @@ TEST_F(ExcelImport, AWorkbookOnAFolderThatStoppedAnsweringIsLookedAtOnlyUnderThe
 // dialog closes by itself, nothing waits on the FIFO, and no file is taken.
 TEST_F(ExcelImport, AFifoIsRefusedWhenChosenAndNothingWaitsOnIt)
 {
-    for (const char* name : {"pipe.csv", "pipe.xlsx"}) {
+    // A name of a kind the dialog does not read (.txt) is looked at all the same.
+    for (const char* name : {"pipe.csv", "pipe.xlsx", "pipe.txt"}) {
         SCOPED_TRACE(name);
         const QString path = m_files.filePath(QString::fromLatin1(name));
         const testsupport::HostileFifo fifo(path);
@@ -698,6 +699,17 @@ TEST_F(ExcelImport, AFifoIsRefusedWhenChosenAndNothingWaitsOnIt)
         EXPECT_TRUE(busyClosedByItself);
         EXPECT_EQ(LastBox(), QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path));
     }
+    // So is a missing one, which is said to be gone.
+    const QString missing = m_files.filePath("无此文件.txt");
+    bool busyClosedByItself = false;
+    CSmsExcelImportDlg dlg(0, 0);
+    Run(dlg, [&](ModalContext& m) {
+        m_script.Then([missing](ModalContext& c) { c.ChoosePath(missing); });
+        m_script.Then([&](ModalContext& busy) { busyClosedByItself = uitest::BusyClosedByItself(busy); });
+        m.MouseClick("btn_selectfile_xlsimport");
+    });
+    EXPECT_TRUE(busyClosedByItself);
+    EXPECT_EQ(LastBox(), QStringLiteral("文件［%1］不存在，请重新选择！").arg(missing));
 }
 
 // A file that goes after it was chosen is said to be gone when its sheet is read, in every
