@@ -452,17 +452,22 @@ TEST_F(XlsReaderTest, ReaderThatDoesNotAnswerInTimeIsEnded)
     EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1").arg(QString::fromLatin1(pid))));
 }
 
-// Whatever way the reader ends without a whole answer, the read fails cleanly and says why.
+// Runs the built reader through a stand-in at `script` that first notes each run, as its count
+// of arguments on a line of its own, in `runs`.
+void UseCountingReader(const QString& script, const QString& runs)
+{
+    ASSERT_TRUE(testsupport::WriteAll(script, "#!/bin/sh\necho \"$#\" >> '" + runs.toUtf8() + "'\nexec '" QUILLET_XLS_READER "' \"$@\"\n"));
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    platform::sheet::SetXlsReaderProgram(script);
+}
+
 // A sheet is found by the name the dialogs give it (in another case, quoted) in the one run of the
 // reader that reads it; a name the workbook does not have is a failed read.
 TEST_F(XlsReaderTest, ASheetIsFoundByItsNameInTheRunThatReadsIt)
 {
     const QString good = MakeWithPython("good.xls", QString::fromUtf8(kXlwtBook));
     const QString runs = Path("runs");
-    const QString reader = Path("counting.sh");
-    ASSERT_TRUE(testsupport::WriteAll(reader, "#!/bin/sh\necho \"$#\" >> '" + runs.toUtf8() + "'\nexec '" QUILLET_XLS_READER "' \"$@\"\n"));
-    QFile::setPermissions(reader, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    platform::sheet::SetXlsReaderProgram(reader);
+    UseCountingReader(Path("counting.sh"), runs);
     const struct {
         const char* name;
         int column;
@@ -497,11 +502,8 @@ wb.save(sys.argv[1])
 )PY"));
     const QString two = MakeWithPython("two.xls", QString::fromUtf8(kXlwtBook));
     const QString runs = Path("runs");
-    const QString reader = Path("counting.sh");
-    ASSERT_TRUE(testsupport::WriteAll(reader, "#!/bin/sh\necho run >> '" + runs.toUtf8() + "'\nexec '" QUILLET_XLS_READER "' \"$@\"\n"));
-    QFile::setPermissions(reader, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    platform::sheet::SetXlsReaderProgram(reader);
-    const auto runCount = [&runs] { return testsupport::ReadAll(runs).count("run"); };
+    UseCountingReader(Path("counting.sh"), runs);
+    const auto runCount = [&runs] { return testsupport::ReadAll(runs).count('\n'); };
 
     QStringList sheets, columns;
     OnlySheetRead only;
@@ -532,6 +534,7 @@ wb.save(sys.argv[1])
     EXPECT_TRUE(ClientLog().contains(QLatin1String(kReadSheetFailedLog))) << qPrintable(ClientLog());
 }
 
+// Whatever way the reader ends without a whole answer, the read fails cleanly and says why.
 TEST_F(XlsReaderTest, ReaderThatCrashesOrAnswersBadlyIsAFailedRead)
 {
     const QString good = MakeWithPython("good.xls", QString::fromUtf8(kXlwtBook));

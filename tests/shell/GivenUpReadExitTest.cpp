@@ -1,17 +1,14 @@
 // The client's exit with an import read given up while it waits in the system for ever: the read
 // of a file on a network folder whose server stopped answering, made here for real as a FUSE
 // mount that no one serves.
+#include "GivenUpListing.h"
 #include "shell/app/ClientApp.h"
 #include "shell/dialogs/GivenUpReads.h"
-#include "shell/dialogs/ImportFileReads.h"
 #include "support/StalledFolder.h"
-#include "uisupport/BusyReads.h"
-#include "uisupport/ModalScript.h"
 #include "uisupport/UiTestSupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -92,14 +89,7 @@ TEST(GivenUpReadExit, AReadThatNeverReturnsHoldsTheExitNoLongerThanItsBoundAndOu
                 std::_Exit(2);
             std::at_quick_exit(ReportExitTime);
             uitest::LoadSkin();
-            uitest::ModalScript script;
-            uitest::CancelledRead read;
-            script.Then([&](uitest::ModalContext& busy) { read = uitest::CancelSlowRead(busy); });
-            QWidget owner;
-            owner.resize(300, 200);
-            owner.show();
-            const shell::ImportFileSheets file = shell::ListImportFile(&owner, stalled + "/名单.csv");
-            if (!file.listed.cancelled || !read.closed)
+            if (!shelltest::ListGivingUp(stalled + "/名单.csv"))
                 std::_Exit(3);
             g_exitBegan = std::chrono::steady_clock::now();
             shell::ClientApp app;

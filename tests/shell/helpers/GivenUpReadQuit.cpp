@@ -6,17 +6,14 @@
 // long as the server lives: the process then stays a zombie, not reaped, until the server ends.
 // Exits 0 by the exit's end that leaves reads behind; else with the step that failed:
 // 2 arguments, 3 mount, 4 lock, 5 the read was not given up, 6 the exit left no read behind.
+#include "../GivenUpListing.h"
 #include "core/sys/SingleInstance.h"
 #include "shell/app/ClientApp.h"
-#include "shell/dialogs/ImportFileReads.h"
 #include "support/UnansweredFolder.h"
-#include "uisupport/BusyReads.h"
-#include "uisupport/ModalScript.h"
 #include "uisupport/UiTestSupport.h"
 
 #include <QApplication>
 #include <QString>
-#include <QWidget>
 
 #include <cstdio>
 
@@ -42,15 +39,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qt(argc, argv);
     uitest::LoadSkin();
-    uitest::ModalScript script;
-    uitest::CancelledRead read;
-    script.Then([&](uitest::ModalContext& busy) { read = uitest::CancelSlowRead(busy); });
-    QWidget owner;
-    owner.resize(300, 200);
-    owner.show();
-    const QString path = QString::fromLocal8Bit(argv[2]) + QStringLiteral("/名单.xlsx");
-    const shell::ImportFileSheets file = shell::ListImportFile(&owner, path);
-    if (!file.listed.cancelled || !read.closed)
+    if (!shelltest::ListGivingUp(QString::fromLocal8Bit(argv[2]) + QStringLiteral("/名单.xlsx")))
         return 5;
     shell::ClientApp app;
     app.ExitInstance();
