@@ -783,11 +783,11 @@ wb.save(sys.argv[1])
         ::testing::ExitedWithCode(0), "every read was given up");
 }
 
-// A FIFO where the user picks a spreadsheet is refused when it is chosen, whatever its name, by
-// the read under the busy dialog (nothing of the file is looked at on the window's thread): the
-// dialog closes by itself and nothing waits on the FIFO. As after any file whose read fails, the
-// file chosen before is not imported; chosen again, it is.
-TEST_F(ContactTransferTest, AFifoIsRefusedWhenChosenAndNothingWaitsOnIt)
+// A FIFO or a missing file where the user picks a spreadsheet is refused when it is chosen,
+// whatever its name, by a look under the busy dialog (nothing of the file is looked at on the
+// window's thread): the dialog closes by itself and nothing waits on the FIFO. As after any file
+// whose read fails, the file chosen before is not imported; chosen again, it is.
+TEST_F(ContactTransferTest, AFifoOrAMissingFileIsRefusedWhenChosenAndNothingWaitsOnIt)
 {
     const QString csv = m_dir.filePath("联系人.csv");
     testsupport::WriteAll(csv, QStringLiteral("甲,13900000095\r\n").toUtf8());

@@ -677,39 +677,40 @@ TEST_F(ExcelImport, AWorkbookOnAFolderThatStoppedAnsweringIsLookedAtOnlyUnderThe
         ::testing::ExitedWithCode(0), "every read was given up");
 }
 
-// A FIFO where the user picks a spreadsheet is refused when it is chosen, whatever its name, by
-// the read under the busy dialog (nothing of the file is looked at on the window's thread): the
-// dialog closes by itself, nothing waits on the FIFO, and no file is taken.
-TEST_F(ExcelImport, AFifoIsRefusedWhenChosenAndNothingWaitsOnIt)
+// A FIFO or a missing file where the user picks a spreadsheet is refused when it is chosen,
+// whatever its name, by a look under the busy dialog (nothing of the file is looked at on the
+// window's thread): the dialog closes by itself, nothing waits on the FIFO, and no file is taken.
+TEST_F(ExcelImport, AFifoOrAMissingFileIsRefusedWhenChosenAndNothingWaitsOnIt)
 {
-    // A name of a kind the dialog does not read (.txt) is looked at all the same.
-    for (const char* name : {"pipe.csv", "pipe.xlsx", "pipe.txt"}) {
-        SCOPED_TRACE(name);
-        const QString path = m_files.filePath(QString::fromLatin1(name));
-        const testsupport::HostileFifo fifo(path);
-        ASSERT_TRUE(fifo.Made());
+    // A name of a kind the dialog does not read (.txt) is looked at all the same, and a missing
+    // one is said to be gone.
+    struct Case {
+        const char* name;
+        bool fifo;
+        const char* told;
+    };
+    for (const Case& c : {Case{"pipe.csv", true, "文件［%1］无法打开，请重新选择！"},
+                          Case{"pipe.xlsx", true, "文件［%1］无法打开，请重新选择！"},
+                          Case{"pipe.txt", true, "文件［%1］无法打开，请重新选择！"},
+                          Case{"无此文件.txt", false, "文件［%1］不存在，请重新选择！"}}) {
+        SCOPED_TRACE(c.name);
+        const QString path = m_files.filePath(QString::fromUtf8(c.name));
+        std::optional<testsupport::HostileFifo> fifo;
+        if (c.fifo) {
+            fifo.emplace(path);
+            ASSERT_TRUE(fifo->Made());
+        }
         bool busyClosedByItself = false;
         CSmsExcelImportDlg dlg(0, 0);
         Run(dlg, [&](ModalContext& m) {
-            m_script.Then([path](ModalContext& c) { c.ChoosePath(path); });
+            m_script.Then([path](ModalContext& chooser) { chooser.ChoosePath(path); });
             m_script.Then([&](ModalContext& busy) { busyClosedByItself = uitest::BusyClosedByItself(busy); });
             m.MouseClick("btn_selectfile_xlsimport");
             EXPECT_TRUE(dlg.m_vecSheetNames.isEmpty());
         });
         EXPECT_TRUE(busyClosedByItself);
-        EXPECT_EQ(LastBox(), QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path));
+        EXPECT_EQ(LastBox(), QString::fromUtf8(c.told).arg(path));
     }
-    // So is a missing one, which is said to be gone.
-    const QString missing = m_files.filePath("无此文件.txt");
-    bool busyClosedByItself = false;
-    CSmsExcelImportDlg dlg(0, 0);
-    Run(dlg, [&](ModalContext& m) {
-        m_script.Then([missing](ModalContext& c) { c.ChoosePath(missing); });
-        m_script.Then([&](ModalContext& busy) { busyClosedByItself = uitest::BusyClosedByItself(busy); });
-        m.MouseClick("btn_selectfile_xlsimport");
-    });
-    EXPECT_TRUE(busyClosedByItself);
-    EXPECT_EQ(LastBox(), QStringLiteral("文件［%1］不存在，请重新选择！").arg(missing));
 }
 
 // A file that goes after it was chosen is said to be gone when its sheet is read, in every
