@@ -81,21 +81,32 @@ bool ReadWorkbookRows(const QString& path, const QString& sheetName, SheetRows& 
     }
 }
 
+// The reader's own word for a failure with `error`, or none: a workbook too large, or one FreeXL
+// gave up.
+QString ReaderMessage(const QString& error)
+{
+    if (error.startsWith(QLatin1String(kXlsTooLargeError)))
+        return TooLargeWorkbookMessage();
+    if (error.startsWith(QLatin1String(kXlsGivenUpError)))
+        return GivenUpWorkbookMessage();
+    return QString();
+}
+
 // A listing that failed with `error`: logged, and the message for the user.
 SheetListResult ListFailed(const QString& path, const QString& error)
 {
     QLOG_ERROR("%s", kListSheetsFailedLog);
     QLOG_ERROR("sheet list of %s: %s", qUtf8Printable(path), qUtf8Printable(error));
-    const bool tooLarge = error.startsWith(QLatin1String(kXlsTooLargeError));
-    return {false, tooLarge ? TooLargeWorkbookMessage() : UnreadableWorkbookMessage()};
+    const QString told = ReaderMessage(error);
+    return {false, told.isEmpty() ? UnreadableWorkbookMessage() : told};
 }
 
-// A sheet's read that failed with `error`: logged; the message for a workbook too large, or none.
+// A sheet's read that failed with `error`: logged; the reader's own word for it, or none.
 QString ReadFailed(const QString& path, const QString& sheetName, const QString& error)
 {
     QLOG_ERROR("%s", kReadSheetFailedLog);
     QLOG_ERROR("sheet %s of %s: %s", qUtf8Printable(sheetName), qUtf8Printable(path), qUtf8Printable(error));
-    return error.startsWith(QLatin1String(kXlsTooLargeError)) ? TooLargeWorkbookMessage() : QString();
+    return ReaderMessage(error);
 }
 
 } // namespace
@@ -108,6 +119,12 @@ QString UnreadableWorkbookMessage()
 QString TooLargeWorkbookMessage()
 {
     return QStringLiteral("选择的Excel文件太大，无法读取！请在Excel中将它另存为.xlsx文件或CSV文件后再导入。");
+}
+
+QString GivenUpWorkbookMessage()
+{
+    return QStringLiteral("选择的Excel文件含有本程序无法读取的内容（例如超过1048576个不同的文字，或文字为空的单元格），"
+                          "无法读取！请在Excel中将它另存为.xlsx文件或CSV文件后再导入。");
 }
 
 SheetFileKind DetectSheetFileKind(const QString& path)
@@ -165,10 +182,10 @@ SheetListResult ListSheets(QStringList& sheetNames, QStringList& columnNames, co
     return SetXlsxVectorListInfo(sheetNames, columnNames, path);
 }
 
-bool ReadSheetRows(const QString& path, const QString& sheetName, SheetRows& rows, QString* tooLarge)
+bool ReadSheetRows(const QString& path, const QString& sheetName, SheetRows& rows, QString* readerMessage)
 {
-    if (tooLarge)
-        tooLarge->clear();
+    if (readerMessage)
+        readerMessage->clear();
     if (HasCsvName(path))
         return ReadCsvSheetRows(path, rows);
     rows = SheetRows();
@@ -176,8 +193,8 @@ bool ReadSheetRows(const QString& path, const QString& sheetName, SheetRows& row
     if (ReadWorkbookRows(path, sheetName, rows, &error))
         return true;
     const QString told = ReadFailed(path, sheetName, error);
-    if (tooLarge)
-        *tooLarge = told;
+    if (readerMessage)
+        *readerMessage = told;
     return false;
 }
 
@@ -190,7 +207,7 @@ SheetListResult ListSheetsReadingOnlyOne(QStringList& sheetNames, QStringList& c
         const SheetListResult listed = ListSheets(sheetNames, columnNames, path);
         if (listed.ok && sheetNames.size() == 1) {
             only.read = true;
-            only.ok = ReadSheetRows(path, sheetNames.constFirst(), only.rows, &only.tooLarge);
+            only.ok = ReadSheetRows(path, sheetNames.constFirst(), only.rows, &only.readerMessage);
         }
         return listed;
     }
@@ -222,7 +239,7 @@ SheetListResult ListSheetsReadingOnlyOne(QStringList& sheetNames, QStringList& c
     for (const QString& name : names)
         sheetNames << SheetEntryName(name);
     if (only.read && !only.ok)
-        only.tooLarge = ReadFailed(path, sheetNames.constFirst(), rowsError);
+        only.readerMessage = ReadFailed(path, sheetNames.constFirst(), rowsError);
     return {};
 }
 

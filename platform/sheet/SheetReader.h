@@ -15,9 +15,12 @@ namespace platform::sheet {
 
 // Shown (one-button message box) when a workbook's sheets cannot be listed.
 QString UnreadableWorkbookMessage();
-// Shown instead when an .xls workbook is too large for the reader: more different texts than it
-// holds, or an answer past the most a workbook of its size can need.
+// Shown instead when an .xls workbook is too large for the reader: an answer past the most a
+// workbook of its size can need, or a sheet's rows past the memory the reader may take.
 QString TooLargeWorkbookMessage();
+// Shown instead when FreeXL gave an .xls workbook up (kXlsGivenUpError): what can cause it, and
+// that the workbook reads once saved as .xlsx or CSV.
+QString GivenUpWorkbookMessage();
 // The ERROR line of a failed sheet listing, and that of a failed sheet read.
 inline constexpr const char* kListSheetsFailedLog = "SetXlsxVectorListInfo is failed, in catch";
 inline constexpr const char* kReadSheetFailedLog = "catch in CAddrExcelImportDlg ReadXlsx";
@@ -55,16 +58,17 @@ SheetListResult ListSheets(QStringList& sheetNames, QStringList& columnNames, co
 // Reads the rows of a workbook's sheet (by the name ListSheets gave, with or without its '$').
 // The first row is data. On a failure logs kReadSheetFailedLog and returns false; `rows` keeps
 // what was read before the failure (nothing when the sheet could not be opened).
-// A ".csv" path is read by ReadCsvSheetRows and the sheet name is not used. `tooLarge`, when
-// given, is set to TooLargeWorkbookMessage() for a workbook refused as too large, else emptied.
-bool ReadSheetRows(const QString& path, const QString& sheetName, SheetRows& rows, QString* tooLarge = nullptr);
+// A ".csv" path is read by ReadCsvSheetRows and the sheet name is not used. `readerMessage`,
+// when given, is set to the reader's own word for a workbook refused as too large
+// (TooLargeWorkbookMessage()) or given up by FreeXL (GivenUpWorkbookMessage()), else emptied.
+bool ReadSheetRows(const QString& path, const QString& sheetName, SheetRows& rows, QString* readerMessage = nullptr);
 
 // A file's only sheet, read as it was listed.
 struct OnlySheetRead {
     bool read = false; // the file has one sheet, and its read was made
     bool ok = false;   // as ReadSheetRows answers
     SheetRows rows;
-    QString tooLarge;  // as ReadSheetRows gives it
+    QString readerMessage; // as ReadSheetRows gives it
 };
 
 // Lists the file's sheets as ListSheets does and, when it has only one, reads that sheet as

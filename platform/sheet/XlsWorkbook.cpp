@@ -305,10 +305,13 @@ std::unique_ptr<XlsWorkbook> XlsWorkbook::Open(const QString& path, QString* err
         return nullptr;
     }
     // FreeXL drops a workbook it gives up on while parsing its records and still answers
-    // FREEXL_OK: it does so for a shared-string table of more than kMaxXlsSharedTexts texts.
+    // FREEXL_OK, whatever the reason (see kXlsGivenUpError): telling the reasons apart would take
+    // a second parser of the file.
     if (!handle) {
-        *error = QLatin1String(kXlsTooLargeError)
-                 + QStringLiteral(": FreeXL gave no workbook (it holds at most %1 different texts)").arg(kMaxXlsSharedTexts);
+        *error = QLatin1String(kXlsGivenUpError)
+                 + QStringLiteral(": it answered that it opened the file and gave no workbook (more than %1 "
+                                  "different texts, or a text of no characters, give a workbook up)")
+                       .arg(kMaxXlsSharedTexts);
         return nullptr;
     }
     unsigned int info = 0;

@@ -12,11 +12,16 @@ namespace platform::sheet {
 // The rows a BIFF8 worksheet can hold: a sheet that claims more (a damaged or hostile file) is
 // read up to there.
 inline constexpr unsigned kMaxXlsRows = 65536;
-// The different texts (the shared-string table) a workbook may hold for FreeXL 1.0.6; it refuses
-// a workbook with more as a whole.
+// The different texts (the shared-string table) a workbook may hold for FreeXL 1.0.6; it gives
+// up a workbook with more as a whole.
 inline constexpr unsigned kMaxXlsSharedTexts = 1u << 20;
-// How the error of a workbook refused for more texts than that begins (the client tells the user
-// so, as it comes back from the reader program).
+// How the error of a workbook FreeXL gave up on begins: it then answers that it opened the file
+// and gives no workbook, and says no more. It does so for more texts than kMaxXlsSharedTexts and
+// for a text of no characters in the shared-string table (which spreadsheet programs write for a
+// cell of empty text), among others. The client tells the user so, as it comes back from the
+// reader program.
+inline constexpr const char* kXlsGivenUpError = "FreeXL gave the workbook up";
+// How the error of a workbook refused for its size begins (the client tells the user so).
 inline constexpr const char* kXlsTooLargeError = "the workbook is too large for the reader";
 // The error of a sheet whose texts pass kMaxSheetTextUnits characters in all (it begins with
 // kXlsTooLargeError).

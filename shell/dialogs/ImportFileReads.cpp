@@ -108,10 +108,10 @@ QString FailureMessage(const QString& path, const QString& readerMessage)
 // Reads one sheet's rows (inside a run of RunThreadRead); the outcome is settled after the run.
 void ReadRows(const QString& path, const QString& sheet, ImportSheetRows& result)
 {
-    QString tooLarge; // set for a workbook too large to read
-    result.read.ok = platform::sheet::ReadSheetRows(path, sheet, result.rows, &tooLarge);
+    QString readerMessage; // set for a workbook too large to read, or given up by its reader
+    result.read.ok = platform::sheet::ReadSheetRows(path, sheet, result.rows, &readerMessage);
     if (!result.read.ok)
-        result.read.message = FailureMessage(path, tooLarge);
+        result.read.message = FailureMessage(path, readerMessage);
 }
 
 // A failed or cancelled read keeps none of the rows it read before it ended.
@@ -149,7 +149,7 @@ ImportFileSheets ListImportFile(QWidget* owner, const QString& path)
             out->file.onlySheet.rows = std::move(only.rows);
             out->file.onlySheet.read.ok = only.ok;
             if (!only.ok)
-                out->file.onlySheet.read.message = FailureMessage(path, only.tooLarge);
+                out->file.onlySheet.read.message = FailureMessage(path, only.readerMessage);
         }
     });
     ImportFileSheets result;

@@ -867,27 +867,42 @@ TEST_F(ContactTransferTest, AFileGoneOrMadeAFifoAfterItWasChosenSaysSo)
     EXPECT_EQ(Query("SELECT count(*) FROM Msg"), "0");
 }
 
-// A workbook with more different texts than the reader holds is refused with its own reason and
-// the way to read it: saved as .xlsx or CSV.
-TEST_F(ContactTransferTest, AWorkbookWithMoreTextsThanTheReaderHoldsSaysToSaveItAsXlsxOrCsv)
+// A workbook FreeXL gives up (more different texts than it holds, or a cell of empty text, which
+// spreadsheet programs write as a text of no characters) is refused with what could not be read
+// and the way to read it: saved as .xlsx or CSV. Not as a workbook too large.
+TEST_F(ContactTransferTest, AWorkbookFreeXlGivesUpSaysToSaveItAsXlsxOrCsv)
 {
-    const QString xls = m_dir.filePath("texts.xls");
-    MakeXlsContact(xls, "甲", "13900000081");
+    const QString texts = m_dir.filePath("texts.xls");
+    MakeXlsContact(texts, "甲", "13900000081");
     // The shared-string table declares one text more than the reader holds.
     const QString count = QString::number(platform::sheet::kMaxXlsSharedTexts + 1);
     QString error;
-    ASSERT_TRUE(testsupport::PatchXlsRecord(xls, {"0xFC", "4", "<II", count, count}, &error)) << qPrintable(error);
+    ASSERT_TRUE(testsupport::PatchXlsRecord(texts, {"0xFC", "4", "<II", count, count}, &error)) << qPrintable(error);
+    const QString emptyText = m_dir.filePath("empty-text.xls");
+    const auto made = testsupport::RunPython(QStringLiteral(R"PY(
+import sys, xlwt
+wb = xlwt.Workbook()
+ws = wb.add_sheet("名单"); ws.write(0, 0, "甲"); ws.write(0, 1, "13900000082")
+ws.row(1).set_cell_text(0, ""); ws.write(1, 1, "13900000083")
+wb.save(sys.argv[1])
+)PY"),
+                                             {emptyText});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     ASSERT_NE(MakeAndOpen(), nullptr);
-    Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
-                m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(xls); });
-                m.MouseClick("btn_addrselectfile_xlsimport");
-                EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "");
-                m.MouseClick("btn_closewin");
-            }});
-    ASSERT_EQ(BoxTexts(), QStringList({platform::sheet::TooLargeWorkbookMessage()}));
-    EXPECT_TRUE(BoxTexts().constFirst().contains("太大"));
-    EXPECT_TRUE(BoxTexts().constFirst().contains(".xlsx"));
-    EXPECT_TRUE(BoxTexts().constFirst().contains("CSV"));
+    for (const QString& xls : {texts, emptyText}) {
+        SCOPED_TRACE(qPrintable(xls));
+        const qsizetype before = BoxTexts().size();
+        Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
+                    m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(xls); });
+                    m.MouseClick("btn_addrselectfile_xlsimport");
+                    EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "");
+                    m.MouseClick("btn_closewin");
+                }});
+        ASSERT_EQ(BoxTexts().mid(before), QStringList({platform::sheet::GivenUpWorkbookMessage()}));
+        EXPECT_FALSE(BoxTexts().constLast().contains("太大"));
+        EXPECT_TRUE(BoxTexts().constLast().contains(".xlsx"));
+        EXPECT_TRUE(BoxTexts().constLast().contains("CSV"));
+    }
     EXPECT_EQ(Query("SELECT count(*) FROM Msg"), "0");
 }
 

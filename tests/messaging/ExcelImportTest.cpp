@@ -376,6 +376,29 @@ wb.save(sys.argv[1])
     });
 }
 
+// A workbook holding a cell of empty text (a shared text of no characters, which FreeXL gives the
+// workbook up for) is refused with what could not be read and how to read it, not as too large;
+// nothing of it is left to import.
+TEST_F(ExcelImport, AWorkbookFreeXlGivesUpSaysWhatItCouldNotRead)
+{
+    const QString book = Make("empty-text.xls", R"(
+import sys, xlwt
+wb = xlwt.Workbook(); ws = wb.add_sheet("Sheet1")
+ws.write(0, 0, "13812345678"); ws.write(0, 1, "甲"); ws.write(1, 0, "13812345679"); ws.row(1).set_cell_text(1, "")
+wb.save(sys.argv[1])
+)");
+    SetNumbers({Number(99)});
+    Import(messaging::ID_IMPORT_EXCEL, [&](ModalContext& m) {
+        m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(book); });
+        m.MouseClick("btn_selectfile_xlsimport");
+        EXPECT_EQ(BoxTexts(), QStringList({platform::sheet::GivenUpWorkbookMessage()}));
+        EXPECT_EQ(m.Text("combobox_selecttable_xlsimport"), "");
+        m.MouseClick("btn_true");
+        EXPECT_EQ(BoxTexts().last(), shell::NoRowsToImportMessage());
+    });
+    EXPECT_EQ(Numbers(), QStringList({Number(99)}));
+}
+
 // Another file, or one that cannot be read, leaves nothing of the file before: its sheets, rows
 // and columns are gone, empty lists open no popup, and OK confirms nothing and says why. A file of
 // one sheet is previewed at once.

@@ -384,26 +384,52 @@ TEST_F(XlsReaderTest, Biff5WorkbooksReadInTheirCodePage)
     }
 }
 
-// FreeXL gives up a workbook with more different texts than it holds, yet answers that it opened
-// it (with no workbook): that is refused as too large, not taken for a locked workbook. At the
-// limit the workbook reads. (A real one: 65,536 rows of 24 different texts, 41 MB from xlwt.)
-TEST_F(XlsReaderTest, WorkbookWithMoreTextsThanFreeXlHoldsIsRefusedAsTooLarge)
+// FreeXL gives a workbook up, yet answers that it opened it (with no workbook), for more different
+// texts than it holds and for a text of no characters, which spreadsheet programs write for a cell
+// of empty text (a workbook of 5.6 KB). Neither is told as a workbook too large, nor taken for a
+// locked one: the user is told what FreeXL could not read, and to save the workbook as .xlsx or
+// CSV, by the listing, a sheet's read and the listing that reads the only sheet. At the limit of
+// texts the workbook reads. (A real one past it: 65,536 rows of 24 different texts, 41 MB from xlwt.)
+TEST_F(XlsReaderTest, WorkbooksFreeXlGivesUpSayWhatItCouldNotRead)
 {
-    const QString path = MakeWithPython("texts.xls", QString::fromUtf8(kXlwtBook));
+    const QString texts = MakeWithPython("texts.xls", QString::fromUtf8(kXlwtBook));
     // The count of different texts the shared-string table (SST record) declares: FreeXL sizes
     // the table by it.
-    const auto declare = [&path](unsigned count) {
-        PatchRecord(path, {"0xFC", "4", "<II", QString::number(count), QString::number(count)});
+    const auto declare = [&texts](unsigned count) {
+        PatchRecord(texts, {"0xFC", "4", "<II", QString::number(count), QString::number(count)});
     };
     ASSERT_NO_FATAL_FAILURE(declare(kMaxXlsSharedTexts));
     SheetRows rows;
-    ASSERT_TRUE(ReadSheetRows(path, "数据$", rows));
+    ASSERT_TRUE(ReadSheetRows(texts, "数据$", rows));
     EXPECT_EQ(Table(rows).at(0).at(6), "张三");
-
     ASSERT_NO_FATAL_FAILURE(declare(kMaxXlsSharedTexts + 1));
-    ExpectUnreadable(path, TooLargeWorkbookMessage());
-    EXPECT_TRUE(ClientLog().contains("too large for the reader")) << qPrintable(ClientLog());
-    EXPECT_FALSE(ClientLog().contains("password"));
+
+    const QString emptyText = MakeWithPython("empty-text.xls", QStringLiteral(R"PY(
+import sys, xlwt
+wb = xlwt.Workbook(encoding="utf-8")
+ws = wb.add_sheet("数据")
+ws.write(0, 0, "13812345678"); ws.write(0, 1, "张三")
+ws.write(1, 0, "13812345679"); ws.row(1).set_cell_text(1, "")  # a shared text of no characters
+wb.save(sys.argv[1])
+)PY"));
+    ASSERT_LT(QFileInfo(emptyText).size(), 8 * 1024);
+
+    for (const QString& path : {texts, emptyText}) {
+        SCOPED_TRACE(qPrintable(path));
+        ExpectUnreadable(path, GivenUpWorkbookMessage());
+        QString told;
+        EXPECT_FALSE(ReadSheetRows(path, "数据$", rows, &told));
+        EXPECT_EQ(told, GivenUpWorkbookMessage());
+        QStringList sheets, columns;
+        OnlySheetRead only;
+        EXPECT_EQ(ListSheetsReadingOnlyOne(sheets, columns, path, only).message, GivenUpWorkbookMessage());
+        EXPECT_TRUE(ClientLog().contains(QLatin1String(kXlsGivenUpError))) << qPrintable(ClientLog());
+        EXPECT_FALSE(ClientLog().contains(QLatin1String(kXlsTooLargeError))) << qPrintable(ClientLog());
+        EXPECT_FALSE(ClientLog().contains("password"));
+    }
+    EXPECT_NE(GivenUpWorkbookMessage(), TooLargeWorkbookMessage());
+    for (const char* said : {"1048576", "文字为空", ".xlsx", "CSV"})
+        EXPECT_TRUE(GivenUpWorkbookMessage().contains(QString::fromUtf8(said))) << said;
 }
 
 // A workbook that makes FreeXL read outside its buffers (found by fuzzing) takes down only the
@@ -530,7 +556,7 @@ wb.save(sys.argv[1])
     EXPECT_EQ(sheets, QStringList({"xy$"}));
     EXPECT_TRUE(only.read);
     EXPECT_FALSE(only.ok);
-    EXPECT_EQ(only.tooLarge, TooLargeWorkbookMessage());
+    EXPECT_EQ(only.readerMessage, TooLargeWorkbookMessage());
     EXPECT_TRUE(ClientLog().contains(QLatin1String(kReadSheetFailedLog))) << qPrintable(ClientLog());
 }
 
