@@ -2,7 +2,9 @@
 // The patch program lib/Mendrel that comes with the package: the updater starts it, waits for
 // its result file, ends it when it still runs and deletes it afterwards. It is the updater's
 // child and leads a process group of its own, so that neither it nor a program it started
-// outlives the run that started it.
+// outlives the run that started it, nor an updater that ends before its run does (ended by a
+// signal, or left by its window system: EndRunningPatchProgram). An updater killed outright takes
+// the patch program with it (its parent-death signal); what that program started is then left.
 #include <QProcess>
 #include <QString>
 
@@ -33,6 +35,10 @@ inline constexpr int kPatchProgramGraceMs = 2000;
 // whole (the swap of the files ended before it started), so ending it midway leaves the old
 // configuration or the merged one, never a part. A second call does nothing.
 void EndPatchProgram(PatchProcess& patch);
+
+// For an updater that is ending while a run may still wait for the patch program: ends the group
+// of the patch program that runs, as EndPatchProgram does, from any thread. Nothing when none runs.
+void EndRunningPatchProgram();
 
 // Nine passes after sleeps of 1, 2, ... 9 seconds: lib/Sms_UpgradeSuccess.txt wins and gives
 // true, else lib/Sms_UpgradeError.txt gives false; the file found is deleted. No file: false.

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 namespace updatertest {
@@ -187,6 +189,16 @@ bool WaitFor(const std::function<bool()>& done, int ms)
         uitest::ProcessEvents(5);
     }
     return true;
+}
+
+bool ProcessEnded(pid_t pid)
+{
+    if (::kill(pid, 0) != 0 && errno == ESRCH)
+        return true;
+    // "pid (comm) state ...": the state follows the last parenthesis.
+    const QByteArray stat = testsupport::ReadAll(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype close = stat.lastIndexOf(')');
+    return close >= 0 && stat.mid(close + 2, 1) == "Z";
 }
 
 void UpdaterTest::SetUp()

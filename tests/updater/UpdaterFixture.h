@@ -13,6 +13,8 @@
 
 #include <memory>
 
+#include <sys/types.h>
+
 namespace updatertest {
 
 using Keys = QList<QPair<QString, QString>>;
@@ -112,5 +114,8 @@ private:
 
 // Waits (serving the UI thread) until `done` holds or `ms` passed; the result of `done`.
 bool WaitFor(const std::function<bool()>& done, int ms = 60000);
+
+// Ended: no such process, or a zombie left for its parent to reap.
+bool ProcessEnded(pid_t pid);
 
 } // namespace updatertest

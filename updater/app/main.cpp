@@ -1,6 +1,7 @@
 // UpDate: the installation's updater. The client starts it without arguments.
 #include "updater/UpdaterApp.h"
 #include "platform/ui/ChineseQtTexts.h"
+#include "updater/EndingUpdater.h"
 #include "updater/InstallLayout.h"
 #include "updater/UpdaterDialog.h"
 
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    updater::EndPatchProgramWithUpdater();
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(updater::kDisplayName);
     // The catalogue the client uses, in the installation's lib/ folder.
