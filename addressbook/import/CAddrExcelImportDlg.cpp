@@ -275,8 +275,11 @@ void CAddrExcelImportDlg::OnPopupListPick(SkinControl* combo)
 void CAddrExcelImportDlg::ShowSheetRows(shell::ImportSheetRows sheet, const QString& emptyCell)
 {
     if (!sheet.read.ok) {
-        // Rows read before a failure are no rows of the file: nothing is left to import.
+        // Rows read before a failure are no rows of the file: nothing is left to import, and the
+        // dialog shows no file, as after a listing given up.
         ForgetFile();
+        if (SkinControl* edit = FindControl(kPathEdit))
+            edit->SetText(QString());
         if (!sheet.read.message.isEmpty())
             ShowMessage(sheet.read.message);
         return;

@@ -346,14 +346,16 @@ void CSmsExcelImportDlg::OnImportPopupPick(SkinControl* combo)
 
 void CSmsExcelImportDlg::ShowSheetRows(shell::ImportSheetRows sheet)
 {
-    if (sheet.read.ok) {
-        ShowPreview(std::move(sheet.rows));
-    } else {
-        // Rows read before a failure are no rows of the file: nothing is left to import.
+    if (!sheet.read.ok) {
+        // Rows read before a failure are no rows of the file: nothing is left to import, and the
+        // dialog shows no file, its row boxes empty, as after a listing given up.
         ForgetFile();
+        SetComboText(kPathEdit, QString());
         if (!sheet.read.message.isEmpty())
             ShowOneButtonMessage(GetHwnd(), sheet.read.message);
+        return;
     }
+    ShowPreview(std::move(sheet.rows));
     SetRowCount(m_listPreview ? m_listPreview->GetItemCount() : 0);
     SetComboText(kFirstRowCombo, m_nRowCount > 0 ? QStringLiteral("1") : QStringLiteral("0"));
     SetComboText(kLastRowCombo, QString::number(m_nRowCount));
@@ -485,15 +487,16 @@ int CSmsExcelImportDlg::ConfirmExcelImport(SkinControl*, intptr_t, intptr_t)
         }
         m_vecNumbers.push_back(std::move(number));
     }
-    if (!refused.isEmpty() && !AskYesNo(GetHwnd(), QStringLiteral("以下数据不合法，将被过虑，确定吗？") + refused)) {
-        ClearResults();
-        return 0;
-    }
-    // Rows whose number cells are all empty or refused would import nothing: said, and the
-    // dialog stays open for other rows or another column.
+    // Rows whose number cells are all empty or refused would import nothing: said at once (no
+    // question whose 是 imports nothing), and the dialog stays open for other rows or another
+    // column.
     if (m_vecNumbers.empty()) {
         ClearResults();
         ShowOneButtonMessage(GetHwnd(), QString::fromUtf16(kNoNumberInRows));
+        return 0;
+    }
+    if (!refused.isEmpty() && !AskYesNo(GetHwnd(), QStringLiteral("以下数据不合法，将被过虑，确定吗？") + refused)) {
+        ClearResults();
         return 0;
     }
     m_bConfirmed = 1;

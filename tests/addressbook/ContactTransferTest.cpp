@@ -857,6 +857,7 @@ TEST_F(ContactTransferTest, AFileGoneOrMadeAFifoAfterItWasChosenSaysSo)
                     m.MouseClick("combobox_addrselecttable_xlsimport");
                     EXPECT_EQ(LastBox(), c.said(path));
                     EXPECT_EQ(preview->GetItemCount(), 0);
+                    EXPECT_EQ(m.Text("edit_filepath_xlsimport"), ""); // no file is shown
                 }
                 m.SetText("combobox_addrselectname_xlsimport", "A列");
                 m.SetText("combobox_addrselectphone_xlsimport", "B列");

@@ -372,7 +372,8 @@ wb.save(sys.argv[1])
         ASSERT_EQ(BoxTexts().size(), boxes + 1);
         EXPECT_EQ(BoxTexts().last(), platform::sheet::UnreadableWorkbookMessage());
         EXPECT_EQ(dlg.m_listPreview->GetItemCount(), 0);
-        EXPECT_EQ(m.Text("combobox_selectphoneend_xlsimport"), "0");
+        EXPECT_EQ(m.Text("edit_filepath_xlsimport"), "");
+        EXPECT_EQ(m.Text("combobox_selectphoneend_xlsimport"), "");
     });
 }
 
@@ -586,7 +587,10 @@ TEST_F(ExcelImport, RefusedPathsAndAFileGoneBeforeItsSheetIsPicked)
         PickSheet(m);
         EXPECT_EQ(BoxTexts().last(), QStringLiteral("文件［%1］不存在，请重新选择！").arg(path));
         EXPECT_EQ(dlg.m_listPreview->GetItemCount(), 0);
-        EXPECT_EQ(m.Text("combobox_selectphoneend_xlsimport"), "0");
+        // No file is shown, nor rows to import from it.
+        EXPECT_EQ(m.Text("edit_filepath_xlsimport"), "");
+        EXPECT_EQ(m.Text("combobox_selectphonebegin_xlsimport"), "");
+        EXPECT_EQ(m.Text("combobox_selectphoneend_xlsimport"), "");
         // Still usable.
         Prepare(m, good);
         m.Click("btn_true");
@@ -764,6 +768,9 @@ TEST_F(ExcelImport, AFileGoneOrMadeAFifoAfterItWasChosenSaysSo)
             PickSheet(m);
             EXPECT_EQ(LastBox(), c.said(path));
             EXPECT_EQ(dlg.m_listPreview->GetItemCount(), 0);
+            EXPECT_EQ(m.Text("edit_filepath_xlsimport"), "");
+            EXPECT_EQ(m.Text("combobox_selectphonebegin_xlsimport"), "");
+            EXPECT_EQ(m.Text("combobox_selectphoneend_xlsimport"), "");
             m.MouseClick("btn_true");
             EXPECT_EQ(LastBox(), shell::NoRowsToImportMessage());
         });
@@ -896,14 +903,14 @@ TEST_F(ExcelImport, RefusalsAndQuestions)
     });
     EXPECT_FALSE(empty.m_bConfirmed);
 
-    // All refused, accepted: nothing is left to import, which is said, and the dialog stays open;
-    // the page keeps its list.
+    // All refused: nothing is left to import, which is said at once, with no question whose 是
+    // would import nothing; the dialog stays open and the page keeps its list.
     SetNumbers({"13900000001"});
     Import(messaging::ID_IMPORT_EXCEL, [&](ModalContext& m) {
         Prepare(m, allBad);
-        ThenBox("btn_yes");
-        m.Click("btn_true");
-        EXPECT_EQ(BoxTexts().last(), kNoNumberInRows);
+        const qsizetype boxes = BoxTexts().size();
+        m.MouseClick("btn_true");
+        EXPECT_EQ(BoxTexts().mid(boxes), QStringList({kNoNumberInRows}));
         EXPECT_TRUE(m.Window()->isVisible());
     });
     EXPECT_EQ(Numbers(), QStringList({"13900000001"}));
@@ -1103,9 +1110,9 @@ TEST_F(ExcelImport, TypedRowRangesWithoutARowOfTheSheetSayWhyAndStayOpen)
     }
 }
 
-// 确定 on rows that give no number to import (their number cells empty, the title row refused by
-// the filter question answered 是, or a number column empty in those rows) says so and keeps the
-// dialog open with nothing imported; rows with numbers then import. Typed by keyboard, clicked
+// 确定 on rows that give no number to import (their number cells empty, the title row refused, or
+// a number column empty in those rows) says so at once, with no question whose 是 would import
+// nothing, and keeps the dialog open with nothing imported; rows with numbers then import. Typed by keyboard, clicked
 // by mouse.
 TEST_F(ExcelImport, RowsGivingNoNumberSaySoAndStayOpen)
 {
@@ -1120,7 +1127,7 @@ TEST_F(ExcelImport, RowsGivingNoNumberSaySoAndStayOpen)
         QStringList said; // the boxes 确定 shows
     };
     for (const Case& c : {Case{"2", "10", "A列", {kNoNumberInRows}},
-                          Case{"1", "1", "A列", {kRefused + "\"手机号\",", kNoNumberInRows}},
+                          Case{"1", "1", "A列", {kNoNumberInRows}},
                           Case{"11", "30", "C列", {kNoNumberInRows}}}) {
         SCOPED_TRACE(std::string(c.first) + "-" + c.last + " " + c.numberColumn);
         SetNumbers({Number(99)});
@@ -1131,8 +1138,6 @@ TEST_F(ExcelImport, RowsGivingNoNumberSaySoAndStayOpen)
             TypeOver(m, "combobox_selectphonebegin_xlsimport", QString::fromLatin1(c.first));
             TypeOver(m, "combobox_selectphoneend_xlsimport", QString::fromLatin1(c.last));
             const qsizetype boxes = BoxTexts().size();
-            if (c.said.size() > 1)
-                ThenBox("btn_yes"); // the filter question
             m.MouseClick("btn_true");
             ASSERT_TRUE(m.Window()->isVisible()) << "closed having imported nothing";
             EXPECT_EQ(BoxTexts().mid(boxes), c.said);
