@@ -8,11 +8,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <cerrno>
 #include <csignal>
 #include <functional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace updatertest {
 namespace {
@@ -107,11 +111,22 @@ TEST_F(PatchResultTest, NoResultFailsAndALateFileStays)
 TEST_F(PatchResultTest, AHangingPatchProgramDoesNotOutliveUpDate)
 {
     const QString pidFile = Scratch() + "/patch.pid";
-    const QJsonArray entries = {
-        FileEntry("lib/Quillet", "#!/bin/sh\n"),
-        FileEntry("lib/Mendrel",
-                  QStringLiteral("#!/bin/sh\necho $$ > %1.new && mv %1.new %1\nexec sleep 300\n").arg(pidFile)),
-        FileEntry("skin/blue/config.xml", "<skin/>")};
+    const QString fdsFile = Scratch() + "/patch.fds";
+    // The stand-in lists the descriptors it was started with before it runs anything (what a
+    // program opens as it starts is its own, and comes and goes): the shell's glob reads the
+    // folder through a descriptor of its own, closed once the glob is done, so only those still
+    // open are listed. Those open on the script itself are listed as "script".
+    const QString standIn = QStringLiteral("#!/bin/sh\n"
+                                           "for f in /proc/$$/fd/*; do\n"
+                                           "  if [ \"$f\" -ef \"$0\" ]; then fds=\"$fds script\"\n"
+                                           "  elif [ -L \"$f\" ]; then fds=\"$fds ${f##*/}\"; fi\n"
+                                           "done\n"
+                                           "echo $fds > %2\n"
+                                           "echo $$ > %1.new && mv %1.new %1\n"
+                                           "exec sleep 300\n")
+                                .arg(pidFile, fdsFile);
+    const QJsonArray entries = {FileEntry("lib/Quillet", "#!/bin/sh\n"), FileEntry("lib/Mendrel", standIn),
+                                FileEntry("skin/blue/config.xml", "<skin/>")};
     struct Case {
         const char* how;
         std::function<void(UpdaterDialog*)> end;
@@ -120,27 +135,24 @@ TEST_F(PatchResultTest, AHangingPatchProgramDoesNotOutliveUpDate)
         {"取消", [](UpdaterDialog* window) { uitest::MouseClickOn(window->Control(kIdCancel)); }},
         {"the window's close", [](UpdaterDialog* window) { uitest::WindowSystemClose(window); }},
     };
+    // A descriptor of UpDate's without close-on-exec, as the network library makes its sockets.
+    const int inheritable = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(inheritable, 0);
+    const auto closeInheritable = qScopeGuard([inheritable] { ::close(inheritable); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         MakeInstall();
         AnswerVersion("2.0.0.5", ServePackage(entries));
         QFile::remove(pidFile);
+        QFile::remove(fdsFile);
         ResetScript();
         // The first wait lasts until the stand-in runs; the waits after it pass at once.
         pid_t pid = 0;
-        QStringList fds;
         m_options.sleep = [&](int) {
             QElapsedTimer timer;
             timer.start();
             while (pid == 0 && timer.elapsed() < 30000) {
                 pid = testsupport::ReadAll(pidFile).trimmed().toInt();
-                QThread::msleep(5);
-            }
-            // What the patch program holds open once it is the sleep it ends as.
-            const QString proc = QStringLiteral("/proc/%1/").arg(pid);
-            while (pid != 0 && fds.isEmpty() && timer.elapsed() < 30000) {
-                if (testsupport::ReadAll(proc + "comm").trimmed() == "sleep")
-                    fds = QDir(proc + "fd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
                 QThread::msleep(5);
             }
         };
@@ -157,6 +169,9 @@ TEST_F(PatchResultTest, AHangingPatchProgramDoesNotOutliveUpDate)
         EXPECT_EQ(UpdaterApp().InitInstance(m_options), 0);
         ASSERT_GT(pid, 0) << "the stand-in never ran";
         // It inherits none of UpDate's descriptors but the standard ones.
+        // Of those open on the script itself, one is the shell's own.
+        QStringList fds = QString::fromLatin1(testsupport::ReadAll(fdsFile).trimmed()).split(' ', Qt::SkipEmptyParts);
+        fds.removeOne(QStringLiteral("script"));
         EXPECT_EQ(fds, QStringList({"0", "1", "2"}));
         EXPECT_TRUE(ranToTheFailure);
         EXPECT_EQ(m_script->Count(platform::ui::ModalKind::MessageBox), 1);
