@@ -3,6 +3,7 @@
 // the client passes the reader when it starts it.
 #include "platform/sheet/XlsReaderProcess.h"
 #include "support/BuiltXlsReader.h"
+#include "support/ChildProcesses.h"
 #include "support/TestSupport.h"
 
 #include <QDeadlineTimer>
@@ -35,18 +36,12 @@ bool KernelHasLandlock()
     return syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION) > 0;
 }
 
-// The process id of this process's child named `name` (as /proc/<pid>/stat gives it), 0 if none.
+// The process id of this process's child named `name`, 0 if none.
 qint64 ChildNamed(const QString& name)
 {
-    const QString ours = QString::number(getpid());
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        // "<pid> (<name>) <state> <parent pid> ..."
-        const QString stat = QString::fromLatin1(testsupport::ReadAll(QStringLiteral("/proc/%1/stat").arg(entry)));
-        const QStringList after = stat.section(QLatin1Char(')'), -1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (stat.startsWith(entry + QStringLiteral(" (") + name + QStringLiteral(") ")) && after.size() > 1
-            && after[1] == ours)
-            return entry.toLongLong();
-    }
+    for (const auto& [pid, childName] : testsupport::ChildProcesses())
+        if (childName == name)
+            return pid;
     return 0;
 }
 

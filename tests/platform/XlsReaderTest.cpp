@@ -1,5 +1,6 @@
 // .xls workbooks through FreeXL: made by xlwt, then damaged or locked ones.
 #include "SheetTestSupport.h"
+#include "support/ChildProcesses.h"
 #include "support/HeapInUse.h"
 #include "support/XlsRecordPatch.h"
 #include "platform/sheet/ReadCancel.h"
@@ -464,18 +465,17 @@ TEST_F(XlsReaderTest, ASheetClaimingBillionsOfRowsReadsAsEmpty)
 TEST_F(XlsReaderTest, ReaderThatDoesNotAnswerInTimeIsEnded)
 {
     const QString reader = Path("reader.sh");
-    const QString pidFile = Path("reader.pid");
-    ASSERT_TRUE(testsupport::WriteAll(reader, ("#!/bin/sh\necho $$ > '" + pidFile + "'\nexec sleep 300\n").toUtf8()));
+    ASSERT_TRUE(testsupport::WriteAll(reader, "#!/bin/sh\nexec sleep 300\n"));
     QFile::setPermissions(reader, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     platform::sheet::SetXlsReaderProgram(reader);
     platform::sheet::SetXlsReaderTimeout(300);
+    const auto childrenBefore = testsupport::ChildProcesses();
     ExpectUnreadable(QStringLiteral(QUILLET_SOURCE_DIR "/tests/fixtures/xls/xls-sheet-claims-4e9-rows.xls"));
     platform::sheet::SetXlsReaderTimeout(0);
     EXPECT_TRUE(ClientLog().contains("no answer within 300 ms")) << qPrintable(ClientLog());
-    // The reader is gone, not left behind.
-    const QByteArray pid = testsupport::ReadAll(pidFile).trimmed();
-    ASSERT_FALSE(pid.isEmpty());
-    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1").arg(QString::fromLatin1(pid))));
+    // The readers are gone, not left behind, however far each got before it was ended: none is
+    // still a child of this process, running or unreaped.
+    EXPECT_EQ(testsupport::ChildProcesses(), childrenBefore);
 }
 
 // Runs the built reader through a stand-in at `script` that first notes each run, as its count
