@@ -23,17 +23,6 @@ namespace {
 
 using namespace updater;
 
-// Ended: no such process, or a zombie left for its new parent (init) to reap.
-bool Dead(pid_t pid)
-{
-    if (::kill(pid, 0) != 0 && errno == ESRCH)
-        return true;
-    // "pid (comm) state ...": the state follows the last parenthesis.
-    const QByteArray stat = testsupport::ReadAll(QStringLiteral("/proc/%1/stat").arg(pid));
-    const qsizetype close = stat.lastIndexOf(')');
-    return close >= 0 && stat.mid(close + 2, 1) == "Z";
-}
-
 class PatchResultTest : public UpdaterTest {
 protected:
     void SetUp() override
@@ -230,7 +219,7 @@ TEST_F(PatchResultTest, NoProgramThePatchProgramStartedOutlivesTheRun)
                 child = testsupport::ReadAll(childPidFile).trimmed().toInt();
                 return program > 0 && child > 0 &&
                        testsupport::ReadAll(QStringLiteral("/proc/%1/comm").arg(child)).trimmed() == "sleep" &&
-                       (!c.programExits || Dead(program));
+                       (!c.programExits || ProcessEnded(program));
             };
             while (!ready() && timer.elapsed() < 30000)
                 QThread::msleep(5);
@@ -248,7 +237,7 @@ TEST_F(PatchResultTest, NoProgramThePatchProgramStartedOutlivesTheRun)
         EXPECT_EQ(Boxes().value(1), kUpgradeFailedText);
         // The patch program is reaped; its child, orphaned, may still wait for init to reap it.
         EXPECT_TRUE(::kill(program, 0) != 0 && errno == ESRCH) << "the patch program " << program << " was left";
-        const bool childEnded = WaitFor([&] { return Dead(child); }, 10000);
+        const bool childEnded = WaitFor([&] { return ProcessEnded(child); }, 10000);
         EXPECT_TRUE(childEnded) << "the patch program's child " << child << " outlived the run";
         if (!childEnded)
             ::kill(child, SIGKILL);
