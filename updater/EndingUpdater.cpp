@@ -62,6 +62,8 @@ void EndPatchProgramWithUpdater()
     std::atexit(EndRunningPatchProgram);
     if (::pipe2(g_signalPipe, O_CLOEXEC) != 0)
         return;
+    // A handler never waits: a full pipe already holds a signal to act on.
+    ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
     std::thread(WatchSignals).detach();
     for (const int signal : kEndingSignals) {
         struct sigaction previous = {};
