@@ -8,11 +8,11 @@
 #include "platform/skin/SkinWindow.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/dialogs/FileChoosers.h"
+#include "shell/dialogs/ImportFileCheck.h"
+#include "shell/dialogs/ImportFileReads.h"
 #include "shell/frame/CMainFrame.h"
 
 #include <QCursor>
-#include <QFile>
-#include <QFileInfo>
 #include <QMenu>
 
 #include <cerrno>
@@ -94,17 +94,19 @@ void SendPages::ImportText(RecipientPage page)
     QString path;
     if (!ChooseTextOpenPath(path))
         return;
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        QLOG_INFO("Export Phone Number CreateFile Failed.");
-        ShowMessage(QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path));
+    // Looked at and read under the busy dialog: a file on a folder that stops answering, a FIFO or
+    // a file far too large holds neither the window nor its memory. The numbers are added here.
+    const shell::ImportFileBytes file = shell::ReadImportTextFile(m_frame.GetHwnd(), path);
+    if (!file.read.ok) {
+        if (file.read.message == shell::UnopenableImportFileMessage(path))
+            QLOG_INFO("Export Phone Number CreateFile Failed.");
+        if (!file.read.message.isEmpty())
+            ShowMessage(file.read.message);
         return;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    if (bytes.isEmpty())
+    if (file.bytes.isEmpty())
         return;
-    const QString text = DecodeNumberFile(bytes);
+    const QString text = DecodeNumberFile(file.bytes);
     if (!AddNumbersFromUtf16Text(reinterpret_cast<const char16_t*>(text.utf16()), text.size(), page))
         ShowMessage(QStringLiteral("文件中没有有效的手机号码！"));
 }

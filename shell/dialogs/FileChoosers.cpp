@@ -3,10 +3,8 @@
 #include "core/util/FileChoice.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/dialogs/CShowMsgDlg.h"
-#include "shell/dialogs/ImportFileCheck.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace shell {
 namespace {
@@ -36,10 +34,8 @@ bool RunChooser(const core::FileDialogSpec& dialog, QWidget* parent, QString& pa
     return true;
 }
 
-// A chooser whose refusals show in the client's own message box; with `mustExist` a path that
-// names nothing is refused too (a look at the file on the window's thread).
-bool RunChooserInBox(bool save, bool mustExist, const QString& filter, const QString& suffix, QWidget* parent,
-                     QString& path)
+// A chooser whose refusals show in the client's own message box.
+bool RunChooserInBox(bool save, const QString& filter, const QString& suffix, QWidget* parent, QString& path)
 {
     platform::ui::FileChooserSpec spec;
     spec.save = save;
@@ -49,11 +45,8 @@ bool RunChooserInBox(bool save, bool mustExist, const QString& filter, const QSt
     spec.owner = parent;
     const QString chosen = platform::ui::ChooseFile(spec);
     const core::ChosenPathCheck check = core::CheckChosenPaths(chosen.isEmpty() ? QStringList() : QStringList{chosen});
-    QString refusal = check.message;
-    if (check.accepted && mustExist && !QFileInfo::exists(check.path))
-        refusal = MissingImportFileMessage(check.path);
-    if (!refusal.isEmpty()) {
-        CShowMsgDlg box(refusal, true, parent);
+    if (!check.message.isEmpty()) {
+        CShowMsgDlg box(check.message, true, parent);
         box.DoModal();
         return false;
     }
@@ -67,13 +60,13 @@ bool RunChooserInBox(bool save, bool mustExist, const QString& filter, const QSt
 
 bool ChooseXlsSavePath(QWidget* parent, QString& path)
 {
-    return RunChooserInBox(true, false, QStringLiteral("Excel文件(*.xls;)|*.xls;||"), QStringLiteral("xls"), parent,
+    return RunChooserInBox(true, QStringLiteral("Excel文件(*.xls;)|*.xls;||"), QStringLiteral("xls"), parent,
                            path);
 }
 
 bool ChooseTextSavePath(QWidget* parent, QString& path)
 {
-    return RunChooserInBox(true, false, QString::fromUtf16(core::kDefaultTextFilter), QStringLiteral("txt"), parent,
+    return RunChooserInBox(true, QString::fromUtf16(core::kDefaultTextFilter), QStringLiteral("txt"), parent,
                            path);
 }
 
@@ -81,12 +74,13 @@ bool ChooseImportFile(QWidget* parent, const QString& filter, QString& path)
 {
     // The chosen file is not looked at here: a folder that stops answering would hold the window.
     // The read looks at it first, under its busy dialog (ListImportFile).
-    return RunChooserInBox(false, false, filter, QString(), parent, path);
+    return RunChooserInBox(false, filter, QString(), parent, path);
 }
 
 bool ChooseTextOpenPath(QWidget* parent, QString& path)
 {
-    return RunChooserInBox(false, true, QString::fromUtf16(core::kDefaultTextFilter), QStringLiteral("txt"), parent,
+    // Not looked at here either: the text import's read does (ReadImportTextFile).
+    return RunChooserInBox(false, QString::fromUtf16(core::kDefaultTextFilter), QStringLiteral("txt"), parent,
                            path);
 }
 

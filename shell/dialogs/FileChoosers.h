@@ -29,8 +29,8 @@ bool ChooseTextSavePath(QWidget* parent, QString& path);
 // the path. Nothing of the file is looked at here, on the window's thread: the import's read
 // refuses a file that is missing or no plain file under its busy dialog (ListImportFile).
 bool ChooseImportFile(QWidget* parent, const QString& filter, QString& path);
-// The same for a number list (the text-file filter, suffix "txt"), where a path that names no
-// file ("文件［%s］不存在，请重新选择！") is refused too.
+// The same for a number list (the text-file filter, suffix "txt"); the text import's read looks
+// at the file under its busy dialog (ReadImportTextFile).
 bool ChooseTextOpenPath(QWidget* parent, QString& path);
 
 } // namespace shell

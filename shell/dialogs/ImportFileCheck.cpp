@@ -14,6 +14,11 @@ QString UnopenableImportFileMessage(const QString& path)
     return QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path);
 }
 
+QString TooLargeImportFileMessage(const QString& path)
+{
+    return QStringLiteral("文件［%1］太大，不是号码文件，请重新选择！").arg(path);
+}
+
 QString ImportFileRefusal(const QString& path)
 {
     const QFileInfo info(path);

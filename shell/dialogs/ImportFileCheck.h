@@ -1,5 +1,5 @@
 #pragma once
-// What the spreadsheet imports say of a chosen file that is not there or is no plain file.
+// What the imports say of a chosen file that is not there, is no plain file or is too large.
 #include <QString>
 
 namespace shell {
@@ -8,6 +8,8 @@ namespace shell {
 QString MissingImportFileMessage(const QString& path);
 // "文件［path］无法打开，请重新选择！": there, but it cannot be read as a file.
 QString UnopenableImportFileMessage(const QString& path);
+// "文件［path］太大，不是号码文件，请重新选择！": far larger than any number list.
+QString TooLargeImportFileMessage(const QString& path);
 
 // Empty for a plain file (or a link to one); else the message that refuses it: missing, or
 // something that is no plain file (a FIFO, a device, a folder), whose read could wait for ever.

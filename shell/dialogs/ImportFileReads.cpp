@@ -1,6 +1,7 @@
 #include "shell/dialogs/ImportFileReads.h"
 
 #include "core/log/Logger.h"
+#include "platform/sheet/PlainFile.h"
 #include "platform/sheet/ReadCancel.h"
 #include "platform/sheet/SheetReader.h"
 #include "platform/ui/Marshal.h"
@@ -12,11 +13,15 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <system_error>
 #include <thread>
 #include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace shell {
 
@@ -122,6 +127,50 @@ void Settle(ImportSheetRows& result, bool cancelled)
         result.rows = platform::sheet::SheetRows();
 }
 
+// Reads a number list whole (inside a run of RunThreadRead) in blocks, so that 取消 stops it.
+// The size is looked at on the open file, before any byte is read; a file that grows past the
+// bound while it is read is refused all the same.
+void ReadTextBytes(const QString& path, ImportFileBytes& result)
+{
+    result.read.message = ImportFileRefusal(path);
+    if (!result.read.message.isEmpty())
+        return;
+    // Opened without waiting, and kept only while it is still a plain file.
+    const int fd = platform::sheet::OpenPlainFile(path);
+    if (fd < 0) {
+        result.read.message = errno == ENOENT ? MissingImportFileMessage(path) : UnopenableImportFileMessage(path);
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        result.read.message = UnopenableImportFileMessage(path);
+    } else if (st.st_size > kMaxImportTextBytes) {
+        result.read.message = TooLargeImportFileMessage(path);
+    } else {
+        result.bytes.reserve(qsizetype(st.st_size));
+        char block[1 << 16];
+        while (!platform::sheet::ReadCancelled()) {
+            const ssize_t got = ::read(fd, block, sizeof block);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                result.read.message = UnopenableImportFileMessage(path);
+                break;
+            }
+            if (got == 0) {
+                result.read.ok = true;
+                break;
+            }
+            if (result.bytes.size() + got > kMaxImportTextBytes) {
+                result.read.message = TooLargeImportFileMessage(path);
+                break;
+            }
+            result.bytes.append(block, got);
+        }
+    }
+    ::close(fd);
+}
+
 } // namespace
 
 ImportFileSheets ListImportFile(QWidget* owner, const QString& path)
@@ -182,6 +231,19 @@ ImportSheetRows ReadImportSheet(QWidget* owner, const QString& path, const QStri
     if (done)
         result = std::move(*out);
     Settle(result, !done);
+    return result;
+}
+
+ImportFileBytes ReadImportTextFile(QWidget* owner, const QString& path)
+{
+    const auto out = std::make_shared<ImportFileBytes>();
+    const bool done = RunThreadRead(owner, [out, path] { ReadTextBytes(path, *out); });
+    ImportFileBytes result;
+    if (done)
+        result = std::move(*out);
+    result.read = ReadOutcome(result.read.ok, !done, result.read.message);
+    if (!result.read.ok)
+        result.bytes.clear();
     return result;
 }
 

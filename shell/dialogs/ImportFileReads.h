@@ -1,5 +1,6 @@
 #pragma once
-// How the spreadsheet import dialogs read the chosen file (platform/sheet) from their window.
+// How the imports read the chosen file from their window: the spreadsheet import dialogs its
+// sheets (platform/sheet), the text import a number list's bytes.
 // Every read runs on a thread of its own while the busy dialog's modal loop runs over the window,
 // with a "取消" button: the window goes on being drawn and its timers fire while the file is
 // read, and 取消 (or a close of the busy dialog) gives the read up at once and leaves nothing of
@@ -13,6 +14,7 @@
 // on a FIFO; a read that fails because the file is gone says so ("文件［…］不存在，请重新选择！").
 #include "platform/sheet/SheetRows.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +52,20 @@ ImportSheetRows ReadImportSheet(QWidget* owner, const QString& path, const QStri
 // ListImportFile looks first: not ok, with the message, for a file that is missing or no plain
 // file; ok for any other.
 ImportRead LookAtImportFile(QWidget* owner, const QString& path);
+
+// The bytes of a chosen number list, read whole; empty unless the read was ok.
+struct ImportFileBytes {
+    ImportRead read;
+    QByteArray bytes;
+};
+
+// The largest file the text import reads: far above any number list (a million numbers of 11
+// digits, a line each, take some 13 MB), so that a file chosen by mistake is not read into memory.
+inline constexpr qint64 kMaxImportTextBytes = qint64(64) << 20;
+
+// Reads a chosen text file whole: refused first as ListImportFile refuses (missing, no plain
+// file), then refused unread when larger than kMaxImportTextBytes ("文件［…］太大，…").
+ImportFileBytes ReadImportTextFile(QWidget* owner, const QString& path);
 
 // Said when the user confirms an import with no rows read.
 QString NoRowsToImportMessage();

@@ -2,10 +2,24 @@
 #include "SendPagesTestSupport.h"
 
 #include "messaging/NumberText.h"
+#include "shell/dialogs/ImportFileReads.h"
 #include "support/FileSizeLimit.h"
+#include "support/FileWatch.h"
+#include "support/HostileFifo.h"
+#include "support/StalledFolder.h"
+#include "uisupport/BusyReads.h"
+#include "uisupport/ImportSheetPicks.h"
 
 #include <QDir>
 #include <QStringEncoder>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace sendtest {
 namespace {
@@ -21,6 +35,23 @@ protected:
     {
         Choose(path);
         m_frame->OnCommand(color ? messaging::ID_IMPORT_TEXT_COLOR : messaging::ID_IMPORT_TEXT);
+    }
+    // As the user imports on the page shown: its import button, the text item, `path` in the
+    // chooser; `busy` answers the busy dialog of the read.
+    void ImportByMouse(const QString& path, bool color, const std::function<void(uitest::ModalContext&)>& busy)
+    {
+        m_script.Then([](uitest::ModalContext& m) { m.PickText(QStringLiteral("文本文件导入(&Z)")); });
+        Choose(path);
+        m_script.Then(busy);
+        Click(color ? "btn_OutNumberImport_Color" : "btn_OutNumberImport");
+    }
+    const platform::ui::FileChooserSpec& LastChooser() const
+    {
+        const auto& shown = m_script.Shown();
+        const auto chooser = std::find_if(shown.rbegin(), shown.rend(), [](const uitest::ShownModal& modal) {
+            return modal.kind == uitest::ModalKind::FileChooser;
+        });
+        return chooser->file;
     }
     QString FilesIn(const QString& folder) const { return QDir(folder).entryList(QDir::Files | QDir::Hidden).join(','); }
 
@@ -150,7 +181,7 @@ TEST_F(NumberFiles, TextFilesImportTheirWholeLineNumbers)
         EXPECT_EQ(SmsList().GetItemText(3, 1), "临时用户");
     }
     EXPECT_TRUE(BoxTexts().isEmpty());
-    const platform::ui::FileChooserSpec& chooser = m_script.Shown().back().file;
+    const platform::ui::FileChooserSpec& chooser = LastChooser();
     EXPECT_FALSE(chooser.save);
     EXPECT_EQ(chooser.defaultSuffix, "txt");
     EXPECT_EQ(chooser.filter, "文本文档(*.txt)");
@@ -183,13 +214,6 @@ TEST_F(NumberFiles, FilesWithoutNumbersLeaveTheListWithAMessage)
     Import(words);
     EXPECT_EQ(Numbers().size(), 5);
     EXPECT_EQ(BoxTexts().last(), "文件中没有有效的手机号码！");
-    Import(m_files.path());
-    EXPECT_EQ(Numbers().size(), 5);
-    EXPECT_EQ(BoxTexts().last(), QStringLiteral("文件［%1］无法打开，请重新选择！").arg(m_files.path()));
-    const QString missing = m_files.filePath("gone.txt");
-    Import(missing);
-    EXPECT_EQ(Numbers().size(), 5);
-    EXPECT_EQ(BoxTexts().last(), QStringLiteral("文件［%1］不存在，请重新选择！").arg(missing));
     // An empty file changes nothing and says nothing.
     const QString empty = m_files.filePath("empty.txt");
     ASSERT_TRUE(testsupport::WriteAll(empty, ""));
@@ -197,6 +221,134 @@ TEST_F(NumberFiles, FilesWithoutNumbersLeaveTheListWithAMessage)
     Import(empty);
     EXPECT_EQ(Numbers().size(), 5);
     EXPECT_EQ(BoxTexts().size(), boxes);
+}
+
+// A file of the largest size read is read whole: a number on its last line is imported.
+TEST_F(NumberFiles, AFileOfTheLargestSizeReadIsReadWhole)
+{
+    const QString path = m_files.filePath("largest.txt");
+    const QByteArray last = "\n13900000001\n";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(shell::kMaxImportTextBytes - last.size()) && file.seek(file.size()));
+        ASSERT_EQ(file.write(last), last.size());
+    }
+    ASSERT_EQ(QFileInfo(path).size(), shell::kMaxImportTextBytes);
+    Import(path);
+    EXPECT_EQ(Numbers(), QStringList({"13900000001"}));
+    EXPECT_TRUE(BoxTexts().isEmpty());
+}
+
+// What is no number list, on either page: a file gone since it was chosen, a FIFO, a device, a
+// folder and a file far larger than any list. The chooser takes each; the read under the busy
+// dialog refuses it (the dialog closes by itself) and its message follows: nothing waits on the
+// FIFO, a FIFO or a device is never opened and the large file is never read.
+TEST_F(NumberFiles, WhatIsNoNumberListIsRefusedUnderTheBusyDialogUnread)
+{
+    enum class Made { Nothing, Fifo, Device, Folder, TooLarge };
+    const auto gone = [](const QString& path) { return QStringLiteral("文件［%1］不存在，请重新选择！").arg(path); };
+    const auto unopenable = [](const QString& path) { return QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path); };
+    const auto tooLarge = [](const QString& path) { return QStringLiteral("文件［%1］太大，不是号码文件，请重新选择！").arg(path); };
+    struct Case {
+        const char* name;
+        Made made;
+        std::function<QString(const QString&)> said;
+    };
+    const Case cases[] = {{"gone.txt", Made::Nothing, gone},
+                          {"pipe.txt", Made::Fifo, unopenable},
+                          {"zero.txt", Made::Device, unopenable},
+                          {"folder.txt", Made::Folder, unopenable},
+                          {"huge.txt", Made::TooLarge, tooLarge}};
+    for (const bool color : {false, true}) {
+        Tab(color ? "SendColorSms_btn" : "SendBusiSms_btn");
+        Fill(5);
+        const QStringList listed = Numbers();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 on the %2 page").arg(c.name, color ? "colour" : "SMS").toStdString());
+            const QString path = m_files.filePath(QString::fromLatin1(c.name));
+            std::optional<testsupport::HostileFifo> fifo;
+            if (c.made == Made::Fifo) {
+                fifo.emplace(path);
+                ASSERT_TRUE(fifo->Made());
+            }
+            // A node of its own for /dev/zero's device, which only this test could open.
+            if (c.made == Made::Device && !QFile::exists(path) &&
+                ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 5)) != 0)
+                continue; // no right to make a device node here
+            if (c.made == Made::Folder) {
+                ASSERT_TRUE(QDir().mkpath(path));
+            }
+            if (c.made == Made::TooLarge) {
+                QFile huge(path);
+                ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(shell::kMaxImportTextBytes + 1));
+            }
+            // Whatever is not a plain file must not be opened; the large file must not be read.
+            std::optional<testsupport::FileWatch> watch;
+            if (c.made == Made::Fifo || c.made == Made::Device || c.made == Made::TooLarge) {
+                watch.emplace(path, c.made == Made::TooLarge ? IN_ACCESS : IN_OPEN);
+                ASSERT_TRUE(watch->Watching());
+            }
+            const size_t before = m_script.Shown().size();
+            bool busyClosedByItself = false;
+            ImportByMouse(path, color, [&](uitest::ModalContext& busy) {
+                if (busy.Request().className == "CProgressGifDlg")
+                    busyClosedByItself = uitest::BusyClosedByItself(busy);
+            });
+            EXPECT_EQ(m_script.Pending(), 0) << "a queued answer was not used";
+            EXPECT_TRUE(busyClosedByItself);
+            EXPECT_EQ(Numbers(), listed);
+            // The menu, the chooser, the busy dialog, then the message.
+            const auto& shown = m_script.Shown();
+            EXPECT_EQ(shown.size(), before + 4);
+            EXPECT_EQ(shown[shown.size() - 2].className, "CProgressGifDlg");
+            EXPECT_EQ(shown.back().className, "CShowMsgDlg");
+            EXPECT_EQ(LastBox(), c.said(path));
+            if (watch) {
+                EXPECT_FALSE(watch->Seen()) << "opened or read";
+            }
+        }
+    }
+}
+
+// A number list on a network folder that stopped answering before it was chosen, on either page:
+// the busy dialog shows at once (nothing of the file is looked at on the window's thread, not
+// even whether it is there), the window's timer ticks while the read waits, and 取消 gives the
+// read up and returns to a live window, whose next import reads. In a process of its own, which an
+// alarm ends should the window's thread wait on the file.
+TEST_F(NumberFiles, AListOnAFolderThatStoppedAnsweringIsReadOnlyUnderTheBusyDialog)
+{
+    const QString stalled = m_files.filePath("network");
+    ASSERT_TRUE(QDir().mkpath(stalled));
+    const QString local = m_files.filePath("local.txt");
+    ASSERT_TRUE(testsupport::WriteAll(local, "13900000001\n"));
+    if (!testsupport::CanMountStalledFolder(stalled))
+        GTEST_SKIP() << "no FUSE mount can be made on this machine";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::alarm(60);
+            if (!testsupport::MountStalledFolder(stalled))
+                std::_Exit(2);
+            QStringList faults;
+            for (const bool color : {false, true}) {
+                Tab(color ? "SendColorSms_btn" : "SendBusiSms_btn");
+                Fill(5);
+                const QStringList listed = Numbers();
+                uitest::CancelledRead read;
+                ImportByMouse(stalled + "/numbers.txt", color,
+                              [&read](uitest::ModalContext& busy) { read = uitest::CancelSlowRead(busy); });
+                if (read.ticksWhileReading < 3 || !read.closed)
+                    faults << QStringLiteral("the read was not given up under the busy dialog");
+                if (Numbers() != listed || !BoxTexts().isEmpty())
+                    faults << QStringLiteral("the given-up read changed the list or said something");
+                ImportByMouse(local, color, [](uitest::ModalContext& busy) { uitest::BusyClosedByItself(busy); });
+                if (Numbers() != QStringList({"13900000001"}))
+                    faults << QStringLiteral("the window did not import after 取消");
+            }
+            uitest::ExitWithFaults(faults);
+        },
+        ::testing::ExitedWithCode(0), "every read was given up");
 }
 
 TEST_F(NumberFiles, ImportMenusOfferTheirItemsAndReachTheirCommands)

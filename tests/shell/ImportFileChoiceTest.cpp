@@ -4,6 +4,7 @@
 // without opening it, and a file on a folder that stops answering holds only that read.
 #include "shell/dialogs/FileChoosers.h"
 #include "shell/dialogs/ImportFileReads.h"
+#include "support/FileWatch.h"
 #include "support/HostileFifo.h"
 #include "support/StalledFolder.h"
 #include "uisupport/BusyReads.h"
@@ -22,7 +23,6 @@
 #include <functional>
 #include <optional>
 
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -32,33 +32,6 @@ namespace {
 using uitest::ModalContext;
 
 const QString kImportFilter = QStringLiteral("Excel文件(*.xls;*.xlsx;*.csv)|*.xls;*.xlsx;*.csv||");
-
-// Tells whether anyone opened the file at a path while it was watched.
-class OpenWatch {
-public:
-    explicit OpenWatch(const QString& path) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
-        m_watching = m_fd >= 0 && ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN) >= 0;
-    }
-    ~OpenWatch()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    OpenWatch(const OpenWatch&) = delete;
-    OpenWatch& operator=(const OpenWatch&) = delete;
-
-    bool Watching() const { return m_watching; }
-    bool Opened() const
-    {
-        alignas(inotify_event) char events[4096];
-        return ::read(m_fd, events, sizeof events) > 0;
-    }
-
-private:
-    int m_fd;
-    bool m_watching = false;
-};
 
 // What one choice came to.
 struct Choice {
@@ -133,9 +106,9 @@ TEST_F(ImportFileChoice, WhatIsNoPlainFileIsRefusedByTheReadWithoutBeingOpened)
         if (c.made == Made::Folder) {
             ASSERT_TRUE(QDir().mkpath(path));
         }
-        std::optional<OpenWatch> watch;
+        std::optional<testsupport::FileWatch> watch;
         if (c.made == Made::Fifo || c.made == Made::Device) {
-            watch.emplace(path);
+            watch.emplace(path, IN_OPEN);
             ASSERT_TRUE(watch->Watching());
         }
         const Choice choice = ChooseAndList(m_owner, path);
@@ -148,7 +121,7 @@ TEST_F(ImportFileChoice, WhatIsNoPlainFileIsRefusedByTheReadWithoutBeingOpened)
         EXPECT_EQ(choice.file.listed.message, c.said(path));
         EXPECT_TRUE(choice.file.sheets.isEmpty());
         if (watch) {
-            EXPECT_FALSE(watch->Opened()) << "opened";
+            EXPECT_FALSE(watch->Seen()) << "opened";
         }
     }
 }
