@@ -797,28 +797,17 @@ TEST_F(ContactTransferTest, AFifoOrAMissingFileIsRefusedWhenChosenAndNothingWait
                 m.MouseClick("btn_addrselectfile_xlsimport");
                 // A name of a kind the dialog does not read (.txt) is looked at all the same, and a
                 // missing one is said to be gone.
-                struct Case {
-                    const char* name;
-                    bool fifo;
-                    const char* told;
-                };
-                for (const Case& c : {Case{"pipe.csv", true, "文件［%1］无法打开，请重新选择！"},
-                                      Case{"pipe.xlsx", true, "文件［%1］无法打开，请重新选择！"},
-                                      Case{"pipe.txt", true, "文件［%1］无法打开，请重新选择！"},
-                                      Case{"无此文件.txt", false, "文件［%1］不存在，请重新选择！"}}) {
+                for (const auto& c : uitest::RefusedChoices()) {
                     SCOPED_TRACE(c.name);
                     const QString path = m_dir.filePath(QString::fromUtf8(c.name));
-                    std::optional<testsupport::HostileFifo> fifo;
-                    if (c.fifo) {
-                        fifo.emplace(path);
-                        ASSERT_TRUE(fifo->Made());
-                    }
+                    const testsupport::NoPlainFileAt file(path, c.kind);
+                    ASSERT_TRUE(file.Made());
                     bool busyClosedByItself = false;
                     m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(path); });
                     m_script.Then([&](ModalContext& busy) { busyClosedByItself = uitest::BusyClosedByItself(busy); });
                     m.MouseClick("btn_addrselectfile_xlsimport");
                     EXPECT_TRUE(busyClosedByItself);
-                    EXPECT_EQ(LastBox(), QString::fromUtf8(c.told).arg(path));
+                    EXPECT_EQ(LastBox(), file.Refusal());
                     EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "");
                 }
                 m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(csv); });

@@ -711,22 +711,11 @@ TEST_F(ExcelImport, AFifoOrAMissingFileIsRefusedWhenChosenAndNothingWaitsOnIt)
 {
     // A name of a kind the dialog does not read (.txt) is looked at all the same, and a missing
     // one is said to be gone.
-    struct Case {
-        const char* name;
-        bool fifo;
-        const char* told;
-    };
-    for (const Case& c : {Case{"pipe.csv", true, "文件［%1］无法打开，请重新选择！"},
-                          Case{"pipe.xlsx", true, "文件［%1］无法打开，请重新选择！"},
-                          Case{"pipe.txt", true, "文件［%1］无法打开，请重新选择！"},
-                          Case{"无此文件.txt", false, "文件［%1］不存在，请重新选择！"}}) {
+    for (const auto& c : uitest::RefusedChoices()) {
         SCOPED_TRACE(c.name);
         const QString path = m_files.filePath(QString::fromUtf8(c.name));
-        std::optional<testsupport::HostileFifo> fifo;
-        if (c.fifo) {
-            fifo.emplace(path);
-            ASSERT_TRUE(fifo->Made());
-        }
+        const testsupport::NoPlainFileAt file(path, c.kind);
+        ASSERT_TRUE(file.Made());
         bool busyClosedByItself = false;
         CSmsExcelImportDlg dlg(0, 0);
         Run(dlg, [&](ModalContext& m) {
@@ -736,7 +725,7 @@ TEST_F(ExcelImport, AFifoOrAMissingFileIsRefusedWhenChosenAndNothingWaitsOnIt)
             EXPECT_TRUE(dlg.m_vecSheetNames.isEmpty());
         });
         EXPECT_TRUE(busyClosedByItself);
-        EXPECT_EQ(LastBox(), QString::fromUtf8(c.told).arg(path));
+        EXPECT_EQ(LastBox(), file.Refusal());
     }
 }
 

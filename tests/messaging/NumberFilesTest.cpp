@@ -5,7 +5,7 @@
 #include "shell/dialogs/ImportFileReads.h"
 #include "support/FileSizeLimit.h"
 #include "support/FileWatch.h"
-#include "support/HostileFifo.h"
+#include "support/NoPlainFile.h"
 #include "support/StalledFolder.h"
 #include "uisupport/BusyReads.h"
 #include "uisupport/ImportSheetPicks.h"
@@ -17,8 +17,6 @@
 #include <functional>
 #include <optional>
 
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace sendtest {
@@ -246,20 +244,17 @@ TEST_F(NumberFiles, AFileOfTheLargestSizeReadIsReadWhole)
 // FIFO, a FIFO or a device is never opened and the large file is never read.
 TEST_F(NumberFiles, WhatIsNoNumberListIsRefusedUnderTheBusyDialogUnread)
 {
-    enum class Made { Nothing, Fifo, Device, Folder, TooLarge };
-    const auto gone = [](const QString& path) { return QStringLiteral("文件［%1］不存在，请重新选择！").arg(path); };
-    const auto unopenable = [](const QString& path) { return QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path); };
-    const auto tooLarge = [](const QString& path) { return QStringLiteral("文件［%1］太大，不是号码文件，请重新选择！").arg(path); };
+    using testsupport::NoPlainFile;
+    // No kind: a plain file one byte larger than the text import reads.
     struct Case {
         const char* name;
-        Made made;
-        std::function<QString(const QString&)> said;
+        std::optional<NoPlainFile> kind;
     };
-    const Case cases[] = {{"gone.txt", Made::Nothing, gone},
-                          {"pipe.txt", Made::Fifo, unopenable},
-                          {"zero.txt", Made::Device, unopenable},
-                          {"folder.txt", Made::Folder, unopenable},
-                          {"huge.txt", Made::TooLarge, tooLarge}};
+    const Case cases[] = {{"gone.txt", NoPlainFile::Nothing},
+                          {"pipe.txt", NoPlainFile::Fifo},
+                          {"zero.txt", NoPlainFile::Device},
+                          {"folder.txt", NoPlainFile::Folder},
+                          {"huge.txt", std::nullopt}};
     for (const bool color : {false, true}) {
         Tab(color ? "SendColorSms_btn" : "SendBusiSms_btn");
         Fill(5);
@@ -267,27 +262,19 @@ TEST_F(NumberFiles, WhatIsNoNumberListIsRefusedUnderTheBusyDialogUnread)
         for (const Case& c : cases) {
             SCOPED_TRACE(QStringLiteral("%1 on the %2 page").arg(c.name, color ? "colour" : "SMS").toStdString());
             const QString path = m_files.filePath(QString::fromLatin1(c.name));
-            std::optional<testsupport::HostileFifo> fifo;
-            if (c.made == Made::Fifo) {
-                fifo.emplace(path);
-                ASSERT_TRUE(fifo->Made());
-            }
-            // A node of its own for /dev/zero's device, which only this test could open.
-            if (c.made == Made::Device && !QFile::exists(path) &&
-                ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 5)) != 0)
-                continue; // no right to make a device node here
-            if (c.made == Made::Folder) {
-                ASSERT_TRUE(QDir().mkpath(path));
-            }
-            if (c.made == Made::TooLarge) {
+            std::optional<testsupport::NoPlainFileAt> noPlainFile;
+            // The large file must not be read.
+            std::optional<testsupport::FileWatch> readWatch;
+            if (c.kind) {
+                noPlainFile.emplace(path, *c.kind);
+                if (!noPlainFile->Made() && c.kind == NoPlainFile::Device)
+                    continue; // no right to make a device node here
+                ASSERT_TRUE(noPlainFile->Made());
+            } else {
                 QFile huge(path);
                 ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(shell::kMaxImportTextBytes + 1));
-            }
-            // Whatever is not a plain file must not be opened; the large file must not be read.
-            std::optional<testsupport::FileWatch> watch;
-            if (c.made == Made::Fifo || c.made == Made::Device || c.made == Made::TooLarge) {
-                watch.emplace(path, c.made == Made::TooLarge ? IN_ACCESS : IN_OPEN);
-                ASSERT_TRUE(watch->Watching());
+                readWatch.emplace(path, IN_ACCESS);
+                ASSERT_TRUE(readWatch->Watching());
             }
             const size_t before = m_script.Shown().size();
             bool busyClosedByItself = false;
@@ -303,10 +290,9 @@ TEST_F(NumberFiles, WhatIsNoNumberListIsRefusedUnderTheBusyDialogUnread)
             EXPECT_EQ(shown.size(), before + 4);
             EXPECT_EQ(shown[shown.size() - 2].className, "CProgressGifDlg");
             EXPECT_EQ(shown.back().className, "CShowMsgDlg");
-            EXPECT_EQ(LastBox(), c.said(path));
-            if (watch) {
-                EXPECT_FALSE(watch->Seen()) << "opened or read";
-            }
+            EXPECT_EQ(LastBox(), noPlainFile ? noPlainFile->Refusal()
+                                             : QStringLiteral("文件［%1］太大，不是号码文件，请重新选择！").arg(path));
+            EXPECT_FALSE(noPlainFile ? noPlainFile->Opened() : readWatch->Seen()) << "opened or read";
         }
     }
 }

@@ -4,8 +4,7 @@
 // without opening it, and a file on a folder that stops answering holds only that read.
 #include "shell/dialogs/FileChoosers.h"
 #include "shell/dialogs/ImportFileReads.h"
-#include "support/FileWatch.h"
-#include "support/HostileFifo.h"
+#include "support/NoPlainFile.h"
 #include "support/StalledFolder.h"
 #include "uisupport/BusyReads.h"
 #include "uisupport/ModalScript.h"
@@ -20,11 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <optional>
 
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -79,38 +74,23 @@ protected:
 // device's could do anything).
 TEST_F(ImportFileChoice, WhatIsNoPlainFileIsRefusedByTheReadWithoutBeingOpened)
 {
-    enum class Made { Nothing, Fifo, Device, Folder };
-    const auto gone = [](const QString& path) { return QStringLiteral("文件［%1］不存在，请重新选择！").arg(path); };
-    const auto unopenable = [](const QString& path) { return QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path); };
+    using testsupport::NoPlainFile;
     struct Case {
         const char* name;
-        Made made;
-        std::function<QString(const QString&)> said;
+        NoPlainFile kind;
     };
-    const Case cases[] = {{"missing.xlsx", Made::Nothing, gone},
-                          {"pipe.csv", Made::Fifo, unopenable},
-                          {"pipe.xlsx", Made::Fifo, unopenable},
-                          {"zero.csv", Made::Device, unopenable},
-                          {"folder.xlsx", Made::Folder, unopenable}};
+    const Case cases[] = {{"missing.xlsx", NoPlainFile::Nothing},
+                          {"pipe.csv", NoPlainFile::Fifo},
+                          {"pipe.xlsx", NoPlainFile::Fifo},
+                          {"zero.csv", NoPlainFile::Device},
+                          {"folder.xlsx", NoPlainFile::Folder}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = m_dir.filePath(QString::fromLatin1(c.name));
-        std::optional<testsupport::HostileFifo> fifo;
-        if (c.made == Made::Fifo) {
-            fifo.emplace(path);
-            ASSERT_TRUE(fifo->Made());
-        }
-        // A node of its own for /dev/zero's device, which only this test could open.
-        if (c.made == Made::Device && ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 5)) != 0)
+        const testsupport::NoPlainFileAt file(path, c.kind);
+        if (!file.Made() && c.kind == NoPlainFile::Device)
             continue; // no right to make a device node here
-        if (c.made == Made::Folder) {
-            ASSERT_TRUE(QDir().mkpath(path));
-        }
-        std::optional<testsupport::FileWatch> watch;
-        if (c.made == Made::Fifo || c.made == Made::Device) {
-            watch.emplace(path, IN_OPEN);
-            ASSERT_TRUE(watch->Watching());
-        }
+        ASSERT_TRUE(file.Made());
         const Choice choice = ChooseAndList(m_owner, path);
         ASSERT_TRUE(choice.chosen);
         EXPECT_EQ(choice.path, path);
@@ -118,11 +98,9 @@ TEST_F(ImportFileChoice, WhatIsNoPlainFileIsRefusedByTheReadWithoutBeingOpened)
         EXPECT_TRUE(choice.busyClosedByItself);
         EXPECT_FALSE(choice.file.listed.ok);
         EXPECT_FALSE(choice.file.listed.cancelled);
-        EXPECT_EQ(choice.file.listed.message, c.said(path));
+        EXPECT_EQ(choice.file.listed.message, file.Refusal());
         EXPECT_TRUE(choice.file.sheets.isEmpty());
-        if (watch) {
-            EXPECT_FALSE(watch->Seen()) << "opened";
-        }
+        EXPECT_FALSE(file.Opened());
     }
 }
 

@@ -4,6 +4,7 @@
 // that change after they were chosen.
 #include "platform/sheet/SheetReader.h"
 #include "shell/controls/CRSListCtrl.h"
+#include "support/NoPlainFile.h"
 #include "support/StalledFolder.h"
 #include "uisupport/BusyReads.h"
 
@@ -143,11 +144,28 @@ struct FileChangedAfterChoosing {
 
 inline std::vector<FileChangedAfterChoosing> FilesChangedAfterChoosing()
 {
-    const auto gone = [](const QString& path) { return QStringLiteral("文件［%1］不存在，请重新选择！").arg(path); };
-    const auto unopenable = [](const QString& path) { return QStringLiteral("文件［%1］无法打开，请重新选择！").arg(path); };
+    using testsupport::GoneFileSaid;
+    using testsupport::UnopenableFileSaid;
     const auto unreadable = [](const QString&) { return platform::sheet::UnreadableWorkbookMessage(); };
-    return {{"book.xls", false, gone},       {"book.xlsx", false, gone},       {"book.csv", false, gone},
-            {"pipe.csv", true, unopenable}, {"pipe.xlsx", true, unreadable}};
+    return {{"book.xls", false, GoneFileSaid},       {"book.xlsx", false, GoneFileSaid},
+            {"book.csv", false, GoneFileSaid},       {"pipe.csv", true, UnopenableFileSaid},
+            {"pipe.xlsx", true, unreadable}};
+}
+
+// What the user can pick where a spreadsheet is asked for that both imports refuse when it is
+// chosen, whatever its name: FIFOs, and a missing file of a kind they do not read (.txt).
+struct RefusedChoice {
+    const char* name;
+    testsupport::NoPlainFile kind;
+};
+
+inline std::vector<RefusedChoice> RefusedChoices()
+{
+    using testsupport::NoPlainFile;
+    return {{"pipe.csv", NoPlainFile::Fifo},
+            {"pipe.xlsx", NoPlainFile::Fifo},
+            {"pipe.txt", NoPlainFile::Fifo},
+            {"无此文件.txt", NoPlainFile::Nothing}};
 }
 
 } // namespace uitest
