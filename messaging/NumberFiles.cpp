@@ -8,7 +8,6 @@
 #include "platform/skin/SkinWindow.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/dialogs/FileChoosers.h"
-#include "shell/dialogs/ImportFileCheck.h"
 #include "shell/dialogs/ImportFileReads.h"
 #include "shell/frame/CMainFrame.h"
 
@@ -98,7 +97,7 @@ void SendPages::ImportText(RecipientPage page)
     // a file far too large holds neither the window nor its memory. The numbers are added here.
     const shell::ImportFileBytes file = shell::ReadImportTextFile(m_frame.GetHwnd(), path);
     if (!file.read.ok) {
-        if (file.read.message == shell::UnopenableImportFileMessage(path))
+        if (!file.read.cancelled && !file.tooLarge)
             QLOG_INFO("Export Phone Number CreateFile Failed.");
         if (!file.read.message.isEmpty())
             ShowMessage(file.read.message);

@@ -145,6 +145,7 @@ void ReadTextBytes(const QString& path, ImportFileBytes& result)
     if (::fstat(fd, &st) != 0) {
         result.read.message = UnopenableImportFileMessage(path);
     } else if (st.st_size > kMaxImportTextBytes) {
+        result.tooLarge = true;
         result.read.message = TooLargeImportFileMessage(path);
     } else {
         result.bytes.reserve(qsizetype(st.st_size));
@@ -162,6 +163,7 @@ void ReadTextBytes(const QString& path, ImportFileBytes& result)
                 break;
             }
             if (result.bytes.size() + got > kMaxImportTextBytes) {
+                result.tooLarge = true;
                 result.read.message = TooLargeImportFileMessage(path);
                 break;
             }

@@ -57,6 +57,7 @@ ImportRead LookAtImportFile(QWidget* owner, const QString& path);
 struct ImportFileBytes {
     ImportRead read;
     QByteArray bytes;
+    bool tooLarge = false; // refused for its size; any other failure is one to open or read it
 };
 
 // The largest file the text import reads: far above any number list (a million numbers of 11
