@@ -4,6 +4,7 @@
 // again meanwhile must find no lock of the one that quit. The quitting client is a program of
 // its own (helpers/GivenUpReadQuit.cpp).
 #include "core/sys/SingleInstance.h"
+#include "support/ProcStat.h"
 #include "support/StalledFolder.h"
 
 #include <QDir>
@@ -37,14 +38,8 @@ QString ThreadStatesOf(pid_t pid)
     ids.prepend(QString::number(pid));
     QString states;
     for (const QString& id : ids) {
-        QFile stat(tasks + '/' + id + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "tid (name) S ...": the name may hold anything, the state follows its last ')'.
-        const QByteArray line = stat.readAll();
-        const qsizetype close = line.lastIndexOf(')');
-        if (close >= 0 && close + 2 < line.size())
-            states += QLatin1Char(line.at(close + 2));
+        if (const auto stat = testsupport::ReadProcStat(tasks + '/' + id + QStringLiteral("/stat")))
+            states += QLatin1Char(stat->state);
     }
     return states;
 }

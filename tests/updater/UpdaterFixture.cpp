@@ -6,6 +6,7 @@
 #include "core/xml/XmlFile.h"
 #include "core/xml/XmlNode.h"
 #include "core/xml/XmlWriter.h"
+#include "support/ProcStat.h"
 #include "updater/PlacedFingerprint.h"
 #include "updater/UpdaterGlobals.h"
 
@@ -195,10 +196,8 @@ bool ProcessEnded(pid_t pid)
 {
     if (::kill(pid, 0) != 0 && errno == ESRCH)
         return true;
-    // "pid (comm) state ...": the state follows the last parenthesis.
-    const QByteArray stat = testsupport::ReadAll(QStringLiteral("/proc/%1/stat").arg(pid));
-    const qsizetype close = stat.lastIndexOf(')');
-    return close >= 0 && stat.mid(close + 2, 1) == "Z";
+    const auto stat = testsupport::ReadProcStat(pid);
+    return !stat || stat->state == 'Z';
 }
 
 void UpdaterTest::SetUp()
