@@ -178,13 +178,11 @@ int CAddrExcelImportDlg::SelectImportFile(SkinControl*, intptr_t, intptr_t)
     shell::ImportFileSheets file = shell::ListImportFile(GetHwnd(), path);
     if (ShownPath() != path)
         return 0;  // another file was chosen meanwhile: this read is no longer wanted
-    if (file.listed.cancelled) {
-        // Given up: nothing of the file is read, so it is not shown as the dialog's file either.
+    if (!file.listed.ok) {
+        // Given up or failed: nothing of the file is read, so it is not shown as the dialog's file
+        // either, as after a sheet read that fails.
         if (SkinControl* edit = FindControl(kPathEdit))
             edit->SetText(QString());
-        return 0;
-    }
-    if (!file.listed.ok) {
         if (!file.listed.message.isEmpty())
             ShowMessage(file.listed.message);
         return 0;

@@ -273,12 +273,10 @@ int CSmsExcelImportDlg::ChooseImportFile(SkinControl*, intptr_t, intptr_t)
     shell::ImportFileSheets file = shell::ListImportFile(GetHwnd(), path);
     if (ComboText(kPathEdit) != path)
         return 0;  // another file was chosen meanwhile: this read is no longer wanted
-    if (file.listed.cancelled) {
-        // Given up: nothing of the file is read, so it is not shown as the dialog's file either.
-        SetComboText(kPathEdit, QString());
-        return 0;
-    }
     if (!file.listed.ok) {
+        // Given up or failed: nothing of the file is read, so it is not shown as the dialog's file
+        // either, as after a sheet read that fails.
+        SetComboText(kPathEdit, QString());
         if (!file.listed.message.isEmpty())
             ShowOneButtonMessage(GetHwnd(), file.listed.message);
         return 0;

@@ -566,7 +566,8 @@ TEST_F(ContactTransferTest, AnotherOrAnUnreadableFileLeavesNothingOfTheFileBefor
                     SCOPED_TRACE(qPrintable(path));
                     m.SetText("combobox_selectsex_xlsimport", "C列");
                     choose(path);
-                    EXPECT_EQ(m.Text("edit_filepath_xlsimport"), path);
+                    // A file that cannot be listed is not shown as the dialog's file.
+                    EXPECT_EQ(m.Text("edit_filepath_xlsimport"), path == broken ? QString() : path);
                     EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "");
                     EXPECT_EQ(MappingTexts(m), QStringList(19));
                     EXPECT_EQ(previewRows(), 0);
@@ -886,6 +887,7 @@ wb.save(sys.argv[1])
                     m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(xls); });
                     m.MouseClick("btn_addrselectfile_xlsimport");
                     EXPECT_EQ(m.Text("combobox_addrselecttable_xlsimport"), "");
+                    EXPECT_EQ(m.Text("edit_filepath_xlsimport"), "") << "a file not listed is shown";
                     m.MouseClick("btn_closewin");
                 }});
         ASSERT_EQ(BoxTexts().mid(before), QStringList({platform::sheet::GivenUpWorkbookMessage()}));

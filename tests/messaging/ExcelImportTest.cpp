@@ -394,6 +394,7 @@ wb.save(sys.argv[1])
         m.MouseClick("btn_selectfile_xlsimport");
         EXPECT_EQ(BoxTexts(), QStringList({platform::sheet::GivenUpWorkbookMessage()}));
         EXPECT_EQ(m.Text("combobox_selecttable_xlsimport"), "");
+        EXPECT_EQ(m.Text("edit_filepath_xlsimport"), "") << "a file not listed is shown";
         m.MouseClick("btn_true");
         EXPECT_EQ(BoxTexts().last(), shell::NoRowsToImportMessage());
     });
@@ -431,7 +432,8 @@ wb.save(sys.argv[1])
             m.SetText("combobox_selectphone_xlsimport", "A列");
             m.SetText("combobox_selectname_xlsimport", "B列");
             Choose(m, path);
-            EXPECT_EQ(m.Text("edit_filepath_xlsimport"), path);
+            // A file that cannot be listed is not shown as the dialog's file.
+            EXPECT_EQ(m.Text("edit_filepath_xlsimport"), path == broken ? QString() : path);
             EXPECT_EQ(m.Text("combobox_selecttable_xlsimport"), "");
             EXPECT_EQ(m.Text("combobox_selectphone_xlsimport"), "");
             EXPECT_EQ(m.Text("combobox_selectname_xlsimport"), "");
