@@ -3,6 +3,7 @@
 #include "core/log/Logger.h"
 #include "platform/sheet/CsvSheet.h"
 #include "platform/sheet/PlainFile.h"
+#include "platform/sheet/ReadCancel.h"
 #include "platform/sheet/SheetNames.h"
 #include "platform/sheet/XlsReaderProcess.h"
 #include "platform/sheet/XlsWorkbook.h"
@@ -92,9 +93,19 @@ QString ReaderMessage(const QString& error)
     return QString();
 }
 
+// A read that stopped because the user gave it up: no failure of the file, and not logged as one.
+bool GivenUpByUser(const QString& error)
+{
+    return error.endsWith(QLatin1String(kReadCancelledError));
+}
+
 // A listing that failed with `error`: logged, and the message for the user.
 SheetListResult ListFailed(const QString& path, const QString& error)
 {
+    if (GivenUpByUser(error)) {
+        QLOG_INFO("sheet list of %s given up by the user", qUtf8Printable(path));
+        return {false, UnreadableWorkbookMessage()};
+    }
     QLOG_ERROR("%s", kListSheetsFailedLog);
     QLOG_ERROR("sheet list of %s: %s", qUtf8Printable(path), qUtf8Printable(error));
     const QString told = ReaderMessage(error);
@@ -104,6 +115,10 @@ SheetListResult ListFailed(const QString& path, const QString& error)
 // A sheet's read that failed with `error`: logged; the reader's own word for it, or none.
 QString ReadFailed(const QString& path, const QString& sheetName, const QString& error)
 {
+    if (GivenUpByUser(error)) {
+        QLOG_INFO("sheet %s of %s given up by the user", qUtf8Printable(sheetName), qUtf8Printable(path));
+        return QString();
+    }
     QLOG_ERROR("%s", kReadSheetFailedLog);
     QLOG_ERROR("sheet %s of %s: %s", qUtf8Printable(sheetName), qUtf8Printable(path), qUtf8Printable(error));
     return ReaderMessage(error);
@@ -248,7 +263,10 @@ bool ReadCsvSheetRows(const QString& path, SheetRows& rows)
     QString error;
     if (ReadCsvFileRows(path, rows, &error))
         return true;
-    QLOG_ERROR("CSV file %s cannot be read: %s", qUtf8Printable(path), qUtf8Printable(error));
+    if (GivenUpByUser(error))
+        QLOG_INFO("CSV file %s given up by the user", qUtf8Printable(path));
+    else
+        QLOG_ERROR("CSV file %s cannot be read: %s", qUtf8Printable(path), qUtf8Printable(error));
     return false;
 }
 

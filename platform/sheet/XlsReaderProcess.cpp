@@ -140,7 +140,7 @@ bool RunReader(const QStringList& args, Answer expected, QByteArray* body, Sheet
                OnlySheetName* onlySheet = nullptr)
 {
     if (ReadCancelled()) {
-        *error = QStringLiteral("cannot read the file: the read was cancelled");
+        *error = QStringLiteral("cannot read the file: ") + QLatin1String(kReadCancelledError);
         return false;
     }
     const QString program = ReaderProgram();
@@ -235,7 +235,7 @@ bool RunReader(const QStringList& args, Answer expected, QByteArray* body, Sheet
         process.kill();
         process.waitForFinished(-1);
         *error = end == ReaderEnd::Cancelled
-                     ? QStringLiteral("cannot read the file: the read was cancelled")
+                     ? QStringLiteral("cannot read the file: ") + QLatin1String(kReadCancelledError)
                      : QStringLiteral("cannot read the file: the reader gave no answer within %1 ms and was ended")
                            .arg(timeoutMs);
         return false;

@@ -11,6 +11,7 @@
 #include "support/BuiltXlsReader.h"
 #include "support/HeapInUse.h"
 #include "support/HostileFifo.h"
+#include "support/LogFolder.h"
 #include "support/TestSupport.h"
 #include "uisupport/BusyReads.h"
 #include "uisupport/HeapDuringRead.h"
@@ -48,6 +49,17 @@ const QString kNoNumberColumn = QStringLiteral("手机号需选择列名，请�
 const QString kNoNameColumn = QStringLiteral("姓名没有选择列名，将以“临时用户”代替，点击[否]取消！");
 const QString kRefused = QStringLiteral("以下数据不合法，将被过虑，确定吗？");
 const QString kNoNumberInRows = QStringLiteral("所选行中没有可导入的手机号码，请重新选择！");
+
+// A read the user gave up is logged as given up, not as a failure; its line may come after the busy
+// dialog closed (the read stops on its own thread).
+QString GivenUpReadLogFault(const testsupport::ScopedLogFolder& logs)
+{
+    if (!uitest::WaitUntil([&logs] { return logs.ClientLogText().contains("given up by the user"); }, 10000))
+        return QStringLiteral("no line says the read was given up: ") + logs.ClientLogText();
+    if (logs.ClientLogText().contains("[ERROR]"))
+        return QStringLiteral("the given-up read is logged as an error: ") + logs.ClientLogText();
+    return {};
+}
 
 class ExcelImport : public SendPagesTest {
 protected:
@@ -487,6 +499,7 @@ wb = xlwt.Workbook(); wb.add_sheet("Sheet1").write(0, 0, "13812345678"); wb.add_
 wb.save(sys.argv[1])
 )");
     const QString pidFile = UseHangingReader();
+    const testsupport::ScopedLogFolder logs;
     uitest::CancelledRead cancelled;
     QString busyClass;
     CSmsExcelImportDlg dlg(0, 0);
@@ -504,6 +517,7 @@ wb.save(sys.argv[1])
     EXPECT_EQ(busyClass, "CProgressGifDlg");
     EXPECT_EQ(uitest::CancelledReadFault(cancelled), QString());
     EXPECT_TRUE(BoxTexts().isEmpty());
+    EXPECT_EQ(GivenUpReadLogFault(logs), QString());
 }
 
 // An .xlsx file is read off the window's thread under the busy dialog: the window's timer ticks
@@ -543,6 +557,7 @@ print("written", flush=True)
     ASSERT_TRUE(python.ReadLine(60000, &written)) << python.ErrorOutput().constData();
     ASSERT_EQ(written, "written");
 
+    const testsupport::ScopedLogFolder logs;
     QString busyClass;
     uitest::CancelledRead read;
     Import(messaging::ID_IMPORT_EXCEL, [&](ModalContext& m) {
@@ -567,6 +582,7 @@ print("written", flush=True)
     EXPECT_TRUE(read.closed) << "the read ended before 取消, or the busy dialog stayed after it";
     EXPECT_EQ(BoxTexts(), QStringList({shell::NoRowsToImportMessage()}));
     EXPECT_TRUE(Numbers().isEmpty());
+    EXPECT_EQ(GivenUpReadLogFault(logs), QString());
 }
 
 TEST_F(ExcelImport, RefusedPathsAndAFileGoneBeforeItsSheetIsPicked)
