@@ -1,9 +1,14 @@
 // The recipient list at scale: removing repeats and blacklisted numbers from 200,000 rows beside
-// `LC_ALL=C sort -u` of the same numbers; a page of the list refreshed and painted beside a plain
-// QTreeView over a minimal table model; the bulk fill of 100,000 rows x 6 cells beside the same
-// plain view; and the memory of 200,000 typed numbers beside a plain vector of their strings.
-#include "messaging/NumberKeys.h"
+// `LC_ALL=C sort -u` of the same numbers; the largest number list the text import reads, from its
+// bytes to the rows the page takes, beside Python picking the same numbers from the same file; a
+// page of the list refreshed and painted beside a plain QTreeView over a minimal table model; the
+// bulk fill of 100,000 rows x 6 cells beside the same plain view; and the memory of 200,000 typed
+// numbers beside a plain vector of their strings.
+#include "ChildPeak.h"
+#include "PythonTimed.h"
 #include "QtBenchMain.h"
+#include "messaging/NumberKeys.h"
+#include "messaging/NumberText.h"
 #include "messaging/SendPages.h"
 #include "shell/db/DbSchema.h"
 #include "shell/db/LocalDatabase.h"
@@ -284,6 +289,97 @@ void BM_PlainView100kPainted(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlainView100kPainted)->Unit(benchmark::kMillisecond);
+
+// ---- a number list imported ----------------------------------------------------------------------
+
+// The largest list the text import reads: 64 MiB of numbers of 11 digits, one a line.
+constexpr qint64 kListNumbers = (qint64(64) << 20) / 12;
+
+const QString& NumberList64MiB()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath(QStringLiteral("numbers.txt"));
+        QByteArray bytes;
+        bytes.reserve(kListNumbers * 12);
+        for (qint64 i = 0; i < kListNumbers; ++i)
+            bytes += QByteArray::number(13900000000LL + i) + '\n';
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(file));
+        return file;
+    }();
+    return path;
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+double ResidentMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return pages.size() > 1 ? double(pages[1].toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : -1;
+}
+
+// The file's bytes to the rows the page takes, as the import's reading thread makes them once it
+// has read the file.
+void BM_NumberList64MiB(benchmark::State& state)
+{
+    const QString& path = NumberList64MiB();
+    // The peak of one import, the file's read included, in a process of its own, beside what that
+    // process had at its start.
+    malloc_trim(0);
+    const double base = ResidentMiB();
+    const double peak = benchpeak::RunInChild(
+        [&path] { return messaging::NumberRowsFromFile(FileBytes(path)).size() == size_t(kListNumbers); });
+    const QByteArray bytes = FileBytes(path);
+    size_t numbers = 0;
+    for (auto _ : state) {
+        std::vector<messaging::RecipientRow> rows = messaging::NumberRowsFromFile(bytes);
+        numbers = rows.size();
+        state.PauseTiming();
+        rows = {};
+        state.ResumeTiming();
+    }
+    if (numbers != size_t(kListNumbers) || peak < 0)
+        state.SkipWithError("the list was not read whole");
+    state.SetItemsProcessed(int64_t(state.iterations()) * kListNumbers);
+    state.counters["peak_rss_MiB"] = peak;
+    state.counters["base_rss_MiB"] = base;
+    state.counters["file_MiB"] = double(bytes.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_NumberList64MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor: Python reading the same file, decoding it, splitting and stripping its lines and
+// keeping those of 11 digits that start with "1".
+constexpr const char* kPythonNumberList = R"PY(
+import resource, sys, time
+start = time.perf_counter()
+data = open(sys.argv[1], "rb").read()
+try:
+    text = data.decode("utf-8")
+except UnicodeDecodeError:
+    text = data.decode("gb18030")
+del data
+numbers = [line for line in (raw.strip() for raw in text.split("\n"))
+           if len(line) == 11 and line[0] == "1" and line.isascii() and line.isdigit()]
+elapsed = time.perf_counter() - start
+print(len(numbers))
+print("peak_rss_MiB", resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024)
+print(elapsed)
+)PY";
+
+void BM_NumberList64MiBPython(benchmark::State& state)
+{
+    benchpy::RunTimedPython(state, QString::fromUtf8(kPythonNumberList), {NumberList64MiB()}, kListNumbers);
+}
+BENCHMARK(BM_NumberList64MiBPython)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // ---- memory --------------------------------------------------------------------------------------
 

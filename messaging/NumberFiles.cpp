@@ -8,6 +8,7 @@
 #include "platform/skin/SkinWindow.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/dialogs/FileChoosers.h"
+#include "shell/dialogs/FreeOffThread.h"
 #include "shell/dialogs/ImportFileReads.h"
 #include "shell/frame/CMainFrame.h"
 
@@ -15,6 +16,8 @@
 #include <QMenu>
 
 #include <cerrno>
+#include <iterator>
+#include <memory>
 
 namespace messaging {
 
@@ -93,9 +96,19 @@ void SendPages::ImportText(RecipientPage page)
     QString path;
     if (!ChooseTextOpenPath(path))
         return;
-    // Looked at and read under the busy dialog: a file on a folder that stops answering, a FIFO or
-    // a file far too large holds neither the window nor its memory. The numbers are added here.
-    const shell::ImportFileBytes file = shell::ReadImportTextFile(m_frame.GetHwnd(), path);
+    // Looked at, read, decoded and made into rows under the busy dialog, on a thread of its own: a
+    // file on a folder that stops answering, a FIFO, a file far too large or a list of millions of
+    // numbers holds neither the window nor its memory, and 取消 adds nothing. Only the finished
+    // rows are handed over here.
+    struct Picked {
+        bool emptyFile = false;
+        std::vector<RecipientRow> rows;
+    };
+    const auto picked = std::make_shared<Picked>();
+    const shell::ImportTextRead file = shell::ReadImportTextFile(m_frame.GetHwnd(), path, [picked](QByteArray bytes) {
+        picked->emptyFile = bytes.isEmpty();
+        picked->rows = NumberRowsFromFile(std::move(bytes));
+    });
     if (!file.read.ok) {
         if (!file.read.cancelled && !file.tooLarge)
             QLOG_INFO("Export Phone Number CreateFile Failed.");
@@ -103,21 +116,41 @@ void SendPages::ImportText(RecipientPage page)
             ShowMessage(file.read.message);
         return;
     }
-    if (file.bytes.isEmpty())
+    if (picked->emptyFile)
         return;
-    const QString text = DecodeNumberFile(file.bytes);
-    if (!AddNumbersFromUtf16Text(reinterpret_cast<const char16_t*>(text.utf16()), text.size(), page))
+    if (!TakeNumberRows(std::move(picked->rows), page))
         ShowMessage(QStringLiteral("文件中没有有效的手机号码！"));
 }
 
 bool SendPages::AddNumbers(const std::vector<QString>& numbers, RecipientPage page)
 {
-    if (numbers.empty() || !Window())
-        return false;
-    ReplaceUnlessAdding(page);
-    m_vecRecipients.reserve(m_vecRecipients.size() + numbers.size());
+    std::vector<RecipientRow> rows;
+    rows.reserve(numbers.size());
     for (const QString& number : numbers)
-        m_vecRecipients.emplace_back(TemporaryUserName(), number, -1);
+        rows.emplace_back(TemporaryUserName(), number, -1);
+    return TakeNumberRows(std::move(rows), page);
+}
+
+bool SendPages::TakeNumberRows(std::vector<RecipientRow> rows, RecipientPage page)
+{
+    if (rows.empty() || !Window())
+        return false;
+    // The rows are handed over whole: the list replaced is freed off the window's thread, and rows
+    // are moved one by one only when they join rows already listed.
+    std::vector<RecipientRow> replaced;
+    if (!AddsToList(page)) {
+        if (shell::CRSListCtrl* list = List(page))
+            list->DeleteAllItems();
+        replaced.swap(m_vecRecipients);
+    }
+    if (m_vecRecipients.empty()) {
+        m_vecRecipients.swap(rows);
+    } else {
+        m_vecRecipients.reserve(m_vecRecipients.size() + rows.size());
+        std::move(rows.begin(), rows.end(), std::back_inserter(m_vecRecipients));
+    }
+    if (!replaced.empty())
+        shell::FreeOffThread(std::make_shared<const std::vector<RecipientRow>>(std::move(replaced)));
     if (shell::CRSListCtrl* list = List(page))
         RefreshRecipientPage(*list);
     return true;

@@ -1,6 +1,6 @@
 #include "messaging/NumberText.h"
 
-#include "core/util/TextRules.h"
+#include "messaging/NumberLines.h"
 #include "platform/sheet/CsvSheet.h"
 
 #include <QtEndian>
@@ -34,22 +34,7 @@ QString DecodeNumberFile(const QByteArray& bytes)
 std::vector<QString> MobileNumbersFromText(QStringView text)
 {
     std::vector<QString> numbers;
-    QString line;
-    auto take = [&] {
-        const QString number = core::ToHalfWidth(line.trimmed()).trimmed();
-        if (core::IsMobileNumber(number))
-            numbers.push_back(number);
-        line.clear();
-    };
-    for (const QChar c : text) {
-        if (c == QChar(0xFEFF) || c == QChar(0xFFFE))
-            continue;
-        line.append(c);
-        if (c == u'\n')
-            take();
-    }
-    if (!line.isEmpty())
-        take();
+    numberlines::ForEachLineNumber(text, [&numbers](QStringView number) { numbers.push_back(number.toString()); });
     return numbers;
 }
 

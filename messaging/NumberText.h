@@ -21,6 +21,14 @@ QString DecodeNumberFile(const QByteArray& bytes);
 // U+FFFE) are skipped wherever they stand; lines end at "\n" (a "\r" before it goes with the trim).
 std::vector<QString> MobileNumbersFromText(QStringView text);
 
+// The rows a number file's bytes give the recipient list, one a number, named as typed numbers
+// are: the numbers MobileNumbersFromText picks from DecodeNumberFile's text of the bytes, though
+// UTF-8 and little-endian UTF-16 are picked without decoding the file whole. Made for a list of
+// millions of numbers off the window's thread, in pieces on as many threads as the machine has
+// cores (NumberRows.cpp). None when the read was given up meanwhile
+// (platform::sheet::ReadCancelled), which it looks for as it goes.
+std::vector<RecipientRow> NumberRowsFromFile(QByteArray bytes);
+
 // A saved number list: FF FE, then every row's number as stored followed by "\r\n", in UTF-16
 // little-endian.
 QByteArray NumberFileBytes(const std::vector<RecipientRow>& rows);

@@ -17,6 +17,8 @@ bool AllDigits(QStringView text)
     return true;
 }
 
+} // namespace
+
 char16_t HalfWidthOf(char16_t c)
 {
     if (c >= 0xFF01 && c <= 0xFF5D && c != 0xFF04)
@@ -29,14 +31,12 @@ char16_t HalfWidthOf(char16_t c)
     }
 }
 
-} // namespace
-
-bool IsMobileNumber(const QString& text)
+bool IsMobileNumber(QStringView text)
 {
     if (text.size() == 11)
         return text[0] == u'1' && AllDigits(text);
     if (text.size() == 14)
-        return text.startsWith(u"+861") && AllDigits(QStringView(text).sliced(4));
+        return text.startsWith(u"+861") && AllDigits(text.sliced(4));
     return false;
 }
 

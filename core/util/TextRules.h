@@ -3,11 +3,12 @@
 // splitting.
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace core {
 
 // 11 digits starting with '1', or "+861" followed by 10 digits (14 characters).
-bool IsMobileNumber(const QString& text);
+bool IsMobileNumber(QStringView text);
 
 // Every character is '0'..'9' (true for an empty text).
 bool IsAllDigits(const QString& text);
@@ -17,6 +18,9 @@ bool IsAllDigits(const QString& text);
 // U+FFE3 (fullwidth macron, GBK's full-width tilde) -> '~', U+3000 -> ' '. Every other character
 // stays as it is, and the whole text is converted whatever its length.
 QString ToHalfWidth(QString text);
+
+// One character as ToHalfWidth converts it.
+char16_t HalfWidthOf(char16_t c);
 
 // Message parts of an SMS of `length` characters where one message holds `limit`: one part up to
 // the limit; beyond it limit characters a part when the limit is 60, otherwise limit - 4 (room

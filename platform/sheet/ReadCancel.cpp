@@ -21,4 +21,9 @@ bool ReadCancelled()
     return t_cancelled && t_cancelled->load(std::memory_order_relaxed);
 }
 
+const std::atomic<bool>* CurrentReadCancel()
+{
+    return t_cancelled;
+}
+
 } // namespace platform::sheet

@@ -20,6 +20,10 @@ private:
 // True when the read of this thread was given up.
 bool ReadCancelled();
 
+// The flag of this thread's read, for threads that help it (each opens a ScopedReadCancel with
+// it); null when none is current.
+const std::atomic<bool>* CurrentReadCancel();
+
 // The error of a read that stopped because it was given up.
 inline constexpr const char* kReadCancelledError = "the read was cancelled";
 

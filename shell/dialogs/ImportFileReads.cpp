@@ -127,11 +127,18 @@ void Settle(ImportSheetRows& result, bool cancelled)
         result.rows = platform::sheet::SheetRows();
 }
 
+// A number list's read on its own thread: how it went, and its bytes.
+struct TextBytes {
+    ImportTextRead outcome;
+    QByteArray bytes;
+};
+
 // Reads a number list whole (inside a run of RunThreadRead) in blocks, so that 取消 stops it.
 // The size is looked at on the open file, before any byte is read; a file that grows past the
 // bound while it is read is refused all the same.
-void ReadTextBytes(const QString& path, ImportFileBytes& result)
+void ReadTextBytes(const QString& path, TextBytes& text)
 {
+    ImportTextRead& result = text.outcome;
     result.read.message = ImportFileRefusal(path);
     if (!result.read.message.isEmpty())
         return;
@@ -148,7 +155,7 @@ void ReadTextBytes(const QString& path, ImportFileBytes& result)
         result.tooLarge = true;
         result.read.message = TooLargeImportFileMessage(path);
     } else {
-        result.bytes.reserve(qsizetype(st.st_size));
+        text.bytes.reserve(qsizetype(st.st_size));
         char block[1 << 16];
         while (!platform::sheet::ReadCancelled()) {
             const ssize_t got = ::read(fd, block, sizeof block);
@@ -162,12 +169,12 @@ void ReadTextBytes(const QString& path, ImportFileBytes& result)
                 result.read.ok = true;
                 break;
             }
-            if (result.bytes.size() + got > kMaxImportTextBytes) {
+            if (text.bytes.size() + got > kMaxImportTextBytes) {
                 result.tooLarge = true;
                 result.read.message = TooLargeImportFileMessage(path);
                 break;
             }
-            result.bytes.append(block, got);
+            text.bytes.append(block, got);
         }
     }
     ::close(fd);
@@ -236,16 +243,19 @@ ImportSheetRows ReadImportSheet(QWidget* owner, const QString& path, const QStri
     return result;
 }
 
-ImportFileBytes ReadImportTextFile(QWidget* owner, const QString& path)
+ImportTextRead ReadImportTextFile(QWidget* owner, const QString& path, std::function<void(QByteArray bytes)> digest)
 {
-    const auto out = std::make_shared<ImportFileBytes>();
-    const bool done = RunThreadRead(owner, [out, path] { ReadTextBytes(path, *out); });
-    ImportFileBytes result;
+    const auto out = std::make_shared<TextBytes>();
+    const bool done = RunThreadRead(owner, [out, path, digest = std::move(digest)] {
+        ReadTextBytes(path, *out);
+        if (out->outcome.read.ok && !platform::sheet::ReadCancelled())
+            digest(std::exchange(out->bytes, QByteArray()));
+        out->bytes = QByteArray();
+    });
+    ImportTextRead result;
     if (done)
-        result = std::move(*out);
+        result = out->outcome;
     result.read = ReadOutcome(result.read.ok, !done, result.read.message);
-    if (!result.read.ok)
-        result.bytes.clear();
     return result;
 }
 

@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 namespace shell {
@@ -53,10 +55,9 @@ ImportSheetRows ReadImportSheet(QWidget* owner, const QString& path, const QStri
 // file; ok for any other.
 ImportRead LookAtImportFile(QWidget* owner, const QString& path);
 
-// The bytes of a chosen number list, read whole; empty unless the read was ok.
-struct ImportFileBytes {
+// How the read of a chosen number list went.
+struct ImportTextRead {
     ImportRead read;
-    QByteArray bytes;
     bool tooLarge = false; // refused for its size; any other failure is one to open or read it
 };
 
@@ -64,9 +65,15 @@ struct ImportFileBytes {
 // digits, a line each, take some 13 MB), so that a file chosen by mistake is not read into memory.
 inline constexpr qint64 kMaxImportTextBytes = qint64(64) << 20;
 
-// Reads a chosen text file whole: refused first as ListImportFile refuses (missing, no plain
-// file), then refused unread when larger than kMaxImportTextBytes ("文件［…］太大，…").
-ImportFileBytes ReadImportTextFile(QWidget* owner, const QString& path);
+// Reads a chosen text file whole and hands its bytes to `digest` on the reading thread, under the
+// same busy dialog, which closes once `digest` returns: what is made of a large file is made off
+// the window's thread too. The file is refused first as ListImportFile refuses one (missing, no
+// plain file), then refused unread when larger than kMaxImportTextBytes ("文件［…］太大，…");
+// `digest` is called only for a file read whole. It must own what it writes, as it may go on past
+// this call after 取消, and should stop soon once platform::sheet::ReadCancelled() says so; what it
+// made is the caller's only when the read is ok.
+ImportTextRead ReadImportTextFile(QWidget* owner, const QString& path,
+                                  std::function<void(QByteArray bytes)> digest);
 
 // Said when the user confirms an import with no rows read.
 QString NoRowsToImportMessage();

@@ -1,6 +1,7 @@
 // Number lists saved to and imported from text files.
 #include "SendPagesTestSupport.h"
 
+#include "core/util/TextRules.h"
 #include "messaging/NumberText.h"
 #include "shell/dialogs/ImportFileReads.h"
 #include "support/FileSizeLimit.h"
@@ -16,7 +17,9 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <random>
 
+#include <time.h>
 #include <unistd.h>
 
 namespace sendtest {
@@ -337,6 +340,74 @@ TEST_F(NumberFiles, AListOnAFolderThatStoppedAnsweringIsReadOnlyUnderTheBusyDial
         ::testing::ExitedWithCode(0), "every read was given up");
 }
 
+// CPU time used so far by the calling thread, or by the whole process, in milliseconds.
+double CpuMs(clockid_t clock)
+{
+    timespec used{};
+    ::clock_gettime(clock, &used);
+    return double(used.tv_sec) * 1e3 + double(used.tv_nsec) / 1e6;
+}
+
+// A list of a million numbers, on either page: its numbers are decoded, picked and made into rows
+// under the busy dialog, not on the window's thread, which does less than half the import's work
+// however busy the machine (the work is told apart by the threads' CPU time); and 取消 clicked once
+// the file is read, while the numbers are picked, adds nothing and says nothing.
+TEST_F(NumberFiles, TheNumbersOfALargeListArePickedUnderTheBusyDialog)
+{
+    constexpr int kNumbers = 1000000;
+    const QString path = m_files.filePath("million.txt");
+    {
+        QByteArray bytes;
+        bytes.reserve(kNumbers * 13);
+        for (int i = 0; i < kNumbers; ++i)
+            bytes += Number(i).toLatin1() + "\r\n";
+        ASSERT_TRUE(testsupport::WriteAll(path, bytes));
+    }
+    for (const bool color : {false, true}) {
+        SCOPED_TRACE(color ? "colour page" : "SMS page");
+        Tab(color ? "SendColorSms_btn" : "SendBusiSms_btn");
+        Fill(5);
+        const QStringList listed = Numbers();
+
+        // 取消 once the whole file is read: the busy dialog cannot close meanwhile, as the window's
+        // thread waits here for the file to be closed.
+        testsupport::FileWatch closed(path, IN_CLOSE_NOWRITE);
+        ASSERT_TRUE(closed.Watching());
+        bool cancelledAfterTheRead = false;
+        ImportByMouse(path, color, [&](uitest::ModalContext& busy) {
+            if (busy.Request().className != "CProgressGifDlg")
+                return;
+            for (int waited = 0; !cancelledAfterTheRead && waited < 60000; waited += 5) {
+                cancelledAfterTheRead = closed.Seen();
+                if (!cancelledAfterTheRead)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            uitest::CancelBusy(busy.Window(), uitest::CancelBy::Button);
+        });
+        EXPECT_TRUE(cancelledAfterTheRead) << "the file was not read whole";
+        EXPECT_EQ(Numbers(), listed);
+        EXPECT_TRUE(BoxTexts().isEmpty());
+
+        // Imported: the window's thread's share of the work.
+        const double windowBefore = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+        const double processBefore = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        bool busyClosedByItself = false;
+        ImportByMouse(path, color,
+                      [&](uitest::ModalContext& busy) { busyClosedByItself = uitest::BusyClosedByItself(busy, 120000); });
+        const double window = CpuMs(CLOCK_THREAD_CPUTIME_ID) - windowBefore;
+        const double process = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - processBefore;
+        EXPECT_TRUE(busyClosedByItself);
+        const auto& rows = Pages().m_vecRecipients;
+        ASSERT_EQ(rows.size(), size_t(kNumbers)); // replacing the list, as its check box says
+        EXPECT_EQ(rows.front().strMobile, Number(0));
+        EXPECT_EQ(rows.back().strMobile, Number(kNumbers - 1));
+        EXPECT_EQ(rows.back().strName, "临时用户");
+        EXPECT_LT(window, process / 2) << "the window's thread used " << window << " ms of the import's " << process
+                                       << " ms of CPU time";
+        EXPECT_TRUE(BoxTexts().isEmpty());
+    }
+}
+
 TEST_F(NumberFiles, ImportMenusOfferTheirItemsAndReachTheirCommands)
 {
     struct Case {
@@ -368,6 +439,99 @@ TEST_F(NumberFiles, ImportMenusOfferTheirItemsAndReachTheirCommands)
     // spreadsheet import, which reached its command.
     EXPECT_EQ(reached, 1);
     EXPECT_EQ(m_script.Count(uitest::ModalKind::FileChooser), 3);
+}
+
+// The rule as the picker first read it, a line at a time in a string of its own: every faster
+// picker picks exactly these numbers.
+std::vector<QString> NumbersByTheRule(QStringView text)
+{
+    std::vector<QString> numbers;
+    QString line;
+    const auto take = [&] {
+        const QString number = core::ToHalfWidth(line.trimmed()).trimmed();
+        if (core::IsMobileNumber(number))
+            numbers.push_back(number);
+        line.clear();
+    };
+    for (const QChar c : text) {
+        if (c == QChar(0xFEFF) || c == QChar(0xFFFE))
+            continue;
+        line.append(c);
+        if (c == u'\n')
+            take();
+    }
+    if (!line.isEmpty())
+        take();
+    return numbers;
+}
+
+// Lines made to come near the rule: numbers of 10 to 15 characters, "+861" or not, each digit
+// half- or full-width, byte-order characters, white space of every kind and other characters
+// strewn in and around them, ended by "\n", "\r\n", "\r" or nothing.
+QString OddLines(std::mt19937& random, int lines)
+{
+    const auto pick = [&random](std::initializer_list<char16_t> from) {
+        return *(from.begin() + random() % from.size());
+    };
+    const auto digit = [&](bool first) {
+        const char16_t d = first ? u'1' : char16_t(u'0' + random() % 10);
+        return random() % 4 == 0 ? char16_t(d - u'0' + 0xFF10) : d;
+    };
+    const std::initializer_list<char16_t> around = {u' ', u'\t', u'\v', u'\f', 0x3000, 0x00A0, 0x2003, 0x0085,
+                                                    0xFEFF, 0xFFFE, u'a', u'号', 0xFF0B, u'\r'};
+    QString text;
+    for (int i = 0; i < lines; ++i) {
+        while (random() % 3 == 0)
+            text += pick(around);
+        if (random() % 5 == 0)
+            text += random() % 2 ? u"+86" : u"\uFF0B８６";
+        const int length = random() % 3 ? 11 : 9 + int(random() % 6);
+        for (int d = 0; d < length; ++d) {
+            if (random() % 40 == 0)
+                text += pick(around);
+            text += digit(d == 0);
+        }
+        while (random() % 3 == 0)
+            text += pick(around);
+        text += pick({u'\n', u'\n', u'\n', u'\r'});
+        if (random() % 4 == 0)
+            text += u'\n';
+    }
+    return text;
+}
+
+// Twenty small files, and one of several mebibytes in every encoding, which is picked in pieces
+// (a thread each, as many as the machine has cores).
+TEST(NumberText, PicksWhatTheRulePicksFromOddLinesInEveryEncoding)
+{
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 21; ++round) {
+        const QString text = OddLines(random, round < 20 ? 500 : 250000);
+        SCOPED_TRACE(round);
+        const std::vector<QString> expected = NumbersByTheRule(text);
+        ASSERT_GT(expected.size(), 100u) << "the lines come too seldom near the rule to tell anything";
+        EXPECT_EQ(messaging::MobileNumbersFromText(text), expected);
+        // The whole way from a file's bytes, in each of its encodings.
+        const std::pair<const char*, QByteArray> files[] = {
+            {"UTF-16LE", Utf16(text, false)},
+            {"UTF-16BE", Utf16(text, true)},
+            {"GB18030", Gbk(text)},
+            {"UTF-8 with mark", "\xEF\xBB\xBF" + text.toUtf8()},
+            {"UTF-8", text.toUtf8()},
+        };
+        for (const auto& [encoding, bytes] : files) {
+            SCOPED_TRACE(encoding);
+            const std::vector<QString> fromBytes = NumbersByTheRule(messaging::DecodeNumberFile(bytes));
+            const std::vector<messaging::RecipientRow> rows = messaging::NumberRowsFromFile(bytes);
+            std::vector<QString> picked;
+            for (const messaging::RecipientRow& row : rows) {
+                picked.push_back(row.strMobile);
+                EXPECT_EQ(row.strName, "临时用户");
+                EXPECT_EQ(row.nItemData, -1);
+            }
+            EXPECT_EQ(picked, fromBytes);
+        }
+    }
 }
 
 TEST(NumberText, LinesAndMarks)

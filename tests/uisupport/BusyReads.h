@@ -81,9 +81,9 @@ inline CancelledRead CancelSlowRead(ModalContext& busy, CancelBy by = CancelBy::
 
 // For a read that ends by itself (a file refused at once): true when its busy dialog closed
 // without 取消, the window's events going on meanwhile.
-inline bool BusyClosedByItself(ModalContext& busy)
+inline bool BusyClosedByItself(ModalContext& busy, int timeoutMs = 10000)
 {
-    return WaitUntil([&busy] { return !busy.Window()->isVisible(); }, 10000);
+    return WaitUntil([&busy] { return !busy.Window()->isVisible(); }, timeoutMs);
 }
 
 // Empty when the read ended as cancelled: the window kept ticking while the reader ran, the busy
