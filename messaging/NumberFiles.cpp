@@ -105,10 +105,13 @@ void SendPages::ImportText(RecipientPage page)
         std::vector<RecipientRow> rows;
     };
     const auto picked = std::make_shared<Picked>();
-    const shell::ImportTextRead file = shell::ReadImportTextFile(m_frame.GetHwnd(), path, [picked](QByteArray bytes) {
-        picked->emptyFile = bytes.isEmpty();
-        picked->rows = NumberRowsFromFile(std::move(bytes));
-    });
+    // Rows joining the rows listed come with room for them.
+    const size_t listed = AddsToList(page) ? m_vecRecipients.size() : 0;
+    const shell::ImportTextRead file =
+        shell::ReadImportTextFile(m_frame.GetHwnd(), path, [picked, listed](QByteArray bytes) {
+            picked->emptyFile = bytes.isEmpty();
+            picked->rows = NumberRowsFromFile(std::move(bytes), listed);
+        });
     if (!file.read.ok) {
         if (!file.read.cancelled && !file.tooLarge)
             QLOG_INFO("Export Phone Number CreateFile Failed.");
@@ -118,7 +121,7 @@ void SendPages::ImportText(RecipientPage page)
     }
     if (picked->emptyFile)
         return;
-    if (!TakeNumberRows(std::move(picked->rows), page))
+    if (!TakeNumberRows(std::move(picked->rows), page, listed))
         ShowMessage(QStringLiteral("文件中没有有效的手机号码！"));
 }
 
@@ -131,26 +134,41 @@ bool SendPages::AddNumbers(const std::vector<QString>& numbers, RecipientPage pa
     return TakeNumberRows(std::move(rows), page);
 }
 
-bool SendPages::TakeNumberRows(std::vector<RecipientRow> rows, RecipientPage page)
+bool SendPages::TakeNumberRows(std::vector<RecipientRow> rows, RecipientPage page, size_t roomFirst)
 {
-    if (rows.empty() || !Window())
+    if (rows.size() <= roomFirst || !Window())
         return false;
-    // The rows are handed over whole: the list replaced is freed off the window's thread, and rows
-    // are moved one by one only when they join rows already listed.
-    std::vector<RecipientRow> replaced;
+    // The rows are handed over whole; what is let go (a list replaced, rows moved from) is freed
+    // off the window's thread. Rows listed are moved one by one only to join the new ones.
+    const auto letGo = [](std::vector<RecipientRow>& held) {
+        if (held.capacity() > 0)
+            shell::FreeOffThread(std::make_shared<const std::vector<RecipientRow>>(std::move(held)));
+    };
     if (!AddsToList(page)) {
         if (shell::CRSListCtrl* list = List(page))
             list->DeleteAllItems();
-        replaced.swap(m_vecRecipients);
+        letGo(m_vecRecipients);
+        m_vecRecipients.clear();
     }
-    if (m_vecRecipients.empty()) {
+    if (roomFirst > 0 && m_vecRecipients.size() == roomFirst) {
+        // Room made for the rows listed: they move in, and no new memory is made here.
+        std::move(m_vecRecipients.begin(), m_vecRecipients.end(), rows.begin());
         m_vecRecipients.swap(rows);
     } else {
-        m_vecRecipients.reserve(m_vecRecipients.size() + rows.size());
-        std::move(rows.begin(), rows.end(), std::back_inserter(m_vecRecipients));
+        // Room for a list other than this one (the list replaced meanwhile) is no row.
+        rows.erase(rows.begin(), rows.begin() + std::ptrdiff_t(roomFirst));
+        if (m_vecRecipients.empty()) {
+            m_vecRecipients.swap(rows);
+        } else {
+            std::vector<RecipientRow> joined;
+            joined.reserve(m_vecRecipients.size() + rows.size());
+            std::move(m_vecRecipients.begin(), m_vecRecipients.end(), std::back_inserter(joined));
+            std::move(rows.begin(), rows.end(), std::back_inserter(joined));
+            m_vecRecipients.swap(joined);
+            letGo(joined);
+        }
     }
-    if (!replaced.empty())
-        shell::FreeOffThread(std::make_shared<const std::vector<RecipientRow>>(std::move(replaced)));
+    letGo(rows);
     if (shell::CRSListCtrl* list = List(page))
         RefreshRecipientPage(*list);
     return true;

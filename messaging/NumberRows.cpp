@@ -1,6 +1,7 @@
 // The rows of an imported number file. A list of millions of numbers is picked in pieces, a thread
 // each, as many as the machine has cores: counted first, then made straight into a list of the
 // size counted, each piece into its own part of it.
+#include "core/util/HugePages.h"
 #include "messaging/NumberLines.h"
 #include "messaging/NumberText.h"
 
@@ -12,8 +13,6 @@
 #include <numeric>
 #include <system_error>
 #include <thread>
-
-#include <sys/mman.h>
 
 namespace messaging {
 namespace {
@@ -117,17 +116,6 @@ LinesPicked Worst(const std::vector<LinesPicked>& ends)
     return LinesPicked::Whole;
 }
 
-// Asks the system to back a large new block with huge pages where it can: the rows of a list of
-// millions take hundreds of megabytes, whose first writes would otherwise stop at every page.
-void AskForHugePages(void* block, size_t bytes)
-{
-    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kHugePage - 1);
-    if (end > first)
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-}
-
 QString NumberString(QLatin1StringView number)
 {
     return QString(number);
@@ -140,7 +128,7 @@ QString NumberString(QStringView number)
 
 } // namespace
 
-std::vector<RecipientRow> NumberRowsFromFile(QByteArray bytes)
+std::vector<RecipientRow> NumberRowsFromFile(QByteArray bytes, size_t roomFirst)
 {
     QString decoded;
     FileLines lines = LinesOf(bytes, decoded);
@@ -171,11 +159,14 @@ std::vector<RecipientRow> NumberRowsFromFile(QByteArray bytes)
         return {};
 
     std::vector<size_t> firstRows(counts.size(), 0);
-    std::exclusive_scan(counts.begin(), counts.end(), firstRows.begin(), size_t(0));
+    std::exclusive_scan(counts.begin(), counts.end(), firstRows.begin(), roomFirst);
+    if (firstRows.back() + counts.back() == roomFirst)
+        return {};
     std::vector<RecipientRow> rows;
-    rows.reserve(firstRows.back() + counts.back());
-    AskForHugePages(rows.data(), rows.capacity() * sizeof(RecipientRow));
-    rows.resize(rows.capacity());
+    const size_t total = firstRows.back() + counts.back();
+    rows.reserve(total);
+    core::AskForHugePages(rows.data(), rows.capacity() * sizeof(RecipientRow));
+    rows.resize(total);
     RunPieces(counts.size(), [&](size_t piece) {
         // A name of the piece's own: rows sharing one string across threads would have every
         // thread count its users on one place in memory, in turn.

@@ -25,9 +25,11 @@ std::vector<QString> MobileNumbersFromText(QStringView text);
 // are: the numbers MobileNumbersFromText picks from DecodeNumberFile's text of the bytes, though
 // UTF-8 and little-endian UTF-16 are picked without decoding the file whole. Made for a list of
 // millions of numbers off the window's thread, in pieces on as many threads as the machine has
-// cores (NumberRows.cpp). None when the read was given up meanwhile
+// cores (NumberRows.cpp). With `roomFirst`, the list begins with that many empty rows: room for
+// the rows a list already holds, moved in when the two are joined, so that the join makes no new
+// memory. None when the file holds no number, or when the read was given up meanwhile
 // (platform::sheet::ReadCancelled), which it looks for as it goes.
-std::vector<RecipientRow> NumberRowsFromFile(QByteArray bytes);
+std::vector<RecipientRow> NumberRowsFromFile(QByteArray bytes, size_t roomFirst = 0);
 
 // A saved number list: FF FE, then every row's number as stored followed by "\r\n", in UTF-16
 // little-endian.

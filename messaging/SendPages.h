@@ -247,8 +247,9 @@ private:
     void ShowPreviewFrame(int index);
     bool AddNumbers(const std::vector<QString>& numbers, RecipientPage page);
     // Imported rows added to the page's list, or replacing it as its check box says; false (and
-    // nothing changed) when there are none.
-    bool TakeNumberRows(std::vector<RecipientRow> rows, RecipientPage page);
+    // nothing changed) when there are none. `roomFirst`: the rows begin with room for the rows
+    // listed (NumberRowsFromFile).
+    bool TakeNumberRows(std::vector<RecipientRow> rows, RecipientPage page, size_t roomFirst = 0);
     // Reads the contacts as rows of the current mode; false (user told) when it failed.
     bool ReadContactRows(const shell::SqlFilter& filter, const QString& dateColumn, std::vector<RecipientRow>& rows) const;
     RecipientPage PageOf(const shell::CRSListCtrl& list) const;

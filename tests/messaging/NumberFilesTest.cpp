@@ -192,10 +192,14 @@ TEST_F(NumberFiles, TheCheckBoxSaysAddOrReplace)
 {
     const QString path = m_files.filePath("two.txt");
     ASSERT_TRUE(testsupport::WriteAll(path, "13900000001\n13900000002\n"));
+    const QString third = m_files.filePath("third.txt");
+    ASSERT_TRUE(testsupport::WriteAll(third, "13900000003\n"));
     uitest::Control(Hwnd(), "checkbox_AddToNumber")->SetChecked(true);
     Import(path);
+    Import(third);
     Import(path);
-    EXPECT_EQ(Numbers().size(), 4);
+    EXPECT_EQ(Numbers(), QStringList({"13900000001", "13900000002", "13900000003", "13900000001", "13900000002"}));
+    EXPECT_EQ(SmsList().GetItemText(4, 1), "临时用户");
     uitest::Control(Hwnd(), "checkbox_AddToNumber")->SetChecked(false);
     Import(path);
     EXPECT_EQ(Numbers().size(), 2);
