@@ -41,11 +41,13 @@ FileLines Utf16Lines(QStringView text)
 }
 
 // A file's lines before anything is decoded: UTF-16 little-endian in place on a little-endian
-// machine, UTF-8 (after its mark, or without one); big-endian UTF-16 decoded whole into `decoded`.
+// machine (its bytes aligned for it, as a block read always is), UTF-8 (after its mark, or without
+// one); other UTF-16 decoded whole into `decoded`.
 FileLines LinesOf(const QByteArray& bytes, QString& decoded)
 {
     const bool littleEndian = bytes.startsWith("\xFF\xFE");
-    if (littleEndian && QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+    const bool aligned = reinterpret_cast<quintptr>(bytes.constData()) % alignof(char16_t) == 0;
+    if (littleEndian && QSysInfo::ByteOrder == QSysInfo::LittleEndian && aligned)
         return Utf16Lines(QStringView(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2));
     if (littleEndian || bytes.startsWith("\xFE\xFF")) {
         decoded = DecodeNumberFile(bytes);
