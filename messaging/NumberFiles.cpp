@@ -8,7 +8,6 @@
 #include "platform/skin/SkinWindow.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/dialogs/FileChoosers.h"
-#include "shell/dialogs/FreeOffThread.h"
 #include "shell/dialogs/ImportFileReads.h"
 #include "shell/frame/CMainFrame.h"
 
@@ -17,7 +16,6 @@
 
 #include <cerrno>
 #include <iterator>
-#include <memory>
 
 namespace messaging {
 
@@ -140,16 +138,7 @@ bool SendPages::TakeNumberRows(std::vector<RecipientRow> rows, RecipientPage pag
         return false;
     // The rows are handed over whole; what is let go (a list replaced, rows moved from) is freed
     // off the window's thread. Rows listed are moved one by one only to join the new ones.
-    const auto letGo = [](std::vector<RecipientRow>& held) {
-        if (held.capacity() > 0)
-            shell::FreeOffThread(std::make_shared<const std::vector<RecipientRow>>(std::move(held)));
-    };
-    if (!AddsToList(page)) {
-        if (shell::CRSListCtrl* list = List(page))
-            list->DeleteAllItems();
-        letGo(m_vecRecipients);
-        m_vecRecipients.clear();
-    }
+    ReplaceUnlessAdding(page);
     if (roomFirst > 0 && m_vecRecipients.size() == roomFirst) {
         // Room made for the rows listed: they move in, and no new memory is made here.
         std::move(m_vecRecipients.begin(), m_vecRecipients.end(), rows.begin());
@@ -165,10 +154,10 @@ bool SendPages::TakeNumberRows(std::vector<RecipientRow> rows, RecipientPage pag
             std::move(m_vecRecipients.begin(), m_vecRecipients.end(), std::back_inserter(joined));
             std::move(rows.begin(), rows.end(), std::back_inserter(joined));
             m_vecRecipients.swap(joined);
-            letGo(joined);
+            LetGoOffThread(joined);
         }
     }
-    letGo(rows);
+    LetGoOffThread(rows);
     if (shell::CRSListCtrl* list = List(page))
         RefreshRecipientPage(*list);
     return true;

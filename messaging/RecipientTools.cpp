@@ -9,12 +9,14 @@
 #include "shell/db/ListStatements.h"
 #include "shell/db/LocalDatabase.h"
 #include "shell/dialogs/CShowMsgDlg.h"
+#include "shell/dialogs/FreeOffThread.h"
 #include "shell/frame/CMainFrame.h"
 
 #include <QTimer>
 #include <QLineEdit>
 
 #include <algorithm>
+#include <memory>
 
 namespace messaging {
 
@@ -71,7 +73,15 @@ void SendPages::ReplaceUnlessAdding(RecipientPage page)
         return;
     if (CRSListCtrl* list = List(page))
         list->DeleteAllItems();
-    m_vecRecipients.clear();
+    LetGoOffThread(m_vecRecipients);
+}
+
+void SendPages::LetGoOffThread(std::vector<RecipientRow>& rows)
+{
+    // A list of millions of rows takes a while to free.
+    if (rows.capacity() > 0)
+        shell::FreeOffThread(std::make_shared<const std::vector<RecipientRow>>(std::move(rows)));
+    rows.clear();
 }
 
 void SendPages::ShowMessage(const QString& text) const

@@ -228,6 +228,8 @@ public:
     bool AddsToList(RecipientPage page) const;
     // Empties the rows and the page's list when the page's check box says "replace".
     void ReplaceUnlessAdding(RecipientPage page);
+    // Empties `rows`, their memory freed off the window's thread.
+    static void LetGoOffThread(std::vector<RecipientRow>& rows);
     // The skinned message box with one button.
     void ShowMessage(const QString& text) const;
 
