@@ -3,6 +3,7 @@
 #include "updater/PatchProgram.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -20,9 +21,16 @@ constexpr std::array kEndingSignals{SIGTERM, SIGHUP, SIGINT};
 // nothing but async-signal-safe functions, ending a process group takes waits.
 int g_signalPipe[2] = {-1, -1};
 
+// The first ending signal that came (0: none yet). An exit() that meets it, while the signal's
+// thread is still ending the patch program, ends UpDate by the signal all the same.
+std::atomic<int> g_endingSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set in a signal handler");
+
 void OnEndingSignal(int signal)
 {
     const int saved = errno;
+    int none = 0;
+    g_endingSignal.compare_exchange_strong(none, signal);
     const auto byte = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
     errno = saved;
@@ -42,6 +50,15 @@ void OnEndingSignal(int signal)
     std::_Exit(128 + signal); // not reached
 }
 
+// On the way out of an exit(): the group is ended, or an end under way is waited for, before the
+// process goes; a signal that came first then has its way.
+void EndOnExit()
+{
+    EndRunningPatchProgram();
+    if (const int signal = g_endingSignal.load())
+        EndBySignal(signal);
+}
+
 void WatchSignals()
 {
     for (;;) {
@@ -59,7 +76,7 @@ void WatchSignals()
 
 void EndPatchProgramWithUpdater()
 {
-    std::atexit(EndRunningPatchProgram);
+    std::atexit(EndOnExit);
     if (::pipe2(g_signalPipe, O_CLOEXEC) != 0)
         return;
     // A handler never waits: a full pipe already holds a signal to act on.

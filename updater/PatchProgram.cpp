@@ -6,10 +6,10 @@
 #include <QDeadlineTimer>
 #include <QFile>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -26,9 +26,14 @@ Sleeper RealSleeper()
 
 namespace {
 
+// Held across a group's whole end, and across a start until its group is recorded: an end that
+// finds another under way waits for it to finish, and no group exists that an end cannot find.
+std::mutex g_groupLock;
 // The group of the patch program that runs, 0 when none does. Whoever takes it from here ends
 // the group: the run when it ends, or an updater that is itself ending (EndRunningPatchProgram).
-std::atomic<pid_t> g_runningGroup{0};
+pid_t g_runningGroup = 0;
+// Set once the updater has begun to end: a program started after that would be left behind.
+bool g_updaterEnding = false;
 
 // True while a process is in the group; the unreaped patch program counts as one.
 bool GroupHasProcesses(pid_t group)
@@ -73,28 +78,46 @@ bool StartPatchProgram(PatchProcess& patch, const QString& root)
         if (::getppid() != updater)
             ::_exit(127);
     });
-    process.start();
-    // Started means exec'd: the group exists from here on.
-    if (!process.waitForStarted(-1))
-        return false;
-    patch.group = process.processId();
-    g_runningGroup.store(static_cast<pid_t>(patch.group));
-    return true;
+    {
+        const std::lock_guard lock(g_groupLock);
+        if (g_updaterEnding)
+            return false;
+        process.start();
+        // The process exists once start() returns, exec'd or not: its group is recorded before an
+        // end can look for it. The parent makes the group too, in case the child has not yet.
+        const auto pid = static_cast<pid_t>(process.processId());
+        if (pid <= 0)
+            return false;
+        ::setpgid(pid, pid);
+        patch.group = pid;
+        g_runningGroup = pid;
+    }
+    // Not under the lock: an exec that stalls must not keep a signal from ending the updater.
+    if (process.waitForStarted(-1))
+        return true;
+    const std::lock_guard lock(g_groupLock);
+    if (g_runningGroup == patch.group)
+        g_runningGroup = 0;
+    patch.group = 0;
+    return false;
 }
 
 void EndPatchProgram(PatchProcess& patch)
 {
-    const auto group = static_cast<pid_t>(std::exchange(patch.group, 0));
-    if (group <= 0)
-        return;
     QProcess& process = patch.process;
-    pid_t running = group;
-    // Not taken: the updater is ending and ends the group itself; the process ends with it.
-    if (g_runningGroup.compare_exchange_strong(running, 0)) {
-        EndGroup(group, [&process](const QDeadlineTimer& grace) {
-            if (process.state() != QProcess::NotRunning)
-                process.waitForFinished(int(grace.remainingTime()));
-        });
+    {
+        const std::lock_guard lock(g_groupLock);
+        const auto group = static_cast<pid_t>(std::exchange(patch.group, 0));
+        if (group <= 0)
+            return;
+        // Taken: the updater is ending and has ended the group itself; the process ended with it.
+        if (g_runningGroup == group) {
+            g_runningGroup = 0;
+            EndGroup(group, [&process](const QDeadlineTimer& grace) {
+                if (process.state() != QProcess::NotRunning)
+                    process.waitForFinished(int(grace.remainingTime()));
+            });
+        }
     }
     if (process.state() != QProcess::NotRunning)
         process.waitForFinished(-1);
@@ -102,7 +125,9 @@ void EndPatchProgram(PatchProcess& patch)
 
 void EndRunningPatchProgram()
 {
-    const pid_t group = g_runningGroup.exchange(0);
+    const std::lock_guard lock(g_groupLock);
+    g_updaterEnding = true;
+    const pid_t group = std::exchange(g_runningGroup, 0);
     if (group <= 0)
         return;
     // The run's QProcess is left alone (its thread goes on); the program is the updater's child

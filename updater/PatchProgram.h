@@ -24,6 +24,7 @@ Sleeper RealSleeper();
 
 // Starts <root>/lib/Mendrel in `patch`, without arguments, in the updater's working folder,
 // environment and standard channels, in a new process group; true when the process was created.
+// Once the updater has begun to end (EndRunningPatchProgram) nothing is started: false.
 bool StartPatchProgram(PatchProcess& patch, const QString& root);
 
 // How long a patch program asked to end has before it is killed.
@@ -33,11 +34,14 @@ inline constexpr int kPatchProgramGraceMs = 2000;
 // left after the grace (SIGKILL) and reaps the patch program; also when the program itself has
 // ended already but left programs it started. It only merges the configuration, each write of it
 // whole (the swap of the files ended before it started), so ending it midway leaves the old
-// configuration or the merged one, never a part. A second call does nothing.
+// configuration or the merged one, never a part. An end of the group under way (the updater's
+// own) is waited for. A second call does nothing.
 void EndPatchProgram(PatchProcess& patch);
 
 // For an updater that is ending while a run may still wait for the patch program: ends the group
-// of the patch program that runs, as EndPatchProgram does, from any thread. Nothing when none runs.
+// of the patch program that runs, as EndPatchProgram does, from any thread; when the run is
+// ending it already, returns once that end is done. Nothing when none runs. No patch program
+// starts after it.
 void EndRunningPatchProgram();
 
 // Nine passes after sleeps of 1, 2, ... 9 seconds: lib/Sms_UpgradeSuccess.txt wins and gives
