@@ -142,6 +142,18 @@ void EndRunningPatchProgram()
     });
 }
 
+bool ClearPatchResults(const QString& root)
+{
+    bool cleared = true;
+    for (const char* result : {kSuccessFile, kErrorFile}) {
+        const QString path = InRoot(root, result);
+        QFile::remove(path);
+        // Seen as WaitPatchResult sees it.
+        cleared = !QFile::exists(path) && cleared;
+    }
+    return cleared;
+}
+
 bool WaitPatchResult(const QString& root, const Sleeper& sleep)
 {
     const QString success = InRoot(root, kSuccessFile);

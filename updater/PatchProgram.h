@@ -44,6 +44,11 @@ void EndPatchProgram(PatchProcess& patch);
 // starts after it.
 void EndRunningPatchProgram();
 
+// Removes lib/Sms_UpgradeSuccess.txt and lib/Sms_UpgradeError.txt before the patch program
+// starts, so that only a result it writes is read; false when one is still there (a folder of the
+// name, a file that would not go).
+bool ClearPatchResults(const QString& root);
+
 // Nine passes after sleeps of 1, 2, ... 9 seconds: lib/Sms_UpgradeSuccess.txt wins and gives
 // true, else lib/Sms_UpgradeError.txt gives false; the file found is deleted. No file: false.
 bool WaitPatchResult(const QString& root, const Sleeper& sleep);

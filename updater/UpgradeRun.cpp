@@ -122,6 +122,14 @@ private:
         }
         Finish(kStatusDownload);
         Begin(kStatusUpdate);
+        // Only this run's patch program answers: a result an ended run left, or one the package
+        // brought, would be read as its answer. One that cannot be cleared leaves the answer
+        // unknown, and the update failed.
+        if (!ClearPatchResults(m_options.root)) {
+            Fail(kUpgradeFailedText);
+            DeletePatchProgram(m_options.root);
+            return false;
+        }
         if (!StartPatchProgram(m_patch, m_options.root)) {
             Fail(kPatchStartFailedText, kPatchStartCaption);
             return false;

@@ -1,6 +1,7 @@
 // The patch program's start and the wait for its result file.
 #include "updater/UpdaterFixture.h"
 
+#include "core/net/ServiceSettings.h"
 #include "updater/PatchProgram.h"
 #include "updater/UpdaterApp.h"
 #include "updater/UpdaterTexts.h"
@@ -29,6 +30,11 @@ protected:
     {
         UpdaterTest::SetUp();
         QDir().mkpath(InRoot("lib"));
+    }
+    void TearDown() override
+    {
+        core::ResetServiceSettings();
+        UpdaterTest::TearDown();
     }
     QString Success() const { return InRoot("lib/Sms_UpgradeSuccess.txt"); }
     QString Error() const { return InRoot("lib/Sms_UpgradeError.txt"); }
@@ -241,6 +247,62 @@ TEST_F(PatchResultTest, NoProgramThePatchProgramStartedOutlivesTheRun)
         EXPECT_TRUE(childEnded) << "the patch program's child " << child << " outlived the run";
         if (!childEnded)
             ::kill(child, SIGKILL);
+    }
+}
+
+// Only a result the patch program of this run writes counts. A success file from before its
+// start (one an ended run left, one the package brought) does not turn a failed configuration
+// merge into success; a folder of that name, which cannot be cleared, leaves the answer unknown:
+// the patch program is not started and the update failed.
+TEST_F(PatchResultTest, AResultFromBeforeThePatchProgramStartedIsNotTaken)
+{
+    struct Case {
+        const char* label;
+        bool full;          // no configuration of the user's: the package is installed whole
+        bool folder;        // a folder named like the success file is in the installation
+        QJsonArray entries; // the package
+        bool patchProgramRuns;
+    };
+    const QJsonArray brokenMerge = {FileEntry("lib/Quillet", "#!/bin/sh\n"), CopyEntry("lib/Mendrel", BuiltMendrel()),
+                                    FileEntry("skin/blue/config.xml", "<skin/>"),
+                                    FileEntry("lib/SmsLocalConfig.xml", "not a configuration")};
+    const Case cases[] = {
+        {"a success file an ended run left", false, false, brokenMerge, true},
+        {"a success file the package brings", true, false,
+         GoodPackage("2.0.0.5", {FileEntry("lib/Sms_UpgradeSuccess.txt", "ok\n"),
+                                 FileEntry("lib/SmsLocalConfig_new.xml", "not a configuration")}),
+         true},
+        {"a folder named like the success file", false, true, GoodPackage(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        MakeInstall();
+        if (c.full) {
+            QFile::remove(ConfigPath());
+            core::ServiceSettings settings = core::CurrentServiceSettings();
+            settings.updateServerHost = m_double.Host();
+            settings.updateServerPort = m_double.Port();
+            core::SetServiceSettings(settings);
+        } else {
+            core::ResetServiceSettings();
+        }
+        const bool placed = c.folder ? QDir().mkpath(Success() + "/inside") : testsupport::WriteAll(Success(), "ok\n");
+        ASSERT_TRUE(placed);
+        AnswerVersion("2.0.0.5", ServePackage(c.entries));
+        ResetScript();
+        m_sleeps.clear();
+        auto dialog = MakeDialog();
+        StartAndWait(*dialog);
+        EXPECT_EQ(Statuses(*dialog), (QStringList{kStatusDone, kStatusDone, kStatusFailed}));
+        EXPECT_EQ(Boxes(), QStringList{kUpgradeFailedText});
+        EXPECT_TRUE(ButtonsEnabled(*dialog));
+        EXPECT_EQ(!m_sleeps.isEmpty(), c.patchProgramRuns);
+        // Nothing merged: the patch program failed, or never ran (installed whole, the configuration
+        // is the package's).
+        EXPECT_EQ(ConfigValue(ConfigPath(), "ClientVersion"), c.full ? "2.0.0.5" : "2.0.0.4");
+        EXPECT_FALSE(QFile::exists(InRoot("lib/Mendrel")));
+        EXPECT_EQ(QFile::exists(Success()), c.folder);
+        QDir(Success()).removeRecursively();
     }
 }
 
