@@ -1,7 +1,6 @@
 // The rows of an imported number file. A list of millions of numbers is picked in pieces, a thread
 // each, as many as the machine has cores: counted first, then made straight into a list of the
 // size counted, each piece into its own part of it.
-#include "core/util/HugePages.h"
 #include "messaging/NumberLines.h"
 #include "messaging/NumberText.h"
 
@@ -164,11 +163,7 @@ std::vector<RecipientRow> NumberRowsFromFile(QByteArray bytes, size_t roomFirst)
     std::exclusive_scan(counts.begin(), counts.end(), firstRows.begin(), roomFirst);
     if (firstRows.back() + counts.back() == roomFirst)
         return {};
-    std::vector<RecipientRow> rows;
-    const size_t total = firstRows.back() + counts.back();
-    rows.reserve(total);
-    core::AskForHugePages(rows.data(), rows.capacity() * sizeof(RecipientRow));
-    rows.resize(total);
+    std::vector<RecipientRow> rows(firstRows.back() + counts.back());
     RunPieces(counts.size(), [&](size_t piece) {
         // A name of the piece's own: rows sharing one string across threads would have every
         // thread count its users on one place in memory, in turn.
