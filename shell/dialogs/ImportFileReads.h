@@ -1,6 +1,6 @@
 #pragma once
 // How the imports read the chosen file from their window: the spreadsheet import dialogs its
-// sheets (platform/sheet), the text import a number list's bytes.
+// sheets (platform/sheet), the text import a number list's bytes and what it makes of them.
 // Every read runs on a thread of its own while the busy dialog's modal loop runs over the window,
 // with a "取消" button: the window goes on being drawn and its timers fire while the file is
 // read, and 取消 (or a close of the busy dialog) gives the read up at once and leaves nothing of
