@@ -123,15 +123,6 @@ void SendPages::ImportText(RecipientPage page)
         ShowMessage(QStringLiteral("文件中没有有效的手机号码！"));
 }
 
-bool SendPages::AddNumbers(const std::vector<QString>& numbers, RecipientPage page)
-{
-    std::vector<RecipientRow> rows;
-    rows.reserve(numbers.size());
-    for (const QString& number : numbers)
-        rows.emplace_back(TemporaryUserName(), number, -1);
-    return TakeNumberRows(std::move(rows), page);
-}
-
 bool SendPages::TakeNumberRows(std::vector<RecipientRow> rows, RecipientPage page, size_t roomFirst)
 {
     if (rows.size() <= roomFirst || !Window())
@@ -161,21 +152,6 @@ bool SendPages::TakeNumberRows(std::vector<RecipientRow> rows, RecipientPage pag
     if (shell::CRSListCtrl* list = List(page))
         RefreshRecipientPage(*list);
     return true;
-}
-
-bool SendPages::AddNumbersFromUtf16Text(const char16_t* text, qsizetype length, RecipientPage page)
-{
-    if (!text)
-        return false;
-    return AddNumbers(MobileNumbersFromText(QStringView(text, length)), page);
-}
-
-bool SendPages::AddNumbersFromAnsiText(const char* text, qsizetype length, RecipientPage page)
-{
-    if (!text)
-        return false;
-    const QString decoded = DecodeNumberFile(QByteArray(text, length));
-    return AddNumbers(MobileNumbersFromText(decoded), page);
 }
 
 } // namespace messaging

@@ -156,10 +156,6 @@ public:
     int OnOutNumberImportColor();
     void ImportRecipientsFromText() { ImportText(RecipientPage::Sms); }
     void ImportRecipientsFromTextColor() { ImportText(RecipientPage::Color); }
-    // A file's text turned into rows of the page's list (replacing or adding as its check box
-    // says); false when it held no number, and then nothing changed.
-    bool AddNumbersFromUtf16Text(const char16_t* text, qsizetype length, RecipientPage page);
-    bool AddNumbersFromAnsiText(const char* text, qsizetype length, RecipientPage page);
 
     // ---- spreadsheet imports (messaging/import) -----------------------------------------------
     // Runs the import dialog and turns its rows into recipients of the SMS pages (replacing or
@@ -247,7 +243,6 @@ private:
     // The chooser and the path rules of a frame's picture or sound; empty when refused.
     QString ChooseFrameFile(bool picture);
     void ShowPreviewFrame(int index);
-    bool AddNumbers(const std::vector<QString>& numbers, RecipientPage page);
     // Imported rows added to the page's list, or replacing it as its check box says; false (and
     // nothing changed) when there are none. `roomFirst`: the rows begin with room for the rows
     // listed (NumberRowsFromFile).
