@@ -69,9 +69,9 @@ TEST_F(CustomFieldTabTest, TheScrolledListShowsItsRowsWhereTheyBelong)
 {
     OnFieldTab([&](ModalContext& m, shell::CRSListCtrl& list) {
         Select(list, 3);
-        QTest::qWait(20); // the tab's page is laid out
         QScrollBar* bar = list.verticalScrollBar();
-        ASSERT_TRUE(bar->isVisible());
+        // Once the tab's page is laid out, however long that takes.
+        ASSERT_TRUE(uitest::WaitUntil([bar] { return bar->isVisible(); }));
         // A click on the bar below its handle scrolls down a page, as the user scrolls.
         const QPoint below(bar->width() / 2, bar->height() - bar->width() - 4);
         uitest::MouseClickOn(bar, below);

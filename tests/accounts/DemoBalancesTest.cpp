@@ -54,7 +54,7 @@ protected:
 
     bool WaitTask()
     {
-        return uitest::WaitUntil([this] { return shell::IsTaskThreadFinished(m_frame->m_pTaskThread); }, 20000);
+        return uitest::WaitUntil([this] { return shell::IsTaskThreadFinished(m_frame->m_pTaskThread); });
     }
     QString Shown(const char* name) const { return uitest::Text(Hwnd(), QString::fromLatin1(name)); }
     // What the service holds: the account's balance and the count of 普通短信.

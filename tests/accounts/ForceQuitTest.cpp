@@ -19,7 +19,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <csignal>
 #include <deque>
+
+#include <sys/prctl.h>
 
 using namespace subaccounttest;
 
@@ -240,8 +243,6 @@ TEST_F(ForceQuitTest, ChildRunOfTheProgramLoop)
 // the main window over two open dialogs without a parent.
 TEST(ForceQuitProgramTest, EndsWithTwoParentlessDialogsOpen)
 {
-    // Only a program that never ends comes near it.
-    constexpr int kHungAfterMs = 120000;
     QTemporaryDir lockFolder;
     ASSERT_TRUE(lockFolder.isValid());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -251,16 +252,14 @@ TEST(ForceQuitProgramTest, EndsWithTwoParentlessDialogsOpen)
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
+    // A child that never ends goes with this process when ctest's time-out ends it.
+    child.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=ForceQuitTest.ChildRunOfTheProgramLoop")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    const bool ended = child.waitForFinished(kHungAfterMs);
-    if (!ended) {
-        child.kill();
-        child.waitForFinished(10000);
-    }
+    ASSERT_TRUE(child.waitForStarted(-1));
+    // A program that kept running without its main window holds the test until ctest's time-out.
+    ASSERT_TRUE(child.waitForFinished(-1));
     const QByteArray output = child.readAll();
-    ASSERT_TRUE(ended) << "the program kept running without its main window\n" << output.constData();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.constData();
     EXPECT_EQ(child.exitCode(), 0) << output.constData();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.constData();

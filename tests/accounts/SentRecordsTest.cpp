@@ -231,9 +231,10 @@ TEST_F(SentRecordsTest, AStopDuringTheFillHidesThePageAndLogs)
     s_double->Script(u"GetSendReports"_s, SendRecords({SentFields(u"1"_s)}));
     m_frame->ShowSentSmsPage(nullptr, 0, 0);
     // The request's reply is held until the test has asked the task to stop.
-    s_double->Fault(u"delay"_s, 1, QJsonObject{{u"seconds"_s, 0.5}});
+    s_double->Fault(u"hold"_s, 1);
     m_script.Then([this](ModalContext& m) {
         m_frame->m_pTaskThread->SetStopRequested();
+        s_double->Release();
         QWidget* window = m.Window();
         EXPECT_TRUE(frametest::WaitUntil([window] { return !window->isVisible(); }));
     });

@@ -180,11 +180,11 @@ protected:
         return lines.join(u'\n');
     }
     // The busy dialog of an import or a read, waited out until its work closes it.
-    static uitest::ModalScript::Responder WaitOutBusy(int timeoutMs = 5000)
+    static uitest::ModalScript::Responder WaitOutBusy()
     {
-        return [timeoutMs](ModalContext& busy) {
+        return [](ModalContext& busy) {
             QWidget* window = busy.Window();
-            EXPECT_TRUE(uitest::WaitUntil([window] { return !window->isVisible(); }, timeoutMs));
+            EXPECT_TRUE(uitest::WaitUntil([window] { return !window->isVisible(); }));
         };
     }
     // The import dialog's user: chooses the CSV file `path` with the mouse (its one sheet is read
@@ -767,7 +767,7 @@ wb.save(sys.argv[1])
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            ::alarm(60);
+            ::alarm(testsupport::kTestTimeoutSeconds);
             if (!MakeAndOpen())
                 std::_Exit(2);
             QStringList faults;
@@ -1140,7 +1140,6 @@ TEST_F(ContactTransferTest, ABigSheetsPreviewMakesTheTextsOfTheRowsItDrawsOnly)
     MakeSparseXls(xls);
     const QString csv = m_dir.filePath("big.csv");
     constexpr int kCsvContacts = 99999;
-    constexpr int kBigSheetWait = 60000; // ms: the read and the import under a sanitizer too
     const QStringList csvImported = WriteContactsCsv(csv, kCsvContacts);
     struct Case {
         QString path;
@@ -1185,7 +1184,7 @@ TEST_F(ContactTransferTest, ABigSheetsPreviewMakesTheTextsOfTheRowsItDrawsOnly)
         Command("同事", addressbook::ID_IMPORT_CONTACTS, {[&](ModalContext& m) {
                     const size_t before = testsupport::HeapInUse();
                     m_script.Then([&](ModalContext& chooser) { chooser.ChoosePath(c.path); });
-                    m_script.Then(WaitOutBusy(kBigSheetWait));
+                    m_script.Then(WaitOutBusy());
                     m.MouseClick("btn_addrselectfile_xlsimport");
                     auto* preview = m.Window()->findChild<shell::CRSListCtrl*>();
                     ASSERT_NE(preview, nullptr);
@@ -1202,7 +1201,7 @@ TEST_F(ContactTransferTest, ABigSheetsPreviewMakesTheTextsOfTheRowsItDrawsOnly)
                     heapGrowth = after > before ? after - before : 0;
                     for (const auto& [combo, title] : c.mapping)
                         m.SetText(combo, title);
-                    m_script.Then(WaitOutBusy(kBigSheetWait));
+                    m_script.Then(WaitOutBusy());
                     m.MouseClick("btn_true");
                 }});
         EXPECT_EQ(previewRows, c.rows);

@@ -101,11 +101,12 @@ TEST_F(DownloadTest, UnwritableTargetFails)
 TEST_F(DownloadTest, StalledServerEndsAfterTheIdleTimeout)
 {
     s_double->ServeFile(QStringLiteral("/slow"), "late data");
-    s_double->Fault(QStringLiteral("delay"), 1, {{QStringLiteral("seconds"), 5}});
+    s_double->Fault(QStringLiteral("hold"), 1); // answered only once the download gave up
     DownloadTimeouts timeouts;
     timeouts.idleMs = 300;
     SetDownloadTimeouts(timeouts);
     EXPECT_FALSE(DownloadUrlToFile(s_double->Url(QStringLiteral("/slow")), Target()));
+    s_double->Release();
     EXPECT_FALSE(QFile::exists(Target()));
 }
 

@@ -58,9 +58,7 @@ protected:
         s_double->SetDecode(true);
         s_double->SetKeys({CurrentServiceSettings().defaultKey});
         s_double->Script(QStringLiteral("*"), ScriptedReply{});
-        HttpTimeouts timeouts;
-        timeouts.receiveMs = 20000;
-        SetHttpTimeouts(timeouts);
+        SetHttpTimeouts(HttpTimeouts{});
     }
     void TearDown() override
     {

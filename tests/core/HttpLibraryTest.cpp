@@ -297,9 +297,10 @@ TEST_F(HttpLibraryTest, ServerThatNeverAnswersEndsAfterTheReceiveTimeout)
     HttpTimeouts shortWait;
     shortWait.receiveMs = 300;
     SetHttpTimeouts(shortWait);
-    // The double would answer after 5 s with a valid reply; the time-out must end it first.
-    s_double->Fault(QStringLiteral("delay"), 1, {{QStringLiteral("seconds"), 5}});
+    // The double holds a valid reply until the time-out has ended the transfer.
+    s_double->Fault(QStringLiteral("hold"), 1);
     auto result = Post("AAAA", s_double->Host(), s_double->Port());
+    s_double->Release();
     EXPECT_EQ(result->m_errorCode, kNetErrTransport);
     EXPECT_EQ(result->m_errorText, QStringLiteral("ReceiveResponse Error!"));
     EXPECT_TRUE(result->m_response.isEmpty());
@@ -307,7 +308,7 @@ TEST_F(HttpLibraryTest, ServerThatNeverAnswersEndsAfterTheReceiveTimeout)
 
 TEST_F(HttpLibraryTest, AbortEndsATransferInFlight)
 {
-    s_double->Fault(QStringLiteral("delay"), -1, {{QStringLiteral("seconds"), 5}});
+    s_double->Fault(QStringLiteral("hold"), -1);
     auto abort = std::make_shared<TransferAbort>();
     std::unique_ptr<NetCommResult> result;
     std::thread sender([&] {
@@ -315,7 +316,7 @@ TEST_F(HttpLibraryTest, AbortEndsATransferInFlight)
         result = Post("AAAA", s_double->Host(), s_double->Port());
     });
     // Abort once the request has reached the double.
-    for (int i = 0; i < 500 && s_double->RequestCount() == 0; ++i)
+    while (s_double->RequestCount() == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     abort->Abort();
     sender.join();
@@ -329,6 +330,7 @@ TEST_F(HttpLibraryTest, AbortEndsATransferInFlight)
     }).join();
     EXPECT_EQ(result->m_errorCode, kNetErrTransport);
     EXPECT_EQ(s_double->RequestCount(), 1);
+    s_double->Release();
 }
 
 } // namespace

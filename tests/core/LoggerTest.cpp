@@ -9,8 +9,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <future>
 #include <thread>
 #include <vector>
 
@@ -197,26 +195,15 @@ TEST_F(LoggerTest, AHardLinkInTheLogsPlaceGetsNoLine)
 }
 
 // A FIFO in the log's place neither holds the writer (nobody may ever read it) nor gets a line
-// when someone does read it. A writer that waits is let go after a while by opening the FIFO
-// for reading, so that it fails the test instead of holding it.
+// when someone does read it. A writer that waits holds the test until ctest's time-out ends it.
 TEST_F(LoggerTest, AFifoInTheLogsPlaceHoldsNoWriterAndGetsNoLine)
 {
     const QString path = core::GetLogPath(QStringLiteral("quillet"));
     const QByteArray name = QFile::encodeName(path);
     ASSERT_EQ(::mkfifo(name.constData(), 0644), 0);
-    std::promise<void> written;
-    std::future<void> writerDone = written.get_future();
-    std::thread writer([&] {
-        core::LogInfo(path, "nobody reads this");
-        written.set_value();
-    });
-    int reader = -1;
-    if (writerDone.wait_for(std::chrono::seconds(10)) == std::future_status::timeout)
-        reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+    std::thread writer([&] { core::LogInfo(path, "nobody reads this"); });
     writer.join();
-    EXPECT_EQ(reader, -1) << "the writer waited for a reader";
-    if (reader < 0)
-        reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+    const int reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     core::LogInfo(path, "someone reads this");
     char buffer[512];

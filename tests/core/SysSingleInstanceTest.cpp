@@ -44,14 +44,14 @@ std::unique_ptr<QProcess> StartClient(const QString& lockFolder, bool asNobody =
                        {"--reuid=65534", "--regid=65534", "--clear-groups", HolderForNobody(), lockFolder});
     else
         process->start(holder, {lockFolder});
-    EXPECT_TRUE(process->waitForStarted(10000));
+    EXPECT_TRUE(process->waitForStarted(-1));
     return process;
 }
 
 QByteArray Answer(QProcess& process)
 {
     while (!process.canReadLine())
-        if (!process.waitForReadyRead(10000))
+        if (!process.waitForReadyRead(-1))
             return "no answer";
     return process.readLine().trimmed();
 }
@@ -69,7 +69,7 @@ QList<QByteArray> RaceTwoClients(const QString& lockFolder, bool asNobody = fals
         answers << Answer(*c);
     for (auto& c : clients) {
         c->closeWriteChannel();
-        EXPECT_TRUE(c->waitForFinished(10000));
+        EXPECT_TRUE(c->waitForFinished(-1));
     }
     std::sort(answers.begin(), answers.end());
     return answers;
@@ -84,7 +84,7 @@ bool CanRunAsNobody()
     QProcess trial;
     trial.start(QStringLiteral("setpriv"), {"--reuid=65534", "--regid=65534", "--clear-groups",
                                             QStringLiteral("/bin/sh"), "-c", "test -x \"$0\"", HolderForNobody()});
-    return trial.waitForFinished(10000) && trial.exitStatus() == QProcess::NormalExit && trial.exitCode() == 0;
+    return trial.waitForFinished(-1) && trial.exitStatus() == QProcess::NormalExit && trial.exitCode() == 0;
 }
 
 TEST(SysSingleInstanceTest, ExactlyOneOfTwoClientsStartedTogetherRuns)
@@ -106,18 +106,18 @@ TEST(SysSingleInstanceTest, ExactlyOneOfTwoClientsStartedTogetherRuns)
         // The holder dies without cleaning up; its lock file stays but must not block.
         QProcess& holder = first == "holding" ? *clients[0] : *clients[1];
         holder.kill();
-        holder.waitForFinished(10000);
+        holder.waitForFinished(-1);
         EXPECT_TRUE(QFile::exists(lib.filePath(QStringLiteral("Quillet.lock"))));
         for (auto& c : clients) {
             c->closeWriteChannel();
-            c->waitForFinished(10000);
+            c->waitForFinished(-1);
         }
     }
     auto next = StartClient(lib.path());
     next->write("go\n");
     EXPECT_EQ(Answer(*next), "holding");
     next->closeWriteChannel();
-    EXPECT_TRUE(next->waitForFinished(10000));
+    EXPECT_TRUE(next->waitForFinished(-1));
     EXPECT_EQ(next->exitCode(), 0);
 }
 
@@ -135,7 +135,7 @@ TEST(SysSingleInstanceTest, AFolderThatCannotHoldTheLockFileFails)
     client->write("go\n");
     EXPECT_EQ(Answer(*client), "failed");
     client->closeWriteChannel();
-    client->waitForFinished(10000);
+    client->waitForFinished(-1);
 }
 
 // The lock file a killed run under sudo leaves (root's, 0644) is locked through a read-only open:

@@ -336,17 +336,18 @@ TEST_F(TransportTest, ProxyCarriesTheRequestWithItsCredentials)
 
 TEST_F(TransportTest, AbortedTaskDoesNotSwitchToTheFallback)
 {
-    s_primary->Fault(QStringLiteral("delay"), 1, {{QStringLiteral("seconds"), 5}});
+    s_primary->Fault(QStringLiteral("hold"), 1);
     auto abort = std::make_shared<TransferAbort>();
     bool success = true;
     std::thread task([&] {
         ScopedTransferAbort bind(abort);
         SendApiRequest(Simple(QStringLiteral("GetAccountInfo")), false, &success);
     });
-    for (int i = 0; i < 500 && s_primary->RequestCount() == 0; ++i)
+    while (s_primary->RequestCount() == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     abort->Abort();
     task.join();
+    s_primary->Release();
     EXPECT_FALSE(success);
     EXPECT_EQ(g_bUseBackupServer.load(), 0);
     EXPECT_EQ(s_fallback->RequestCount(), 0);
@@ -449,8 +450,7 @@ TEST_F(TransportTest, FailedPieceStopsTheBody)
     }
     // The double records a cut-off request once its connection closes: both are awaited, so
     // neither lands in a later test's list.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (s_primary->Requests().size() < 2 && std::chrono::steady_clock::now() < deadline)
+    while (s_primary->Requests().size() < 2)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const auto requests = s_primary->Requests();
     ASSERT_EQ(requests.size(), 2);

@@ -55,10 +55,10 @@ server.serve_forever()
 )";
         m_process.start(QString::fromLatin1(testsupport::kPython),
                         {QStringLiteral("-u"), QStringLiteral("-c"), QString::fromLatin1(kServer), cert, key});
-        if (!m_process.waitForStarted(10000))
+        if (!m_process.waitForStarted(-1))
             return false;
         while (!m_process.canReadLine())
-            if (!m_process.waitForReadyRead(30000))
+            if (!m_process.waitForReadyRead(-1))
                 return false;
         m_port = QJsonDocument::fromJson(m_process.readLine()).object().value(QLatin1String("port")).toInt();
         return m_port != 0;

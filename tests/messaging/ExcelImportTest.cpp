@@ -54,7 +54,11 @@ const QString kNoNumberInRows = QStringLiteral("所选行中没有可导入的�
 // dialog closed (the read stops on its own thread).
 QString GivenUpReadLogFault(const testsupport::ScopedLogFolder& logs)
 {
-    if (!uitest::WaitUntil([&logs] { return logs.ClientLogText().contains("given up by the user"); }, 10000))
+    uitest::WaitUntil([&logs] {
+        const QString log = logs.ClientLogText();
+        return log.contains("given up by the user") || log.contains("[ERROR]");
+    });
+    if (!logs.ClientLogText().contains("given up by the user"))
         return QStringLiteral("no line says the read was given up: ") + logs.ClientLogText();
     if (logs.ClientLogText().contains("[ERROR]"))
         return QStringLiteral("the given-up read is logged as an error: ") + logs.ClientLogText();
@@ -554,7 +558,7 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED, compresslevel=1) as
 print("written", flush=True)
 )PY", path}, &error)) << qPrintable(error);
     QByteArray written;
-    ASSERT_TRUE(python.ReadLine(60000, &written)) << python.ErrorOutput().constData();
+    ASSERT_TRUE(python.ReadLine(-1, &written)) << python.ErrorOutput().constData();
     ASSERT_EQ(written, "written");
 
     const testsupport::ScopedLogFolder logs;
@@ -676,7 +680,7 @@ wb.save(sys.argv[1])
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            ::alarm(60);
+            ::alarm(testsupport::kTestTimeoutSeconds);
             QStringList faults;
             CSmsExcelImportDlg dlg(0, 0);
             Run(dlg, [&](ModalContext& m) {
@@ -702,7 +706,7 @@ TEST_F(ExcelImport, AWorkbookOnAFolderThatStoppedAnsweringIsLookedAtOnlyUnderThe
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            ::alarm(60);
+            ::alarm(testsupport::kTestTimeoutSeconds);
             if (!testsupport::MountStalledFolder(stalled))
                 std::_Exit(2);
             const QString book = stalled + "/名单.xlsx";

@@ -320,7 +320,7 @@ TEST_F(NumberFiles, AListOnAFolderThatStoppedAnsweringIsReadOnlyUnderTheBusyDial
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            ::alarm(60);
+            ::alarm(testsupport::kTestTimeoutSeconds);
             if (!testsupport::MountStalledFolder(stalled))
                 std::_Exit(2);
             QStringList faults;
@@ -381,11 +381,8 @@ TEST_F(NumberFiles, TheNumbersOfALargeListArePickedUnderTheBusyDialog)
         ImportByMouse(path, color, [&](uitest::ModalContext& busy) {
             if (busy.Request().className != "CProgressGifDlg")
                 return;
-            for (int waited = 0; !cancelledAfterTheRead && waited < 60000; waited += 5) {
-                cancelledAfterTheRead = closed.Seen();
-                if (!cancelledAfterTheRead)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+            while (!(cancelledAfterTheRead = closed.Seen()))
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             uitest::CancelBusy(busy.Window(), uitest::CancelBy::Button);
         });
         EXPECT_TRUE(cancelledAfterTheRead) << "the file was not read whole";
@@ -397,7 +394,7 @@ TEST_F(NumberFiles, TheNumbersOfALargeListArePickedUnderTheBusyDialog)
         const double processBefore = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
         bool busyClosedByItself = false;
         ImportByMouse(path, color,
-                      [&](uitest::ModalContext& busy) { busyClosedByItself = uitest::BusyClosedByItself(busy, 120000); });
+                      [&](uitest::ModalContext& busy) { busyClosedByItself = uitest::BusyClosedByItself(busy); });
         const double window = CpuMs(CLOCK_THREAD_CPUTIME_ID) - windowBefore;
         const double process = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - processBefore;
         EXPECT_TRUE(busyClosedByItself);

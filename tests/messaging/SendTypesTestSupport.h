@@ -58,7 +58,7 @@ protected:
 
     bool WaitTask()
     {
-        return uitest::WaitUntil([this] { return shell::IsTaskThreadFinished(m_frame->m_pTaskThread); }, 20000);
+        return uitest::WaitUntil([this] { return shell::IsTaskThreadFinished(m_frame->m_pTaskThread); });
     }
     // The start-up task once more (the header and the send types).
     void RunStartupTask()

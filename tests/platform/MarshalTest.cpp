@@ -5,7 +5,6 @@
 #include "platform/ui/Marshal.h"
 
 #include <QEventLoop>
-#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -18,10 +17,10 @@ namespace {
 using namespace std::chrono_literals;
 namespace ui = platform::ui;
 
-// Runs the UI thread's loop until `done` or a generous limit.
+// Runs the UI thread's loop until `done`, however long that takes.
 void PumpUntil(const std::atomic<bool>& done)
 {
-    for (int i = 0; i < 2000 && !done; ++i)
+    while (!done)
         uitest::ProcessEvents(1);
 }
 
@@ -105,7 +104,6 @@ TEST(Marshal, InvokeIsServedInsideANestedEventLoop)
             loop.quit();
         });
     });
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     loop.exec();
     worker.join();
     EXPECT_TRUE(served);
@@ -114,7 +112,7 @@ TEST(Marshal, InvokeIsServedInsideANestedEventLoop)
 TEST(Marshal, AWorkerWaitingWhenTheApplicationGoesIsWokenAndLaterOnesAreTurnedAway)
 {
     // Before, the worker waited for ever for a loop that would never run again.
-    const auto run = testsupport::RunProcess(QStringLiteral(QUILLET_MARSHAL_QUIT_PROBE), {}, {}, 20000);
+    const auto run = testsupport::RunProcess(QStringLiteral(QUILLET_MARSHAL_QUIT_PROBE), {});
     EXPECT_EQ(run.exitCode, 0) << run.out.constData() << run.err.constData();
     EXPECT_EQ(run.out.trimmed(), QByteArray("result=0 ran=0 late=0 lateRan=0"));
 }

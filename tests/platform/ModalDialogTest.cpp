@@ -245,14 +245,13 @@ TEST_F(Dialogs, TheKeyboardReturnsToTheOpeningWindowWhenTheDialogEnds)
         uitest::ModalScript script;
         bool dialogHadTheKeyboard = false;
         script.Then([&](uitest::ModalContext& m) {
-            uitest::WaitUntil([&] { return QApplication::activeWindow() == m.Window(); }, 1000);
-            dialogHadTheKeyboard = QApplication::activeWindow() == m.Window();
+            dialogHadTheKeyboard = uitest::WaitUntil([&] { return QApplication::activeWindow() == m.Window(); });
             m.Click(QStringLiteral("btn_no"));
         });
         QuestionDlg dlg(QStringLiteral("问题"), named ? &owner : nullptr);
         dlg.DoModal();
         EXPECT_TRUE(dialogHadTheKeyboard);
-        EXPECT_TRUE(uitest::WaitUntil([&] { return QApplication::focusWidget() == edit; }, 1000));
+        EXPECT_TRUE(uitest::WaitUntil([&] { return QApplication::focusWidget() == edit; }));
         EXPECT_EQ(QApplication::activeWindow(), &owner);
         // Typing goes to the window's edit again.
         if (QWidget* focus = QApplication::focusWidget())

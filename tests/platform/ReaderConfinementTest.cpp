@@ -6,7 +6,6 @@
 #include "support/ChildProcesses.h"
 #include "support/TestSupport.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -65,8 +64,8 @@ protected:
         ASSERT_TRUE(testsupport::WriteAll(Path("existing"), "kept"));
         ASSERT_TRUE(Listen());
         for (QProcess* process : {&target, &victim}) {
-            process->start(QStringLiteral("/bin/sleep"), {QStringLiteral("600")});
-            ASSERT_TRUE(process->waitForStarted());
+            process->start(QStringLiteral("/bin/sleep"), {QStringLiteral("infinity")});
+            ASSERT_TRUE(process->waitForStarted(-1));
         }
     }
 
@@ -75,7 +74,7 @@ protected:
         close(listener);
         for (QProcess* process : {&target, &victim}) {
             process->kill();
-            process->waitForFinished();
+            process->waitForFinished(-1);
         }
     }
 
@@ -172,10 +171,10 @@ TEST_F(ReaderConfinementTest, AfterConfinementReadingWorksAndNothingElseDoes)
     EXPECT_EQ(RunProbe("--unconfined"), unconfined);
     EXPECT_TRUE(AcceptConnection());
     EXPECT_TRUE(QFile::exists(Path("exec-ran")));
-    ASSERT_TRUE(victim.waitForFinished(10000)) << "the signal the pipe sent did not reach the victim";
+    ASSERT_TRUE(victim.waitForFinished(-1)) << "the signal the pipe sent did not reach the victim";
     EXPECT_EQ(victim.exitStatus(), QProcess::CrashExit);
-    victim.start(QStringLiteral("/bin/sleep"), {QStringLiteral("600")});
-    ASSERT_TRUE(victim.waitForStarted());
+    victim.start(QStringLiteral("/bin/sleep"), {QStringLiteral("infinity")});
+    ASSERT_TRUE(victim.waitForStarted(-1));
     ASSERT_TRUE(QFile::remove(Path("exec-ran")));
     ASSERT_TRUE(QFile::remove(Path("created")));
     ASSERT_TRUE(testsupport::WriteAll(Path("existing"), "kept"));
@@ -198,7 +197,7 @@ TEST_F(ReaderConfinementTest, ReaderProgramIsConfinedBeforeItOpensTheWorkbook)
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QProcess reader;
     reader.start(QStringLiteral(QUILLET_XLS_READER), {fifo});
-    ASSERT_TRUE(reader.waitForStarted());
+    ASSERT_TRUE(reader.waitForStarted(-1));
 
     // Opening the write end returns once the reader has opened the other; should the reader end
     // without opening it, a read end of our own lets the opener go.
@@ -226,7 +225,7 @@ TEST_F(ReaderConfinementTest, ReaderProgramIsConfinedBeforeItOpensTheWorkbook)
     close(writeEnd);
     if (ownReadEnd >= 0)
         close(ownReadEnd);
-    ASSERT_TRUE(reader.waitForFinished());
+    ASSERT_TRUE(reader.waitForFinished(-1));
     EXPECT_EQ(reader.exitCode(), 0);
     EXPECT_TRUE(reader.readAllStandardOutput().startsWith(QByteArray("QXLS\0", 5)));
 }
@@ -258,7 +257,8 @@ TEST_F(ReaderConfinementTest, ReaderGetsOnlyTheStandardDescriptorsAndLimitsOfIts
     const auto hasWorkbookOpen = [&] {
         return std::any_of(descriptors.begin(), descriptors.end(), [&](const auto& d) { return d.second == fifo; });
     };
-    for (QDeadlineTimer deadline(30000); !deadline.hasExpired() && !hasWorkbookOpen(); QThread::msleep(5)) {
+    // Until the reader has the workbook open (or the read ended without it), however long it takes.
+    for (; !hasWorkbookOpen() && !reading->isFinished(); QThread::msleep(5)) {
         if (reader == 0)
             reader = ChildNamed(QStringLiteral("XlsReader"));
         if (reader != 0)

@@ -6,7 +6,6 @@
 #include "platform/ui/SkinFrame.h"
 #include "platform/ui/TrayIcon.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -49,14 +48,13 @@ TEST(UiServices, ProcessesStartWithAnArgumentListAndNoShell)
     const QString out = dir.filePath(QStringLiteral("out.txt"));
     const QString tricky = QStringLiteral("a b; touch %1/injected").arg(dir.path());
     ui::DesktopShell shell;
+    // The text is written aside and then renamed: once `out` is there, it is whole.
     ASSERT_TRUE(shell.StartProcess(QStringLiteral("/bin/sh"),
-                                   {QStringLiteral("-c"), QStringLiteral("printf '%s' \"$1\" > \"$2\""), QStringLiteral("sh"), tricky, out},
+                                   {QStringLiteral("-c"), QStringLiteral("printf '%s' \"$1\" > \"$2.part\" && mv \"$2.part\" \"$2\""),
+                                    QStringLiteral("sh"), tricky, out},
                                    dir.path()));
-    QElapsedTimer timer;
-    timer.start();
-    while (!QFile::exists(out) && timer.elapsed() < 5000)
+    while (!QFile::exists(out))
         QThread::msleep(10);
-    QThread::msleep(50);
     EXPECT_EQ(QString::fromUtf8(testsupport::ReadAll(out)), tricky);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("injected"))));
     EXPECT_FALSE(shell.StartProcess(dir.filePath(QStringLiteral("no-such-program")), {}));

@@ -633,7 +633,6 @@ TEST_F(XlsReaderTest, ARowsAnswerIsEndedAsSoonAsItPassesWhatItMayBe)
         {"bytes past the end", {0, 0, 0, 0}, "exec cat /dev/zero", "cut or garbled",
          UnreadableWorkbookMessage()},
     };
-    platform::sheet::SetXlsReaderTimeout(20000);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString reader = Path("reader.sh");
@@ -641,7 +640,6 @@ TEST_F(XlsReaderTest, ARowsAnswerIsEndedAsSoonAsItPassesWhatItMayBe)
         platform::sheet::SetXlsReaderProgram(reader);
         ExpectRowsRefused(good, "数据$", c.logged, c.message);
     }
-    platform::sheet::SetXlsReaderTimeout(0);
 }
 
 // A file that begins as an .xls workbook does and is `size` bytes long, all but its first bytes a
@@ -695,7 +693,6 @@ TEST_F(XlsReaderTest, RowsPastWhatAnXlsSheetHoldsAreRefusedWhateverTheWorkbooksS
           "head -c 4194304 /dev/zero"},
          "cut or garbled", UnreadableWorkbookMessage()},
     };
-    platform::sheet::SetXlsReaderTimeout(20000);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString workbook = Path("sparse.xls");
@@ -705,7 +702,6 @@ TEST_F(XlsReaderTest, RowsPastWhatAnXlsSheetHoldsAreRefusedWhateverTheWorkbooksS
         platform::sheet::SetXlsReaderProgram(reader);
         ExpectRowsRefused(workbook, "表$", c.logged, c.message);
     }
-    platform::sheet::SetXlsReaderTimeout(0);
 }
 
 // A listing is weighed as a listing: no more sheets than the workbook has room for (a 17 KB one

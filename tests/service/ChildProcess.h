@@ -25,8 +25,8 @@ public:
     // False, with the reason in `error`, when it could not be started.
     bool Start(const QString& program, const QStringList& arguments, QString* error);
     bool WriteLine(const QByteArray& line);
-    // The next line without its "\n"; false when none came within `timeoutMs` or the child
-    // closed its output.
+    // The next line without its "\n"; false when none came within `timeoutMs` (-1: no bound)
+    // or the child closed its output.
     bool ReadLine(int timeoutMs, QByteArray* line);
     // What it wrote to its standard error so far.
     QByteArray ErrorOutput() const;

@@ -7,7 +7,9 @@
 namespace testsupport {
 namespace {
 
-constexpr int kAnswerTimeoutMs = 60000;
+// The double's answers are waited for with no bound of the test's own (ctest's time-out ends a
+// hang).
+constexpr int kAnswerTimeoutMs = -1;
 
 QList<QPair<QString, QString>> Pairs(const QJsonValue& value)
 {
@@ -171,6 +173,11 @@ void ServiceDouble::Fault(const QString& mode, int count, const QJsonObject& ext
     command.insert(QStringLiteral("mode"), mode);
     command.insert(QStringLiteral("count"), count);
     Command(command);
+}
+
+void ServiceDouble::Release()
+{
+    Command({{QStringLiteral("cmd"), QStringLiteral("release")}});
 }
 
 void ServiceDouble::ClearFaults()

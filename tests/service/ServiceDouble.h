@@ -92,11 +92,14 @@ public:
     void SetKeys(const QStringList& keys);
     void Script(const QString& apiType, const ScriptedReply& reply); // "*" = any APIType
     void ClearScripts();
-    // Faults: refuse, drop_request, drop_reply, delay (seconds), status500, status501,
+    // Faults: refuse, drop_request, drop_reply, delay (seconds), hold (the reply waits until
+    // Release or ClearFaults, however long the test takes to get there), status500, status501,
     // status (status), empty, garbage, no_end, trailing, broken, default_key; huge (bytes: a
     // body that long) and endless (a chunked body that never ends), also for served files.
     // count = how many connections it applies to (-1 = all).
     void Fault(const QString& mode, int count = -1, const QJsonObject& extra = {});
+    // Lets the replies a hold keeps go.
+    void Release();
     void ClearFaults();
     void SetDecode(bool on);
     void ServeFile(const QString& path, const QByteArray& body, int status = 200,

@@ -77,6 +77,8 @@ class State:
         self.default_key = DEFAULT_KEY
         self.scripts = {}
         self.faults = []      # [{"mode", "count", ...}], the first live one applies
+        self.released = threading.Event()  # what the replies a "hold" fault keeps wait for
+        self.released.set()
         self.records = []
         self.files = {}
         self.decode = True
@@ -301,8 +303,7 @@ class Handler(BaseHTTPRequestHandler):
             self.send_file(entry["body_file"])
             return
         body = base64.b64decode(entry.get("body_b64", ""))
-        if self.fault and self.fault["mode"] == "delay":
-            time.sleep(self.fault.get("seconds", 1))
+        self.wait_as_faulted()
         if entry.get("drop"):
             self.send_half_and_drop(entry.get("status", 200), body)
             return
@@ -373,10 +374,17 @@ class Handler(BaseHTTPRequestHandler):
         self.wfile.flush()
         self.reset_connection()
 
-    def answer(self, script, key, default_key):
+    def wait_as_faulted(self):
+        """Before a reply: "delay" sleeps its seconds, "hold" waits until the test releases it."""
         mode = self.fault["mode"] if self.fault else None
         if mode == "delay":
             time.sleep(self.fault.get("seconds", 1))
+        elif mode == "hold":
+            STATE.released.wait()
+
+    def answer(self, script, key, default_key):
+        mode = self.fault["mode"] if self.fault else None
+        self.wait_as_faulted()
         text = build_reply_text(script)
         if mode == "trailing":
             text += self.fault.get("text", "<Extra>after the end</Extra>")
@@ -422,8 +430,13 @@ def run_command(cmd):
             STATE.scripts = {}
         elif name == "fault":
             STATE.faults.append({k: v for k, v in cmd.items() if k != "cmd"})
+            if cmd.get("mode") == "hold":
+                STATE.released.clear()
+        elif name == "release":
+            STATE.released.set()
         elif name == "clear_faults":
             STATE.faults = []
+            STATE.released.set()
         elif name == "decode":
             STATE.decode = bool(cmd["on"])
         elif name == "file":

@@ -19,18 +19,9 @@ namespace {
 
 class BusyDlgTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dialog.SetSkinFolder(testsupport::SourceDir() + "/skin/blue/");
-        // A dialog that never closes must not hang the binary.
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [this] {
-            ADD_FAILURE() << "the busy dialog was not closed";
-            dialog.done(0);
-        });
-        guard.start(10000);
-    }
-    void TearDown() override { guard.stop(); }
+    // A dialog that never closes holds the binary until ctest's time-out ends it: however slow
+    // the machine, its task gets as long as it needs.
+    void SetUp() override { dialog.SetSkinFolder(testsupport::SourceDir() + "/skin/blue/"); }
 
     // A task on its own thread: waits until the dialog's loop runs, then closes run `run`.
     std::thread TaskClosingWhenShown(quint64 run, std::atomic<bool>* closed)
@@ -44,7 +35,6 @@ protected:
     }
 
     CProgressGifDlg dialog;
-    QTimer guard;
 };
 
 } // namespace

@@ -189,15 +189,23 @@ TEST_F(ClientAppTest, TheStagedProgramStartsAndWaitsAtTheLogin)
     client.setProcessEnvironment(env);
     client.setWorkingDirectory(m_root + QStringLiteral("/lib"));
     client.start(m_module, {});
-    ASSERT_TRUE(client.waitForStarted(10000));
-    // The login window waits for the user: the program is still running after three seconds.
+    ASSERT_TRUE(client.waitForStarted(-1));
+    const auto logText = [this] {
+        QFile logFile(m_root + QStringLiteral("/lib/quillet.log"));
+        const QByteArray bytes = logFile.open(QIODevice::ReadOnly) ? logFile.readAll() : QByteArray();
+        if (bytes.size() < 2)
+            return QString();
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    };
+    // Its start is logged, however long that takes; then the login window waits for the user: the
+    // program is still running three seconds later.
+    while (client.state() == QProcess::Running && !logText().contains(QStringLiteral("GetModuleFileName is")))
+        client.waitForFinished(50);
+    ASSERT_EQ(client.state(), QProcess::Running) << client.readAllStandardError().constData();
     EXPECT_FALSE(client.waitForFinished(3000)) << client.readAllStandardError().constData();
     client.kill();
-    client.waitForFinished(10000);
-    QFile logFile(m_root + QStringLiteral("/lib/quillet.log"));
-    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
-    const QByteArray bytes = logFile.readAll();
-    const QString log = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    client.waitForFinished(-1);
+    const QString log = logText();
     EXPECT_EQ(log.count(QStringLiteral("GetCurrentDirectory is ")), 2);
     EXPECT_TRUE(log.contains(QStringLiteral("GetCurrentDirectory is %1").arg(m_root)));
     EXPECT_TRUE(log.contains(QStringLiteral("GetModuleFileName is %1").arg(m_module)));
@@ -211,7 +219,7 @@ TEST(RunScriptTest, WithoutADisplayItSaysSoAndStops)
         env.remove(QString::fromLatin1(name));
     run.setProcessEnvironment(env);
     run.start(QStringLiteral("/bin/bash"), {testsupport::SourceDir() + QStringLiteral("/scripts/run")});
-    ASSERT_TRUE(run.waitForFinished(30000));
+    ASSERT_TRUE(run.waitForFinished(-1));
     EXPECT_EQ(run.exitCode(), 2);
     EXPECT_TRUE(run.readAllStandardError().contains("no display"));
 }

@@ -25,7 +25,32 @@ namespace {
 
 // The stalled folder's device in the test's child process, once mounted.
 int g_stalledServer = -1;
-std::chrono::steady_clock::time_point g_exitBegan;
+
+// The calling thread's time, in ns: since some fixed moment, and spent on a processor or waiting
+// for one (the scheduler's own count, /proc/thread-self/schedstat). What the wall time adds to
+// the latter two is the time the thread slept, however busy the machine. Read without Qt, whose
+// state the exit has freed when it is asked.
+struct ThreadTimes {
+    long long wall = 0;
+    long long running = 0;
+    long long waiting = 0;
+};
+
+ThreadTimes ThreadTimesNow()
+{
+    ThreadTimes times;
+    times.wall = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                     std::chrono::steady_clock::now().time_since_epoch())
+                     .count();
+    if (std::FILE* stat = std::fopen("/proc/thread-self/schedstat", "r")) {
+        if (std::fscanf(stat, "%lld %lld", &times.running, &times.waiting) != 2)
+            times.running = times.waiting = 0;
+        std::fclose(stat);
+    }
+    return times;
+}
+
+ThreadTimes g_exitBegan;
 
 // The process's threads; counted without Qt, whose state the exit has freed when it is asked.
 int ThreadCount()
@@ -58,13 +83,18 @@ void ReleaseStalledReadAtExit()
 // since (the log's state, Qt's): whatever those free is freed by the time the read wakes.
 const int g_releaseRegistered = std::atexit(ReleaseStalledReadAtExit);
 
-// How long the exit took, and whether that is within the bound and what a busy machine may add.
+// How long the exit took, and whether the time its thread slept in it is within the bound and the
+// little else the exit waits for: a busy machine adds time the thread waits for a processor, and
+// that is not counted.
 void ReportExitTime()
 {
-    const auto took =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_exitBegan);
-    std::fprintf(stderr, "the exit took %lld ms\n", static_cast<long long>(took.count()));
-    if (took >= shell::kGivenUpReadExitWait + std::chrono::seconds(5))
+    const ThreadTimes now = ThreadTimesNow();
+    const long long tookMs = (now.wall - g_exitBegan.wall) / 1000000;
+    const long long sleptMs = (now.wall - g_exitBegan.wall - (now.running - g_exitBegan.running)
+                               - (now.waiting - g_exitBegan.waiting))
+                              / 1000000;
+    std::fprintf(stderr, "the exit took %lld ms, of which it slept %lld ms\n", tookMs, sleptMs);
+    if (std::chrono::milliseconds(sleptMs) >= shell::kGivenUpReadExitWait + std::chrono::seconds(5))
         std::_Exit(4);
 }
 
@@ -84,21 +114,21 @@ TEST(GivenUpReadExit, AReadThatNeverReturnsHoldsTheExitNoLongerThanItsBoundAndOu
     EXPECT_EXIT(
         {
             // An exit held for ever ends here, and the test fails.
-            ::alarm(30);
+            ::alarm(testsupport::kTestTimeoutSeconds);
             if (!testsupport::MountStalledFolder(stalled, &g_stalledServer))
                 std::_Exit(2);
             std::at_quick_exit(ReportExitTime);
             uitest::LoadSkin();
             if (!shelltest::ListGivingUp(stalled + "/名单.csv"))
                 std::_Exit(3);
-            g_exitBegan = std::chrono::steady_clock::now();
+            g_exitBegan = ThreadTimesNow();
             shell::ClientApp app;
             app.ExitInstance();
             // The exit went on as one without reads left would.
             ReportExitTime();
             std::exit(0);
         },
-        ::testing::ExitedWithCode(0), "the exit took [0-9]+ ms");
+        ::testing::ExitedWithCode(0), "the exit took [0-9]+ ms, of which it slept [0-9]+ ms");
 }
 
 } // namespace

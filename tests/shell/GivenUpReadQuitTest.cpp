@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -52,11 +53,12 @@ bool RunsTheQuittingClient(pid_t pid)
     return !program.isEmpty() && program == QFileInfo(QStringLiteral(QUILLET_GIVEN_UP_READ_QUIT)).canonicalFilePath();
 }
 
-bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds bound)
+// Polls until `done`; false once `bound` passed (none: as long as it takes).
+bool PollUntil(const std::function<bool()>& done, std::optional<std::chrono::milliseconds> bound = std::nullopt)
 {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
+    const auto began = std::chrono::steady_clock::now();
     while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (bound && std::chrono::steady_clock::now() - began >= *bound)
             return false;
         std::this_thread::sleep_for(20ms);
     }
@@ -64,7 +66,7 @@ bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
 }
 
 // One run of the quitting client. Whatever happens, it ends with its folder's server killed and
-// the client reaped, each waited for a bounded time.
+// the client reaped (after a failure, each waited for a bounded time).
 class QuittingClient {
 public:
     QuittingClient(const QString& lib, const QString& share, const QString& serverPidFile)
@@ -87,24 +89,23 @@ public:
     ~QuittingClient()
     {
         EndServer();
-        if (!Reaped() && !Reap(10s)) {
+        if (!Reaped() && !PollReaped(10s)) {
             ::kill(m_pid, SIGKILL);
-            Reap(10s);
+            PollReaped(10s);
         }
     }
 
     bool Started() const { return m_pid > 0; }
 
     // Waits until the client's main thread has gone while one of its threads still waits in the
-    // kernel uninterruptibly; false when the client ended whole instead, or the bound passed.
+    // kernel uninterruptibly; false when the client ended whole instead.
     bool WaitForTheStuckRead()
     {
-        return PollUntil(
-            [this] {
-                const QString states = ThreadStatesOf(m_pid);
-                return Reap(0ms) || (states.startsWith('Z') && states.contains('D'));
-            },
-            60s) && !Reaped();
+        PollUntil([this] {
+            const QString states = ThreadStatesOf(m_pid);
+            return PollReaped(0ms) || (states.startsWith('Z') && states.contains('D'));
+        });
+        return !Reaped();
     }
 
     // The folder's server ends: the mount is aborted and every request waiting on it fails. Once,
@@ -120,7 +121,10 @@ public:
             m_serverEnded = ::kill(server, SIGKILL) == 0;
     }
 
-    bool Reap(std::chrono::milliseconds bound)
+    // Reaps the client once it ended, however long that takes.
+    bool Reap() { return PollReaped(std::nullopt); }
+    // The same, giving up after `bound`.
+    bool PollReaped(std::optional<std::chrono::milliseconds> bound)
     {
         return PollUntil(
             [this] {
@@ -170,7 +174,7 @@ TEST(GivenUpReadQuit, AClientThatQuitWhileItsReadStaysStuckOnTheShareCanBeStarte
     // The share going away ends the read, and with it the client: it had ended as the exit ends
     // when it leaves reads behind.
     client.EndServer();
-    ASSERT_TRUE(client.Reap(10s)) << qPrintable(client.Outcome());
+    ASSERT_TRUE(client.Reap()) << qPrintable(client.Outcome());
     EXPECT_EQ(client.Outcome(), QStringLiteral("exited with 0"));
 }
 

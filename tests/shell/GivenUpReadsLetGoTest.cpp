@@ -84,11 +84,11 @@ private:
     int m_folders = 0;
 };
 
-// Waits until every read given up has been let go; else says how many are held.
-void ExpectAllLetGo(QStringList& faults)
+// Waits until every read given up has been let go: reads held for ever hold the process until
+// its alarm ends it.
+void WaitAllLetGo()
 {
-    if (!uitest::WaitUntil([] { return shell::GivenUpReadCount() == 0; }, 10000))
-        faults << QStringLiteral("%1 ended reads are still held").arg(shell::GivenUpReadCount());
+    uitest::WaitUntil([] { return shell::GivenUpReadCount() == 0; });
 }
 
 // A first round settles what the process keeps from thread to thread anyway (the stacks the
@@ -104,7 +104,7 @@ TEST(GivenUpReadsLetGo, ReadsThatEndAfterTheirCancelAreLetGoWithoutAnExit)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            ::alarm(120);
+            ::alarm(testsupport::kTestTimeoutSeconds);
             constexpr int kReads = 24;
             uitest::LoadSkin();
             QWidget owner;
@@ -113,10 +113,10 @@ TEST(GivenUpReadsLetGo, ReadsThatEndAfterTheirCancelAreLetGoWithoutAnExit)
             EndingReads reads(dir.path(), owner);
             QStringList faults;
             if (reads.GiveUp(kReads, faults)) {
-                ExpectAllLetGo(faults);
+                WaitAllLetGo();
                 const qint64 before = AddressSpaceInUse();
                 if (reads.GiveUp(kReads, faults)) {
-                    ExpectAllLetGo(faults);
+                    WaitAllLetGo();
                     const qint64 grown = AddressSpaceInUse() - before;
                     const qint64 stack = DefaultThreadStack();
                     if (stack <= 0 || grown >= kReads / 2 * stack)

@@ -116,7 +116,7 @@ TEST_F(ImportFileChoice, AFileOnAFolderThatStoppedAnsweringIsLookedAtOnlyUnderTh
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            ::alarm(30);
+            ::alarm(testsupport::kTestTimeoutSeconds);
             if (!testsupport::MountStalledFolder(stalled))
                 std::_Exit(2);
             const QString book = stalled + QStringLiteral("/名单.xlsx");

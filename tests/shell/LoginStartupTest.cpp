@@ -79,7 +79,7 @@ TEST_F(LoginStartupTest, MakersEditionShowsTheNewBannerOnTheOpenWindow)
         const QRect area = uitest::Control(m.Window(), QStringLiteral("layout_loginwin_banner"))->GetRect();
         // The thread runs beside the open window; the banner changes once it has the picture.
         EXPECT_TRUE(uitest::WaitUntil(
-            [&] { return m.Window()->grab().toImage().pixelColor(area.center()) == kBannerColour; }, 15000));
+            [&] { return m.Window()->grab().toImage().pixelColor(area.center()) == kBannerColour; }));
         EXPECT_FALSE(uitest::SaveScreenshot(m.Window(), QStringLiteral("login/loginwin_startup_banner.png")).isEmpty());
         m.SystemClose();
     });
@@ -98,13 +98,13 @@ TEST_F(LoginStartupTest, WindowClosedWhileTheReplyIsSlowTakesNothing)
     reply.fields = {{QStringLiteral("StartBanner"), QStringLiteral("Y")},
                     {QStringLiteral("LoginBanner"), s_demo->Url(QStringLiteral("/brand/none.png"))}};
     s_demo->Script(QStringLiteral("GetClientVersion"), reply);
-    s_demo->Fault(QStringLiteral("delay"), 1, {{QStringLiteral("seconds"), 2}});
+    s_demo->Fault(QStringLiteral("hold"), 1);
     {
         shell::CUserLoginDlg dialog;
         uitest::ModalScript script;
         script.Then([&](ModalContext& m) {
-            // The request is at the double, its answer two seconds away.
-            EXPECT_TRUE(uitest::WaitUntil([] { return s_demo->RequestCount() > 0; }, 15000));
+            // The request is at the double, its answer held until the end.
+            EXPECT_TRUE(uitest::WaitUntil([] { return s_demo->RequestCount() > 0; }));
             m.SystemClose();
         });
         dialog.DoModal();
@@ -113,6 +113,7 @@ TEST_F(LoginStartupTest, WindowClosedWhileTheReplyIsSlowTakesNothing)
     }
     // The program's end: the transfer in flight is aborted and the thread joined.
     EXPECT_EQ(shell::StopVersionCheckThreads(), 1);
+    s_demo->Release();
     EXPECT_FALSE(QFileInfo::exists(m_skin + QStringLiteral("/ImageTmp")));
 }
 

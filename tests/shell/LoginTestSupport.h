@@ -137,7 +137,7 @@ protected:
                 // The busy dialog of the update install: the user waits until the task closes it.
                 if (m.Request().className == QLatin1String("CProgressGifDlg")) {
                     QWidget* busy = m.Window();
-                    EXPECT_TRUE(uitest::WaitUntil([busy] { return !busy->isVisible(); }, 15000));
+                    EXPECT_TRUE(uitest::WaitUntil([busy] { return !busy->isVisible(); }));
                 }
                 if (m.Request().className == QLatin1String("CShowMsgDlg")) {
                     run.boxes << m.Text(QStringLiteral("msgtext"));

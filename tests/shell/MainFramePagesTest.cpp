@@ -36,14 +36,16 @@ void ClickLeaf(QWidget* hwnd, int index)
     uitest::Click(hwnd, QStringLiteral("impane_item_template_user_name_%1").arg(index));
 }
 
-// A task body that closes its busy dialog and then runs until it is asked to stop.
+// A task body that closes its busy dialog and then runs until it is asked to stop, however long
+// that takes (the frame asks its task to stop when it goes).
 TaskBody CloseBusyThenWait(std::atomic<int>* starts, std::atomic<int>* stopped)
 {
     return [starts, stopped](TaskContext& ctx) {
         ++*starts;
         ctx.CloseBusy();
-        if (ctx.WaitForStopRequest(10s))
-            ++*stopped;
+        while (!ctx.WaitForStopRequest(1s)) {
+        }
+        ++*stopped;
         return 0;
     };
 }

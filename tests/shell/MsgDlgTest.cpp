@@ -421,7 +421,7 @@ TEST_F(MsgDlgTest, WorkerThreadAsksAndGetsTheAnswer)
         result = box.m_nResult;
         done = true;
     });
-    for (int i = 0; i < 500 && !done; ++i)
+    while (!done)
         uitest::ProcessEvents(10);
     worker.join();
     ASSERT_TRUE(done);

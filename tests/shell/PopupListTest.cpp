@@ -173,16 +173,7 @@ TEST_F(PopupListTest, RealLoopKeepsKeysAndClosesOnAnOutsideClick)
         openDuringKey = openDuringKey && popup.GetHwnd() && popup.GetHwnd()->isVisible();
         QTest::mouseClick(owner.windowHandle(), Qt::LeftButton, {}, QPoint(300, 220));
     });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-        ADD_FAILURE() << "the popup did not close";
-        if (popup.GetHwnd())
-            popup.GetHwnd()->hide();
-    });
-    guard.start(5000);
     EXPECT_EQ(Show(), 0);
-    guard.stop();
     EXPECT_TRUE(openDuringKey);
     EXPECT_EQ(owner.keys, 0);
     EXPECT_TRUE(owner.picks.empty());

@@ -16,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -379,7 +378,8 @@ TEST_F(StartupThreadTest, AFileInThePlaceOfTheFolderGivesTheBox)
 
 TEST_F(StartupThreadTest, WindowGoneDuringASlowReplyAppliesNothing)
 {
-    s_double->Fault(QStringLiteral("delay"), -1, {{QStringLiteral("seconds"), 2}});
+    // The reply is held until the window has gone.
+    s_double->Fault(QStringLiteral("hold"), -1);
     s_double->Script(QStringLiteral("GetClientVersion"),
                      Reply({{QStringLiteral("StartBanner"), QStringLiteral("Y")},
                             {QStringLiteral("UpdateServerIP"), QStringLiteral("Y")},
@@ -387,13 +387,12 @@ TEST_F(StartupThreadTest, WindowGoneDuringASlowReplyAppliesNothing)
     const QByteArray before = ReadAll(ConfigPath());
     ASSERT_TRUE(StartVersionCheckThread(Link()));
     // Wait until the request is at the double, then the window goes and the program ends.
-    QElapsedTimer timer;
-    timer.start();
-    while (s_double->RequestCount() == 0 && timer.elapsed() < 10000)
+    while (s_double->RequestCount() == 0)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     ASSERT_EQ(s_double->RequestCount(), 1);
     m_windowGone.Cancel();
     EXPECT_EQ(StopVersionCheckThreads(), 1);
+    s_double->Release();
     platform::skin::DrainUiThreadQueue();
     EXPECT_EQ(m_side->storeCalls, 0);
     EXPECT_TRUE(m_side->bannerPaths.isEmpty());

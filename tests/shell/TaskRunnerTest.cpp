@@ -20,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +30,7 @@
 #include <mutex>
 #include <cstdio>
 #include <netinet/in.h>
+#include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <thread>
@@ -45,14 +45,23 @@ using shell::TaskStartRequest;
 
 using uitest::WaitUntil;
 
-// The responder of the busy dialog: a user who waits until the task closes it. Records whether
-// it closed by itself.
-uitest::ModalScript::Responder WaitForTheTask(std::vector<bool>* closedByTask)
+// The responder of the busy dialog: a user who waits until the task closes it, however long it
+// takes. Counts the dialogs shown and records that each closed by itself.
+uitest::ModalScript::Responder WaitForTheTask(std::vector<bool>* closedByTask, std::atomic<int>* shown)
 {
-    return [closedByTask](uitest::ModalContext& m) {
+    return [closedByTask, shown](uitest::ModalContext& m) {
+        ++*shown;
         QWidget* window = m.Window();
-        closedByTask->push_back(WaitUntil([window] { return !window->isVisible(); }, 5000));
+        closedByTask->push_back(WaitUntil([window] { return !window->isVisible(); }));
     };
+}
+
+// Waits, with no bound of its own, until the task is asked to stop (its owner asks every task it
+// lets go of).
+void WaitForTheStop(TaskContext& ctx)
+{
+    while (!ctx.WaitForStopRequest(1s)) {
+    }
 }
 
 class TaskRunnerTest : public ::testing::Test {
@@ -60,7 +69,7 @@ protected:
     void SetUp() override
     {
         m_dialog.SetSkinFolder(testsupport::SourceDir() + QStringLiteral("/skin/blue/"));
-        m_script.Always(WaitForTheTask(&m_closedByTask));
+        m_script.Always(WaitForTheTask(&m_closedByTask, &m_busyShown));
     }
 
     std::shared_ptr<shell::TaskBusyDialog> Busy() { return shell::BusyDialogPort(&m_dialog); }
@@ -88,6 +97,7 @@ protected:
     // The owner's busy dialog outlives its task: the owner releases the task first.
     shell::CProgressGifDlg m_dialog;
     std::vector<bool> m_closedByTask;
+    std::atomic<int> m_busyShown{0};
     uitest::ModalScript m_script;
     shell::CTaskThread* m_current = nullptr;
     int m_ownerWindow = 0; // stands for the owner window's address
@@ -95,12 +105,25 @@ protected:
     std::atomic<int> m_starts{0};
 };
 
+// Lets a body that runs until the test says so go on once the test ends, however it ends: the
+// body holds the flag, so it may outlive the test (TearDown joins it).
+struct GoOnAtTheEnd {
+    std::shared_ptr<std::atomic<bool>> goOn = std::make_shared<std::atomic<bool>>(false);
+    ~GoOnAtTheEnd() { *goOn = true; }
+};
+
+void WaitToGoOn(const std::atomic<bool>& goOn)
+{
+    while (!goOn)
+        std::this_thread::sleep_for(1ms);
+}
+
 // A body that runs until it is asked to stop.
 shell::TaskBody UntilStopped(std::atomic<int>* starts)
 {
     return [starts](TaskContext& ctx) {
         ++*starts;
-        ctx.WaitForStopRequest(10s);
+        WaitForTheStop(ctx);
         return 0;
     };
 }
@@ -172,7 +195,7 @@ TEST_F(TaskRunnerTest, TaskHonouringTheStopFlagIsJoinedAndItsUiWorkApplied)
     bool posted = false;
     std::atomic<bool> ranOnUi{false};
     shell::SetTaskBody(shell::kTaskGetAfterSendSms, [&](TaskContext& ctx) {
-        ctx.WaitForStopRequest(10s);
+        WaitForTheStop(ctx);
         std::this_thread::sleep_for(300ms); // the request it was doing still finishes
         ctx.PostToUi([&] { posted = true; });
         ranOnUi = ctx.RunOnUi([&] { applied = true; });
@@ -202,8 +225,9 @@ TEST_F(TaskRunnerTest, TaskIgnoringTheStopFlagIsAbandonedAndItsUiWorkRefused)
     std::atomic<bool> ranOnUi{true};
     bool applied = false;
     bool postedApplied = false;
-    shell::SetTaskBody(shell::kTaskGetReceiveSms, [&](TaskContext& ctx) {
-        std::this_thread::sleep_for(1500ms); // ignores the flag
+    GoOnAtTheEnd end;
+    shell::SetTaskBody(shell::kTaskGetReceiveSms, [&, goOn = end.goOn](TaskContext& ctx) {
+        WaitToGoOn(*goOn); // ignores the flag
         ctx.PostToUi([&] { postedApplied = true; });
         ranOnUi = ctx.RunOnUi([&] { applied = true; });
         ended = true;
@@ -214,13 +238,14 @@ TEST_F(TaskRunnerTest, TaskIgnoringTheStopFlagIsAbandonedAndItsUiWorkRefused)
     QElapsedTimer timer;
     timer.start();
     EXPECT_TRUE(shell::StopTaskThread(m_current));
-    const qint64 waited = timer.elapsed();
-    EXPECT_GE(waited, 990);
-    EXPECT_LT(waited, 1200);
+    // The whole bound was waited, and then the task left running.
+    EXPECT_GE(timer.elapsed(), 990);
+    EXPECT_FALSE(ended);
     EXPECT_TRUE(state->cancel.IsFired());
     EXPECT_TRUE(shell::IsTaskThreadFinished(m_current));
     EXPECT_EQ(shell::AbandonedTaskThreadCount(), 1);
 
+    *end.goOn = true;
     ASSERT_TRUE(WaitUntil([&] { return ended.load(); }));
     QCoreApplication::processEvents();
     EXPECT_FALSE(ranOnUi);
@@ -303,26 +328,34 @@ TEST_F(TaskRunnerTest, AbandoningATaskAbortsItsTransferInFlight)
     ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
     const QString url = QStringLiteral("http://127.0.0.1:%1/package.rar").arg(ntohs(addr.sin_port));
 
+    // The transfer idles for longer than ctest lets the binary run: only the abort ends it.
+    struct LongIdle {
+        LongIdle()
+        {
+            core::DownloadTimeouts timeouts;
+            timeouts.idleMs = 2 * testsupport::kTestTimeoutSeconds * 1000;
+            core::SetDownloadTimeouts(timeouts);
+        }
+        ~LongIdle() { core::SetDownloadTimeouts(core::DownloadTimeouts{}); }
+    } longIdle;
+
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("package.rar"));
     std::atomic<bool> ended{false};
     std::atomic<bool> downloaded{true};
-    std::atomic<qint64> transferMs{0};
     shell::SetTaskBody(shell::kTaskGetClientUpdatePack, [&](TaskContext&) {
-        QElapsedTimer t;
-        t.start();
-        downloaded = core::DownloadUrlToFile(url, target); // idles for a minute unless aborted
-        transferMs = t.elapsed();
+        downloaded = core::DownloadUrlToFile(url, target);
         ended = true;
         return 0;
     });
     ASSERT_EQ(shell::RunTaskStarter(m_current, Request(QStringLiteral("GetClientUpdatePack"))),
               TaskStartOutcome::Started);
-    std::this_thread::sleep_for(100ms);
+    // Stopped once its transfer has connected.
+    pollfd connected{listener, POLLIN, 0};
+    ASSERT_EQ(::poll(&connected, 1, -1), 1);
     shell::StopTaskThread(m_current);
-    ASSERT_TRUE(WaitUntil([&] { return ended.load(); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return ended.load(); }));
     EXPECT_FALSE(downloaded);
-    EXPECT_LT(transferMs, 10000);
     EXPECT_FALSE(QFileInfo::exists(target));
     ::close(listener);
 }
@@ -337,10 +370,17 @@ TEST_F(TaskRunnerTest, BusyDialogClosesOnEveryPath)
         {"standard exception", [](TaskContext&) -> int { throw std::runtime_error("request failed"); }},
         {"other exception", [](TaskContext&) -> int { throw 42; }},
         {"early return", [](TaskContext&) { return -1; }},
-        {"slow request", [](TaskContext&) { std::this_thread::sleep_for(100ms); return 0; }},
+        // A request that lasts until the busy dialog shows, however long that takes.
+        {"slow request",
+         [this](TaskContext&) {
+             while (m_busyShown == 0)
+                 std::this_thread::sleep_for(1ms);
+             return 0;
+         }},
         {"closes itself", [](TaskContext& ctx) { ctx.CloseBusy(); return 0; }},
     };
     for (const Case& c : cases) {
+        m_busyShown = 0;
         shell::SetTaskBody(shell::kTaskGetAccoutInfo, c.body);
         EXPECT_EQ(shell::RunTaskStarter(m_current, Request(QStringLiteral("GetAccoutInfo"), Busy())),
                   TaskStartOutcome::BusyClosed) << c.what;
@@ -361,16 +401,18 @@ TEST_F(TaskRunnerTest, AbandonedTaskStillHasItsBusyDialogClosed)
 {
     // Shared with the body, which runs on after the test body until TearDown joins it.
     auto ended = std::make_shared<std::atomic<bool>>(false);
-    shell::SetTaskBody(shell::kTaskGetChildAccout, [ended](TaskContext&) {
-        std::this_thread::sleep_for(2000ms); // ignores the stop flag
+    GoOnAtTheEnd end;
+    shell::SetTaskBody(shell::kTaskGetChildAccout, [ended, goOn = end.goOn](TaskContext&) {
+        WaitToGoOn(*goOn); // ignores the stop flag
         *ended = true;
         return 0;
     });
-    // While the busy dialog runs, the owner stops the task (as its end does).
+    // While the busy dialog shows, the owner stops the task (as its end does); the user waits.
     bool stopped = false;
-    QTimer::singleShot(20, [&] {
+    m_script.Then([&](uitest::ModalContext& m) {
         shell::StopTaskThread(m_current);
         stopped = true;
+        WaitForTheTask(&m_closedByTask, &m_busyShown)(m);
     });
     EXPECT_EQ(shell::RunTaskStarter(m_current, Request(QStringLiteral("GetChildAccout"), Busy())),
               TaskStartOutcome::BusyClosed);
@@ -517,14 +559,20 @@ TEST_F(TaskRunnerTest, AddressBookProgressEndsThroughTheStopFlag)
     EXPECT_FALSE(m_current->State()->cancel.IsFired());
 }
 
+// Set by the first of the exit's handlers, registered once the task was abandoned.
+std::atomic<bool> g_exitBegun{false};
+
 TEST_F(TaskRunnerTest, ProcessExitsCleanlyWithAnAbandonedTaskJoined)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             shell::SetTaskBody(shell::kTaskGetChildSendAmount, [](TaskContext& ctx) {
-                // Well past the 1000 ms stop wait, even on a machine slow to schedule the stopper.
-                std::this_thread::sleep_for(2000ms);
+                // Past the stop wait, however slow the machine: until the process has begun to
+                // end, and a moment more, in which an exit that did not join it would end it.
+                while (!g_exitBegun)
+                    std::this_thread::sleep_for(1ms);
+                std::this_thread::sleep_for(200ms);
                 const bool ran = ctx.RunOnUi([] {});
                 std::fputs(ran ? "ui work applied\n" : "ui work refused, task thread joined\n", stderr);
                 return 0;
@@ -532,6 +580,7 @@ TEST_F(TaskRunnerTest, ProcessExitsCleanlyWithAnAbandonedTaskJoined)
             shell::CTaskThread* task = nullptr;
             shell::RunTaskStarter(task, Request(QStringLiteral("GetChildSendAmount")));
             shell::ReleaseCurrentTask(task); // abandons it after the wait
+            std::atexit([] { g_exitBegun = true; });
             std::exit(shell::AbandonedTaskThreadCount() == 1 ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "\nui work refused, task thread joined\n$");

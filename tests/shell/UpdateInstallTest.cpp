@@ -173,7 +173,7 @@ TEST_F(UpdateInstallTest, PackageReplacesAndStartsTheUpdater)
     EXPECT_TRUE(QFileInfo(InstalledUpdater()).isExecutable());
     EXPECT_FALSE(QFileInfo::exists(Private() + QStringLiteral("/smsdownloads.rar")));
     EXPECT_FALSE(QFileInfo::exists(Private() + QStringLiteral("/smsdownloads")));
-    ASSERT_TRUE(WaitUntil([this] { return ReadAll(Marker()).endsWith('\n'); }, 15000));
+    ASSERT_TRUE(WaitUntil([this] { return ReadAll(Marker()).endsWith('\n'); }));
     EXPECT_EQ(ReadAll(Marker()), QByteArray("new 0\n")); // the new one, once, no arguments
 }
 
@@ -219,7 +219,7 @@ TEST_F(UpdateInstallTest, FailedCopyStartsTheOldUpdater)
     EXPECT_EQ(run.result, 1);
     EXPECT_TRUE(Messages(run).isEmpty());
     EXPECT_EQ(ReadAll(InstalledUpdater()), m_oldUpdater);
-    ASSERT_TRUE(WaitUntil([this] { return ReadAll(Marker()).endsWith('\n'); }, 15000));
+    ASSERT_TRUE(WaitUntil([this] { return ReadAll(Marker()).endsWith('\n'); }));
     EXPECT_EQ(ReadAll(Marker()), QByteArray("old 0\n"));
 }
 

@@ -25,10 +25,10 @@ inline SecretToolRun RunSecretTool(const QStringList& args)
         return run; // never the keyring of the user running the tests
     QProcess tool;
     tool.start(QStringLiteral("secret-tool"), args);
-    if (!tool.waitForStarted(10000))
+    if (!tool.waitForStarted(-1))
         return run;
     tool.closeWriteChannel();
-    if (!tool.waitForFinished(20000) || tool.exitStatus() != QProcess::NormalExit)
+    if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit)
         return run;
     run.exitCode = tool.exitCode();
     run.out = QString::fromUtf8(tool.readAllStandardOutput());

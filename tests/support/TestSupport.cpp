@@ -23,7 +23,7 @@ ProcessResult RunProcess(const QString& program, const QStringList& args,
     process.closeWriteChannel();
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
-        process.waitForFinished();
+        process.waitForFinished(-1);
         result.err = "timed out";
         return result;
     }

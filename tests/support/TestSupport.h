@@ -19,6 +19,12 @@ namespace testsupport {
 QString SourceDir();
 QString BinaryDir();
 
+// How long ctest lets a test binary run (its TIMEOUT, cmake/QuilletTargets.cmake): what tells a
+// hang from a slow machine. A test waits for what the program does by itself with no bound of
+// its own; what must end by itself all the same (an alarm in a process of its own, a server that
+// would outlive whoever started it) ends after this.
+inline constexpr int kTestTimeoutSeconds = 1200;
+
 // Debian's python, never whatever python comes first on PATH.
 inline constexpr const char* kPython = "/usr/bin/python3";
 
@@ -28,9 +34,10 @@ struct ProcessResult {
     QByteArray err;
 };
 
-// Runs a program with an argument list (no shell) and waits for it; stdin gets `input`.
+// Runs a program with an argument list (no shell) and waits for it, with no bound unless
+// `timeoutMs` gives one (then it is killed once that passed); stdin gets `input`.
 ProcessResult RunProcess(const QString& program, const QStringList& args,
-                         const QByteArray& input = {}, int timeoutMs = 120000);
+                         const QByteArray& input = {}, int timeoutMs = -1);
 
 // Runs a Python snippet with Debian's python; argv[1..] are `args`.
 ProcessResult RunPython(const QString& code, const QStringList& args = {},

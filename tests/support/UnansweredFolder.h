@@ -12,6 +12,7 @@
 // the threads it starts afterwards see it. It needs /dev/fuse and the right to make a mount
 // namespace (root); testsupport::CanMountStalledFolder tells whether the machine allows it.
 #include "support/StalledFolder.h"
+#include "support/TestSupport.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -31,7 +32,8 @@
 
 namespace testsupport {
 
-inline constexpr unsigned kUnansweredServerLife = 120; // seconds
+// As long as ctest lets the test that mounted run, however slow the machine.
+inline constexpr unsigned kUnansweredServerLife = kTestTimeoutSeconds; // seconds
 
 namespace unanswered {
 

@@ -52,7 +52,7 @@ inline CancelledRead CancelHangingRead(ModalContext& busy, const QString& pidFil
         CancelBusy(busy.Window(), by);
     });
     tick.start(20);
-    result.closed = WaitUntil([&] { return !busy.Window()->isVisible(); }, 30000);
+    result.closed = WaitUntil([&] { return !busy.Window()->isVisible(); });
     tick.stop();
     return result;
 }
@@ -73,23 +73,23 @@ inline CancelledRead CancelSlowRead(ModalContext& busy, CancelBy by = CancelBy::
         CancelBusy(busy.Window(), by);
     });
     tick.start(20);
-    const bool hidden = WaitUntil([&] { return !busy.Window()->isVisible(); }, 30000);
+    const bool hidden = WaitUntil([&] { return !busy.Window()->isVisible(); });
     tick.stop();
     result.closed = hidden && cancelled;
     return result;
 }
 
 // For a read that ends by itself (a file refused at once): true when its busy dialog closed
-// without 取消, the window's events going on meanwhile.
-inline bool BusyClosedByItself(ModalContext& busy, int timeoutMs = 10000)
+// without 取消, the window's events going on meanwhile, however long the read takes.
+inline bool BusyClosedByItself(ModalContext& busy)
 {
-    return WaitUntil([&busy] { return !busy.Window()->isVisible(); }, timeoutMs);
+    return WaitUntil([&busy] { return !busy.Window()->isVisible(); });
 }
 
 // Empty when the read ended as cancelled: the window kept ticking while the reader ran, the busy
 // dialog closed and the reader process is gone (ended and reaped by the reading thread, which
-// looks for the cancel every few milliseconds; a second is the bound on a busy machine); else
-// what went wrong.
+// looks for the cancel every few milliseconds: waited for however long a busy machine takes);
+// else what went wrong.
 inline QString CancelledReadFault(const CancelledRead& read)
 {
     if (read.ticksWhileReading < 3)
@@ -99,7 +99,7 @@ inline QString CancelledReadFault(const CancelledRead& read)
     if (read.readerPid <= 0)
         return QStringLiteral("the reader never ran");
     const auto gone = [&read] { return ::kill(pid_t(read.readerPid), 0) != 0 && errno == ESRCH; };
-    if (!WaitUntil(gone, 1000))
+    if (!WaitUntil(gone))
         return QStringLiteral("the reader still runs");
     return {};
 }

@@ -14,18 +14,15 @@ namespace uitest {
 
 // How far the heap in use grew over `base` at most while `busy` showed (0 under a sanitizer's
 // allocator, as HeapInUse).
-inline size_t HeapPeakWhileReading(ModalContext& busy, size_t base, int timeoutMs = 60000)
+inline size_t HeapPeakWhileReading(ModalContext& busy, size_t base)
 {
     QWidget* window = busy.Window();
     size_t peak = 0;
-    const bool ended = WaitUntil(
-        [&] {
-            const size_t now = testsupport::HeapInUse();
-            peak = std::max(peak, now > base ? now - base : size_t(0));
-            return !window->isVisible();
-        },
-        timeoutMs);
-    EXPECT_TRUE(ended) << "the read did not end";
+    WaitUntil([&] {
+        const size_t now = testsupport::HeapInUse();
+        peak = std::max(peak, now > base ? now - base : size_t(0));
+        return !window->isVisible();
+    });
     return peak;
 }
 

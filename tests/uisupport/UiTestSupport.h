@@ -76,14 +76,16 @@ void Raise(QWidget* hwnd, const QString& name, quint32 code, intptr_t first = 0,
 // Runs the UI thread's pending events (and queued closures) for about `ms` milliseconds.
 void ProcessEvents(int ms = 0);
 
-// Processes UI events until `done` holds or `timeoutMs` passes; false on the time-out.
+// Processes UI events until `done` holds. No bound of its own: a slow machine is no fault, and
+// ctest's time-out for the binary (testsupport::kTestTimeoutSeconds) ends a hang. A `timeoutMs`
+// of 0 or more is for a wait whose point is what has not happened by then: false once it passed.
 template <class Pred>
-bool WaitUntil(Pred done, int timeoutMs = 5000)
+bool WaitUntil(Pred done, int timeoutMs = -1)
 {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
-        if (timer.elapsed() > timeoutMs)
+        if (timeoutMs >= 0 && timer.elapsed() > timeoutMs)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -24,7 +24,7 @@ int main(int argc, char** argv)
     if (argc != 4)
         return 2;
     // A window's thread that waits on the folder ends here.
-    ::alarm(60);
+    ::alarm(testsupport::kTestTimeoutSeconds);
     // Before any thread starts (the server is forked) and before the lock is taken.
     pid_t server = -1;
     if (!testsupport::MountUnansweredFolderAt(argv[2], &server))
