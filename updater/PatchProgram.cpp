@@ -13,6 +13,8 @@
 #include <thread>
 #include <utility>
 
+#include <fcntl.h>
+#include <pthread.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,14 +28,18 @@ Sleeper RealSleeper()
 
 namespace {
 
-// Held across a group's whole end, and across a start until its group is recorded: an end that
-// finds another under way waits for it to finish, and no group exists that an end cannot find.
+// Held across a group's whole end and across a start's records of its group (never across the
+// start itself, which lasts until the program's exec): an end that finds another under way waits
+// for it to finish, and no group exists that an end cannot find.
 std::mutex g_groupLock;
 // The group of the patch program that runs, 0 when none does. Whoever takes it from here ends
 // the group: the run when it ends, or an updater that is itself ending (EndRunningPatchProgram).
 pid_t g_runningGroup = 0;
 // Set once the updater has begun to end: a program started after that would be left behind.
 bool g_updaterEnding = false;
+// The read end of the pipe on which the child of a start under way reports its process id, -1
+// when no start is. An updater that ends takes it and ends the group the id names.
+int g_startReport = -1;
 
 // True while a process is in the group; the unreaped patch program counts as one.
 bool GroupHasProcesses(pid_t group)
@@ -56,6 +62,23 @@ void EndGroup(pid_t group, Reap reap)
         ::kill(-group, SIGKILL);
 }
 
+// The process id the child of a start under way reports before it execs; 0 when the start made
+// no child, or one that ended before reporting: once start() has returned and closed the
+// updater's write end, the pipe gives end of file. Waits for the child's creation at most, not
+// for its exec.
+pid_t ReadStartedChild(int report)
+{
+    pid_t child = 0;
+    for (;;) {
+        const ssize_t got = ::read(report, &child, sizeof child);
+        if (got == sizeof child)
+            return child;
+        if (got < 0 && errno == EINTR)
+            continue;
+        return 0; // a pipe write of this size is whole: anything else is end of file
+    }
+}
+
 } // namespace
 
 bool StartPatchProgram(PatchProcess& patch, const QString& root)
@@ -64,35 +87,79 @@ bool StartPatchProgram(PatchProcess& patch, const QString& root)
     process.setProgram(InRoot(root, kPatchProgram));
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setInputChannelMode(QProcess::ForwardedInputChannel);
-    // Between fork and exec, so only async-signal-safe calls: a process group of its own, which
-    // the programs it starts join, and none of the updater's descriptors but the standard ones
-    // (the lock file's among them).
+    int report[2] = {-1, -1};
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return false;
+    {
+        const std::lock_guard lock(g_groupLock);
+        if (g_updaterEnding) {
+            ::close(report[0]);
+            ::close(report[1]);
+            return false;
+        }
+        g_startReport = report[0];
+    }
+    // QProcess creates the child with vfork's semantics: until it execs it runs in the updater's
+    // memory, with the updater's signal handlers, none of which may run in it (an ending signal's
+    // would act for the updater). It starts with every signal blocked, as this thread has them
+    // across the start, and unblocks them once it has the default action for each one the updater
+    // catches (as its exec would give it, too late for a signal that comes while the exec
+    // stalls); one that came meanwhile then takes that action.
+    sigset_t all;
+    sigset_t before;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &before);
+    // In the child, between fork and exec, so only async-signal-safe calls: a process group of its
+    // own, which the programs it starts join; its signals as above; none of the updater's
+    // descriptors but the standard ones (the lock file's among them).
     // It is killed when the thread that starts it ends: this thread is the run's, which ends the
     // group itself before it ends, so the signal only comes when the updater was killed outright.
     // The check after it covers an updater killed before the request was made.
+    // Last it reports its id, its group made, before it can start anything: an end that meets
+    // this start ends that group without waiting for the exec. A child that cannot report ends.
     const pid_t updater = ::getpid();
-    process.setChildProcessModifier([updater] {
+    const int reportEnd = report[1];
+    process.setChildProcessModifier([updater, reportEnd, before] {
         ::setpgid(0, 0);
+        for (int signal = 1; signal < NSIG; ++signal) {
+            struct sigaction action = {};
+            if (::sigaction(signal, nullptr, &action) != 0 || action.sa_handler == SIG_DFL ||
+                action.sa_handler == SIG_IGN)
+                continue;
+            action = {};
+            action.sa_handler = SIG_DFL;
+            ::sigaction(signal, &action, nullptr);
+        }
+        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
         core::CloseInheritedDescriptorsAtExec();
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != updater)
             ::_exit(127);
+        const pid_t self = ::getpid();
+        if (::write(reportEnd, &self, sizeof self) != sizeof self)
+            ::_exit(127);
     });
+    // Returns once the child has exec'd or ended, however long the exec takes: not under the
+    // lock, so that an end meanwhile is not held up by it.
+    process.start();
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    // From here a read of the report gives the child's id or, with no child, end of file.
+    ::close(report[1]);
     {
         const std::lock_guard lock(g_groupLock);
+        // An end came during the start: it took the report and ended the group of the child, if
+        // there was one. Nothing of this start is left to run.
         if (g_updaterEnding)
             return false;
-        process.start();
-        // The process exists once start() returns, exec'd or not: its group is recorded before an
-        // end can look for it. The parent makes the group too, in case the child has not yet.
-        const auto pid = static_cast<pid_t>(process.processId());
-        if (pid <= 0)
-            return false;
-        ::setpgid(pid, pid);
-        patch.group = pid;
-        g_runningGroup = pid;
+        // The group as an end would have found it: the child's report says it exists.
+        const int mine = std::exchange(g_startReport, -1);
+        const pid_t child = ReadStartedChild(mine);
+        ::close(mine);
+        if (child <= 0)
+            return false; // none was created, or it ended before its exec
+        patch.group = child;
+        g_runningGroup = child;
     }
-    // Not under the lock: an exec that stalls must not keep a signal from ending the updater.
     if (process.waitForStarted(-1))
         return true;
     const std::lock_guard lock(g_groupLock);
@@ -127,7 +194,13 @@ void EndRunningPatchProgram()
 {
     const std::lock_guard lock(g_groupLock);
     g_updaterEnding = true;
-    const pid_t group = std::exchange(g_runningGroup, 0);
+    pid_t group = std::exchange(g_runningGroup, 0);
+    // A start under way: its child, exec'd or not, is in its group once it has reported. The
+    // start sees the end once start() returns and gives up.
+    if (const int report = std::exchange(g_startReport, -1); report >= 0) {
+        group = ReadStartedChild(report);
+        ::close(report);
+    }
     if (group <= 0)
         return;
     // The run's QProcess is left alone (its thread goes on); the program is the updater's child

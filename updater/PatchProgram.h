@@ -24,7 +24,8 @@ Sleeper RealSleeper();
 
 // Starts <root>/lib/Mendrel in `patch`, without arguments, in the updater's working folder,
 // environment and standard channels, in a new process group; true when the process was created.
-// Once the updater has begun to end (EndRunningPatchProgram) nothing is started: false.
+// Once the updater has begun to end (EndRunningPatchProgram) nothing is started: false. An end
+// that comes while the start is under way ends the program created, exec'd or not: false too.
 bool StartPatchProgram(PatchProcess& patch, const QString& root);
 
 // How long a patch program asked to end has before it is killed.
@@ -40,8 +41,9 @@ void EndPatchProgram(PatchProcess& patch);
 
 // For an updater that is ending while a run may still wait for the patch program: ends the group
 // of the patch program that runs, as EndPatchProgram does, from any thread; when the run is
-// ending it already, returns once that end is done. Nothing when none runs. No patch program
-// starts after it.
+// ending it already, returns once that end is done. A program being started is ended as soon as
+// it is created, without waiting for its exec, however long that takes. Nothing when none runs.
+// No patch program starts after it.
 void EndRunningPatchProgram();
 
 // Removes lib/Sms_UpgradeSuccess.txt and lib/Sms_UpgradeError.txt before the patch program

@@ -1,19 +1,35 @@
-// UpDate ended while its run waits for the patch program's result, or while the run ends the
-// program itself, as the system ends it: by a termination signal, by its display going away, by a
-// kill. The patch program (a stand-in that starts a program of its own, one that ignores SIGTERM,
-// and waits for it) and what it started do not outlive it.
+// UpDate ended while its run waits for the patch program's result, while the run ends the program
+// itself, or while it starts the program, as the system ends it: by a termination signal, by its
+// display going away, by a kill. The patch program (a stand-in that starts a program of its own,
+// one that ignores SIGTERM, and waits for it) and what it started do not outlive it.
+#include "support/ProcStat.h"
 #include "updater/UpdaterFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 
 namespace updatertest {
 namespace {
+
+// The processes whose parent is `parent`, as /proc shows them.
+QList<pid_t> ChildrenOf(pid_t parent)
+{
+    QList<pid_t> children;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const auto stat = testsupport::ReadProcStat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (stat && stat->parent == parent)
+            children << entry.toInt();
+    }
+    return children;
+}
 
 // The process ignores SIGTERM (its SigIgn mask in /proc).
 bool IgnoresSigterm(pid_t pid)
@@ -101,19 +117,27 @@ protected:
     QString ProgramPidFile() const { return Scratch() + "/patch.pid"; }
     QString ChildPidFile() const { return Scratch() + "/child.pid"; }
 
-    // UpDate started with 开始升级 clicked, on `display` ("": off screen); true once its run waits
-    // for the patch program, the program's own child running.
-    bool StartUntilThePatchProgramWaits(const QString& display = {})
+    // UpDate started with 开始升级 clicked, on `display` ("": off screen), with `added` in its
+    // environment.
+    bool StartUpdater(const QString& display, const QProcessEnvironment& added = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CACHE_HOME", CacheFolder());
         env.insert("QT_QPA_PLATFORM", display.isEmpty() ? "offscreen" : "xcb");
         if (!display.isEmpty())
             env.insert("DISPLAY", display);
+        env.insert(added);
         m_updater.setProcessEnvironment(env);
         m_updater.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_updater.start(QStringLiteral(UPDATER_STARTED), {Root()});
-        return m_updater.waitForStarted() && WaitFor([this] {
+        return m_updater.waitForStarted();
+    }
+
+    // UpDate started as StartUpdater starts it; true once its run waits for the patch program,
+    // the program's own child running.
+    bool StartUntilThePatchProgramWaits(const QString& display = {})
+    {
+        return StartUpdater(display) && WaitFor([this] {
                    m_program = testsupport::ReadAll(ProgramPidFile()).trimmed().toInt();
                    m_child = testsupport::ReadAll(ChildPidFile()).trimmed().toInt();
                    return m_program > 0 && m_child > 0 &&
@@ -227,6 +251,86 @@ TEST_F(EndingUpdaterTest, AKilledUpdaterTakesThePatchProgramWithIt)
     ASSERT_TRUE(m_updater.waitForFinished(20000));
     EXPECT_TRUE(WaitFor([this] { return ProcessEnded(m_program); }, 10000))
         << "the patch program outlived UpDate";
+}
+
+// UpDate ended while its patch program is created but not yet running: the program's exec
+// stalls (the shim preloaded into UpDate holds it, as a disk that hangs would). UpDate ends the
+// program's group without waiting for the exec, which is never made; the created program, still
+// UpDate's code and memory, dies of the group's SIGTERM at once (one that a handler of UpDate's
+// took, or that stayed blocked, would keep it until the SIGKILL after the grace). So UpDate ends
+// without waiting for either; the test shows the time it took. By SIGTERM, and by an exit() (the
+// display goes).
+TEST_F(EndingUpdaterTest, AnEndDoesNotWaitForThePatchProgramsExec)
+{
+    // Far longer than an end takes, so that an end that waited for the exec shows as one on a
+    // loaded machine too.
+    constexpr int kExecStallSeconds = 20;
+    struct Case {
+        const char* label;
+        bool display; // its display killed; else SIGTERM to UpDate
+    };
+    const Case cases[] = {{"SIGTERM", false}, {"the display goes", true}};
+    const bool xvfb = !QStandardPaths::findExecutable("Xvfb").isEmpty();
+    const QString report = Scratch() + "/exec-stall";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.display && !xvfb)
+            continue; // no display that can go away (scripts/setup installs Xvfb)
+        QFile::remove(report);
+        const QString display = c.display ? ServeDisplay() : QString();
+        ASSERT_EQ(display.isEmpty(), !c.display);
+        QProcessEnvironment stall;
+        stall.insert("LD_PRELOAD", QStringLiteral(UPDATER_EXEC_STALL));
+        stall.insert("UPDATER_EXEC_STALL", report);
+        stall.insert("UPDATER_EXEC_STALL_SECONDS", QString::number(kExecStallSeconds));
+        // An AddressSanitizer build would refuse a library loaded ahead of its runtime.
+        stall.insert("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+        ASSERT_TRUE(StartUpdater(display, stall));
+        const auto updater = static_cast<pid_t>(m_updater.processId());
+        const QString updaterProgram = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(updater));
+        // In the stall: UpDate's child, still running UpDate's program.
+        QList<QByteArray> stalling;
+        ASSERT_TRUE(WaitFor([&] {
+            stalling = testsupport::ReadAll(report).split('\n').first().split(' ');
+            if (stalling.size() != 3 || stalling[0] != "stalling")
+                return false;
+            m_program = stalling[1].toInt();
+            const auto stat = testsupport::ReadProcStat(m_program);
+            return stat && stat->parent == updater &&
+                   QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(m_program)) == updaterProgram;
+        })) << "the patch program's exec never stalled";
+        EXPECT_EQ(stalling[2].toStdString(), "ends") << "the created program does not end by the SIGTERM its group gets";
+        const QList<pid_t> children = ChildrenOf(updater);
+        QElapsedTimer told;
+        told.start();
+        if (c.display)
+            KillDisplay();
+        else
+            ::kill(updater, SIGTERM);
+        ASSERT_TRUE(m_updater.waitForFinished((kExecStallSeconds + 30) * 1000));
+        const qint64 endedMs = told.elapsed();
+        std::printf("%s: UpDate ended %lld ms after it was told\n", c.label, static_cast<long long>(endedMs));
+        std::fflush(stdout);
+        if (c.display) {
+            EXPECT_EQ(m_updater.exitStatus(), QProcess::NormalExit);
+        } else {
+            EXPECT_EQ(m_updater.exitStatus(), QProcess::CrashExit);
+            EXPECT_EQ(m_updater.exitCode(), SIGTERM);
+        }
+        const QByteArray said = testsupport::ReadAll(report);
+        EXPECT_FALSE(said.contains("\nexec\n"))
+            << "UpDate waited for the patch program's exec: it ended " << endedMs << " ms after it was told";
+        EXPECT_FALSE(said.contains("\ninterrupted\n"))
+            << "a handler of UpDate's ran in the created program, which outlived the SIGTERM";
+        for (const pid_t child : children) {
+            EXPECT_TRUE(WaitFor([child] { return ProcessEnded(child); }, 10000))
+                << "UpDate's child " << child << " outlived it";
+        }
+        EXPECT_TRUE(WaitFor([this] { return ::kill(-m_program, 0) != 0 && errno == ESRCH; }, 10000))
+            << "a process of the patch program's group outlived UpDate";
+        ::kill(-m_program, SIGKILL);
+        KillDisplay();
+    }
 }
 
 // An end of the updater (as a signal or an exit() ends it) that meets the patch program's start
