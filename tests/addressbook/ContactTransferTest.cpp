@@ -997,6 +997,9 @@ TEST_F(ContactTransferTest, ASheetPickedAgainLetsTheRowsShownGoBeforeItIsRead)
                 const uitest::SheetControls controls{"edit_filepath_xlsimport", "combobox_addrselecttable_xlsimport"};
                 uitest::PickSheet(m, m_script, controls, 0, offered, [&](ModalContext& busy) {
                     shownDuringSecondRead = preview->GetItemCount();
+                    // The rows let go are dropped on a thread of their own, as slowly as a busy
+                    // machine runs it; rows still held would stay.
+                    shell::JoinFreeingThreads();
                     secondPeak = uitest::HeapPeakWhileReading(busy, base);
                 });
                 ASSERT_EQ(preview->GetItemCount(), kContacts + 1);

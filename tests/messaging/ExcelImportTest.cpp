@@ -1223,6 +1223,9 @@ TEST_F(ExcelImport, ASheetPickedAgainLetsTheRowsShownGoBeforeItIsRead)
         m_script.Then([](ModalContext& popup) { popup.MouseClickRow("combobox_popup_listbox", 0); });
         m_script.Then([&](ModalContext& busy) {
             shownDuringSecondRead = dlg.m_listPreview->GetItemCount();
+            // The rows let go are dropped on a thread of their own, as slowly as a busy machine
+            // runs it; rows still held would stay.
+            shell::JoinFreeingThreads();
             secondPeak = uitest::HeapPeakWhileReading(busy, base);
         });
         uitest::MouseClick(m.Window(), "combobox_selecttable_xlsimport");
