@@ -22,6 +22,37 @@ inline double RunInChild(const std::function<bool()>& work)
     return double(usage.ru_maxrss) / 1024.0;
 }
 
+// A child process's peak RSS and a reading its work made at its end, in MiB.
+struct PeakAndReading {
+    double peak = -1.0;
+    double reading = -1.0;
+};
+
+// Runs `work` in a child process, which returns a reading (negative on failure): the resident
+// memory left once it let go of what it made, say. Returns the child's peak RSS beside it (both
+// negative on failure).
+inline PeakAndReading RunInChildWithReading(const std::function<double()>& work)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeEnds[0]);
+        const double reading = work();
+        _exit(reading >= 0 && write(pipeEnds[1], &reading, sizeof reading) == ssize_t(sizeof reading) ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    double reading = -1.0;
+    const bool told = pid > 0 && read(pipeEnds[0], &reading, sizeof reading) == ssize_t(sizeof reading);
+    close(pipeEnds[0]);
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !told)
+        return {};
+    return {double(usage.ru_maxrss) / 1024.0, reading};
+}
+
 // The peaks of a child process and of the processes it started and waited for, in MiB.
 struct Peaks {
     double self = -1.0;

@@ -11,6 +11,7 @@
 #include "messaging/NumberText.h"
 #include "messaging/SendPages.h"
 #include "shell/db/DbSchema.h"
+#include "shell/dialogs/FreeOffThread.h"
 #include "shell/db/LocalDatabase.h"
 #include "shell/frame/CMainFrame.h"
 
@@ -333,11 +334,18 @@ void BM_NumberList64MiB(benchmark::State& state)
 {
     const QString& path = NumberList64MiB();
     // The peak of one import, the file's read included, in a process of its own, beside what that
-    // process had at its start.
+    // process had at its start and what it keeps once the list is let go as the page lets it go.
     malloc_trim(0);
     const double base = ResidentMiB();
-    const double peak = benchpeak::RunInChild(
-        [&path] { return messaging::NumberRowsFromFile(FileBytes(path)).size() == size_t(kListNumbers); });
+    const benchpeak::PeakAndReading child = benchpeak::RunInChildWithReading([&path] {
+        std::vector<messaging::RecipientRow> rows = messaging::NumberRowsFromFile(FileBytes(path));
+        if (rows.size() != size_t(kListNumbers))
+            return -1.0;
+        messaging::SendPages::LetGoOffThread(rows);
+        shell::JoinFreeingThreads();
+        return ResidentMiB();
+    });
+    const double peak = child.peak;
     const QByteArray bytes = FileBytes(path);
     size_t numbers = 0;
     for (auto _ : state) {
@@ -352,6 +360,7 @@ void BM_NumberList64MiB(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kListNumbers);
     state.counters["peak_rss_MiB"] = peak;
     state.counters["base_rss_MiB"] = base;
+    state.counters["after_rss_MiB"] = child.reading;
     state.counters["file_MiB"] = double(bytes.size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_NumberList64MiB)->Unit(benchmark::kMillisecond)->Iterations(3);

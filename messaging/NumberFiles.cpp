@@ -8,6 +8,7 @@
 #include "platform/skin/SkinWindow.h"
 #include "platform/ui/ModalRunner.h"
 #include "shell/dialogs/FileChoosers.h"
+#include "shell/dialogs/ImportFileCheck.h"
 #include "shell/dialogs/ImportFileReads.h"
 #include "shell/frame/CMainFrame.h"
 
@@ -16,6 +17,7 @@
 
 #include <cerrno>
 #include <iterator>
+#include <new>
 
 namespace messaging {
 
@@ -111,7 +113,9 @@ void SendPages::ImportText(RecipientPage page)
             picked->rows = NumberRowsFromFile(std::move(bytes), listed);
         });
     if (!file.read.ok) {
-        if (!file.read.cancelled && !file.tooLarge)
+        if (file.read.outOfMemory)
+            QLOG_ERROR("the number list does not fit in the memory there is: the list is left as it was");
+        else if (!file.read.cancelled && !file.tooLarge)
             QLOG_INFO("Export Phone Number CreateFile Failed.");
         if (!file.read.message.isEmpty())
             ShowMessage(file.read.message);
@@ -119,7 +123,16 @@ void SendPages::ImportText(RecipientPage page)
     }
     if (picked->emptyFile)
         return;
-    if (!TakeNumberRows(std::move(picked->rows), page, listed))
+    bool taken = false;
+    try {
+        taken = TakeNumberRows(std::move(picked->rows), page, listed);
+    } catch (const std::bad_alloc&) {
+        // Only a join with a list changed meanwhile makes new memory, before the list changes.
+        QLOG_ERROR("the number list does not fit in the memory there is: the list is left as it was");
+        ShowMessage(shell::OutOfMemoryImportFileMessage(path));
+        return;
+    }
+    if (!taken)
         ShowMessage(QStringLiteral("文件中没有有效的手机号码！"));
 }
 

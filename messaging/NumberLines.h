@@ -1,8 +1,8 @@
 #pragma once
 // The pickers of the mobile numbers in a number file's lines: for a text in UTF-16 (decoded, or
 // the file's own bytes) and for UTF-8 bytes, read a line at a time. Each picks as
-// MobileNumbersFromText says, and looks every 65,536 lines whether the read was given up
-// (platform::sheet::ReadCancelled).
+// MobileNumbersFromText says, and looks at its first line and every 4,096 lines after it whether the
+// read was given up (platform::sheet::ReadCancelled).
 #include "core/util/TextRules.h"
 #include "platform/sheet/ReadCancel.h"
 
@@ -84,8 +84,9 @@ inline bool IsAscii(const char* begin, const char* end)
 // How a picking of lines ended; NotUtf8 only for bytes read as UTF-8 that are not.
 enum class LinesPicked { Whole, Cancelled, NotUtf8 };
 
-// How often a picker looks whether its read was given up, in lines.
-inline constexpr size_t kLinesBetweenCancelLooks = 65536;
+// How often a picker looks whether its read was given up, in lines: a few tenths of a millisecond
+// of picking, and a piece of few lines looks too.
+inline constexpr size_t kLinesBetweenCancelLooks = 4096;
 
 // Calls `take` with the number (a QStringView) of every line of `text` that holds one, lines
 // ending at "\n".
@@ -95,7 +96,7 @@ LinesPicked ForEachLineNumber(QStringView text, Take&& take)
     const char16_t* line = text.utf16();
     const char16_t* const end = line + text.size();
     char16_t number[kLongestNumber];
-    for (size_t lines = 1; line != end; ++lines) {
+    for (size_t lines = 0; line != end; ++lines) {
         if (lines % kLinesBetweenCancelLooks == 0 && platform::sheet::ReadCancelled())
             return LinesPicked::Cancelled;
         const char16_t* lineEnd = line;
@@ -120,7 +121,7 @@ LinesPicked ForEachUtf8LineNumber(QByteArrayView bytes, Take&& take)
     const char* line = bytes.data();
     const char* const end = line + bytes.size();
     char16_t number[kLongestNumber];
-    for (size_t lines = 1; line != end; ++lines) {
+    for (size_t lines = 0; line != end; ++lines) {
         if (lines % kLinesBetweenCancelLooks == 0 && platform::sheet::ReadCancelled())
             return LinesPicked::Cancelled;
         const auto* newline = static_cast<const char*>(std::memchr(line, '\n', size_t(end - line)));

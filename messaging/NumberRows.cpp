@@ -1,14 +1,20 @@
 // The rows of an imported number file. A list of millions of numbers is picked in pieces, a thread
 // each, as many as the machine has cores: counted first, then made straight into a list of the
-// size counted, each piece into its own part of it.
+// size counted, each piece into its own part of it. Every step looks at the read's 取消 as it goes,
+// and a failed allocation anywhere ends the whole pick with std::bad_alloc once its threads ended.
+#include "core/codec/AnsiCodec.h"
 #include "messaging/NumberLines.h"
 #include "messaging/NumberText.h"
 
+#include <QStringDecoder>
 #include <QSysInfo>
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <functional>
+#include <mutex>
+#include <new>
 #include <numeric>
 #include <system_error>
 #include <thread>
@@ -83,28 +89,44 @@ LinesPicked PickPiece(const FileLines& lines, qsizetype from, qsizetype to, Take
 }
 
 // Runs `work(piece)` for every piece: the first here, each other on a thread of its own (here too
-// when no thread can be had). The threads see this thread's read given up as it does.
+// when no thread can be had). The threads see this thread's read given up as it does. Every piece
+// is run and every thread joined before the first piece's exception, if any, goes on from here.
 void RunPieces(size_t pieces, const std::function<void(size_t)>& work)
 {
     static const std::atomic<bool> kNeverCancelled{false};
     const std::atomic<bool>* current = platform::sheet::CurrentReadCancel();
     const std::atomic<bool>& cancelled = current ? *current : kNeverCancelled;
+    std::mutex failedLock;
+    std::exception_ptr failed;
+    const auto run = [&](size_t piece) {
+        try {
+            work(piece);
+        } catch (...) {
+            const std::lock_guard lock(failedLock);
+            if (!failed)
+                failed = std::current_exception();
+        }
+    };
     std::vector<std::thread> threads;
     std::vector<size_t> here{0};
     for (size_t piece = 1; piece < pieces; ++piece) {
         try {
-            threads.emplace_back([&work, &cancelled, piece] {
+            threads.emplace_back([&run, &cancelled, piece] {
                 const platform::sheet::ScopedReadCancel scope(cancelled);
-                work(piece);
+                run(piece);
             });
         } catch (const std::system_error&) {
+            here.push_back(piece);
+        } catch (const std::bad_alloc&) {
             here.push_back(piece);
         }
     }
     for (const size_t piece : here)
-        work(piece);
+        run(piece);
     for (std::thread& thread : threads)
         thread.join();
+    if (failed)
+        std::rethrow_exception(failed);
 }
 
 // How the pieces of one pass ended: the worst of them.
@@ -117,15 +139,96 @@ LinesPicked Worst(const std::vector<LinesPicked>& ends)
     return LinesPicked::Whole;
 }
 
-QString NumberString(QLatin1StringView number)
+// The text of bytes found not to be UTF-8 part way, as DecodeNumberFile has it (the Chinese code
+// page; with a UTF-8 mark, UTF-8 with its faults replaced), without looking at them as UTF-8
+// again. Decoded a mebibyte at a time, each ending after a "\n", which is never part of a
+// character in either: the same text as a decoding whole, with a look at 取消 between them. Null
+// when the read was given up.
+QString DecodeNotUtf8(const QByteArray& bytes)
 {
-    return QString(number);
+    const bool marked = bytes.startsWith("\xEF\xBB\xBF");
+    QByteArrayView rest = QByteArrayView(bytes).sliced(marked ? 3 : 0);
+    QString text;
+    // No character takes less than a byte in either.
+    text.reserve(rest.size());
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    while (!rest.isEmpty()) {
+        if (platform::sheet::ReadCancelled())
+            return {};
+        const qsizetype newline = rest.indexOf('\n', std::min<qsizetype>(rest.size(), 1 << 20) - 1);
+        const qsizetype step = newline < 0 ? rest.size() : newline + 1;
+        const QByteArrayView part = rest.first(step);
+        text += marked ? QString(utf8.decode(part)) : core::Gb18030ToWide(part);
+        rest = rest.sliced(step);
+    }
+    return text;
 }
 
-QString NumberString(QStringView number)
+// How many rows are made at a time, between looks at 取消: some 4 MiB of them.
+constexpr size_t kRowsAStep = size_t(1) << 16;
+
+// `count` empty rows, made a step at a time; none when the read was given up meanwhile.
+std::vector<RecipientRow> EmptyRows(size_t count)
 {
-    return number.toString();
+    std::vector<RecipientRow> rows;
+    rows.reserve(count);
+    while (rows.size() < count) {
+        if (platform::sheet::ReadCancelled())
+            return {};
+        rows.resize(std::min(count, rows.size() + kRowsAStep));
+    }
+    return rows;
 }
+
+// The numbers a piece makes, in blocks of 64 KiB that their strings share, each string holding
+// its block. A string of its own for each of millions of numbers would be as many small
+// allocations by the pieces' threads, which those threads' allocators keep (for the process's
+// life) once they are freed; a freed block is large enough for the allocator to give the memory
+// back. A block is freed once the last of its numbers goes, so a number kept elsewhere keeps no
+// more than its block; a string changed later is copied out of it first, as any shared string
+// is. Each number is followed by a zero, as a string's text is.
+class NumberBlocks {
+public:
+    QString Take(QLatin1StringView number)
+    {
+        char16_t* const at = Room(number.size());
+        std::transform(number.begin(), number.end(), at, [](char c) { return char16_t(uchar(c)); });
+        return Taken(at, number.size());
+    }
+    QString Take(QStringView number)
+    {
+        char16_t* const at = Room(number.size());
+        std::copy(number.utf16(), number.utf16() + number.size(), at);
+        return Taken(at, number.size());
+    }
+
+private:
+    static constexpr qsizetype kBlockUnits = 32768;
+
+    char16_t* Room(qsizetype size)
+    {
+        if (m_left < size + 1) {
+            m_block = QStringPrivate(QTypedArrayData<char16_t>::allocate(std::max(kBlockUnits, size + 1)));
+            if (!m_block.d_ptr())
+                throw std::bad_alloc();
+            m_next = m_block.data();
+            m_left = std::max(kBlockUnits, size + 1);
+        }
+        return m_next;
+    }
+    QString Taken(char16_t* at, qsizetype size)
+    {
+        at[size] = u'\0';
+        m_next += size + 1;
+        m_left -= size + 1;
+        m_block.d_ptr()->ref();
+        return QString(QStringPrivate(m_block.d_ptr(), at, size));
+    }
+
+    QStringPrivate m_block; // the block numbers go into, held until the next
+    char16_t* m_next = nullptr;
+    qsizetype m_left = 0;
+};
 
 } // namespace
 
@@ -150,8 +253,10 @@ std::vector<RecipientRow> NumberRowsFromFile(QByteArray bytes, size_t roomFirst)
     };
     LinesPicked counted = count();
     if (counted == LinesPicked::NotUtf8) {
-        // Not UTF-8 after all: the Chinese code page, decoded whole, its bytes let go.
-        decoded = DecodeNumberFile(bytes);
+        // Not UTF-8 after all: decoded whole, its bytes let go.
+        decoded = DecodeNotUtf8(bytes);
+        if (decoded.isNull())
+            return {};
         bytes = QByteArray();
         lines = Utf16Lines(decoded);
         counted = count();
@@ -161,17 +266,21 @@ std::vector<RecipientRow> NumberRowsFromFile(QByteArray bytes, size_t roomFirst)
 
     std::vector<size_t> firstRows(counts.size(), 0);
     std::exclusive_scan(counts.begin(), counts.end(), firstRows.begin(), roomFirst);
-    if (firstRows.back() + counts.back() == roomFirst)
+    const size_t total = firstRows.back() + counts.back();
+    if (total == roomFirst)
         return {};
-    std::vector<RecipientRow> rows(firstRows.back() + counts.back());
+    std::vector<RecipientRow> rows = EmptyRows(total);
+    if (rows.size() != total)
+        return {};
     RunPieces(counts.size(), [&](size_t piece) {
         // A name of the piece's own: rows sharing one string across threads would have every
         // thread count its users on one place in memory, in turn.
         const QString name(TemporaryUserName().constData(), TemporaryUserName().size());
+        NumberBlocks numbers;
         RecipientRow* row = rows.data() + firstRows[piece];
-        ends[piece] = PickPiece(lines, starts[piece], starts[piece + 1], [&row, &name](auto number) {
+        ends[piece] = PickPiece(lines, starts[piece], starts[piece + 1], [&row, &name, &numbers](auto number) {
+            row->strMobile = numbers.Take(number);
             row->strName = name;
-            row->strMobile = NumberString(number);
             ++row;
         });
     });

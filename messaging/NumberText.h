@@ -28,7 +28,9 @@ std::vector<QString> MobileNumbersFromText(QStringView text);
 // cores (NumberRows.cpp). With `roomFirst`, the list begins with that many empty rows: room for
 // the rows a list already holds, moved in when the two are joined, so that the join makes no new
 // memory. None when the file holds no number, or when the read was given up meanwhile
-// (platform::sheet::ReadCancelled), which it looks for as it goes.
+// (platform::sheet::ReadCancelled), which every step looks for as it goes. The numbers of a piece
+// share one block of memory, given back whole when the last of them goes. Throws std::bad_alloc
+// when memory runs out, once every thread it started has ended.
 std::vector<RecipientRow> NumberRowsFromFile(QByteArray bytes, size_t roomFirst = 0);
 
 // A saved number list: FF FE, then every row's number as stored followed by "\r\n", in UTF-16

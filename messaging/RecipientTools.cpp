@@ -155,7 +155,8 @@ int SendPages::ClearList(RecipientPage page)
         list->DeleteAllItems();
     if (!Window())
         return 0;
-    m_vecRecipients.clear();
+    // Freed off the window's thread, its memory too: clear() would keep the list's block.
+    LetGoOffThread(m_vecRecipients);
     m_nSmsListCurPage = 1;
     m_nSmsListTotalPage = 1;
     const bool color = page == RecipientPage::Color;

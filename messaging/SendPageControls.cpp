@@ -256,7 +256,7 @@ int SendPages::SelectSmsTab(int mode)
         save->SetChecked(true);
 
     // 4-5. No rows, page 1 of 1.
-    m_vecRecipients.clear();
+    LetGoOffThread(m_vecRecipients);
     m_nSmsListCurPage = 1;
     m_nSmsListTotalPage = 1;
     if (mode == kModeOrdinarySms) {
@@ -367,7 +367,7 @@ int SendPages::OnSendColorSmsTab(int selected)
 
     if (m_listColorRecipients)
         m_listColorRecipients->DeleteAllItems();
-    m_vecRecipients.clear();
+    LetGoOffThread(m_vecRecipients);
     m_nSmsListCurPage = 1;
     m_nSmsListTotalPage = 1;
     WritePageBar(m_frame.m_colorPaging, m_frame.m_pSendListDealNoteColor);

@@ -74,7 +74,9 @@ public:
             }
         }
         if (left > 0)
-            QLOG_INFO("%d given-up import read(s) still wait in the system: the program ends without them", left);
+            // Left as they are: waiting on their file, or not yet at a look at 取消.
+            QLOG_INFO("%d given-up import read(s) have not ended within %lld ms: the program ends without them", left,
+                      static_cast<long long>(wait.count()));
         return left;
     }
 

@@ -19,6 +19,11 @@ QString TooLargeImportFileMessage(const QString& path)
     return QStringLiteral("文件［%1］太大，不是号码文件，请重新选择！").arg(path);
 }
 
+QString OutOfMemoryImportFileMessage(const QString& path)
+{
+    return QStringLiteral("文件［%1］太大，内存不足，无法导入！").arg(path);
+}
+
 QString ImportFileRefusal(const QString& path)
 {
     const QFileInfo info(path);

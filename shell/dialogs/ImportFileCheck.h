@@ -1,5 +1,6 @@
 #pragma once
-// What the imports say of a chosen file that is not there, is no plain file or is too large.
+// What the imports say of a chosen file that is not there, is no plain file or is too large (for
+// them, or for the memory there is).
 #include <QString>
 
 namespace shell {
@@ -10,6 +11,8 @@ QString MissingImportFileMessage(const QString& path);
 QString UnopenableImportFileMessage(const QString& path);
 // "文件［path］太大，不是号码文件，请重新选择！": far larger than any number list.
 QString TooLargeImportFileMessage(const QString& path);
+// "文件［path］太大，内存不足，无法导入！": what it holds does not fit in the memory there is.
+QString OutOfMemoryImportFileMessage(const QString& path);
 
 // Empty for a plain file (or a link to one); else the message that refuses it: missing, or
 // something that is no plain file (a FIFO, a device, a folder), whose read could wait for ever.

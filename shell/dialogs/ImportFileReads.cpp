@@ -11,11 +11,13 @@
 #include "shell/task/TaskNames.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -33,16 +35,31 @@ using platform::sheet::SheetFileKind;
 struct ThreadRead {
     std::atomic<bool> cancelled{false};
     std::atomic<bool> finished{false};
+    std::atomic<bool> outOfMemory{false};
     // Window's thread only: the dialog to close when the read is done, null once its run is over.
     CProgressGifDlg* busy = nullptr;
     quint64 run = 0;
 };
 
+// How a read on its own thread ended. Only a Done read's results may be used.
+enum class ThreadReadEnd { Done, Cancelled, OutOfMemory };
+
+// Runs `read`, a failed allocation in it ending it as OutOfMemory: the read's thread must not end
+// the program for it.
+bool ReadWithinMemory(const std::function<void()>& read)
+{
+    try {
+        read();
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 // Reads a file on a thread of its own while the busy dialog's loop runs over `owner`: every look
 // at the file, its kind included, is made there, so a file that stops answering holds only that
-// thread. `read` must own what it writes: after 取消 it may go on past this call. True when the
-// read ended and was not cancelled; only then may its results be used.
-bool RunThreadRead(QWidget* owner, const std::function<void()>& read)
+// thread. `read` must own what it writes: after 取消 it may go on past this call.
+ThreadReadEnd RunThreadRead(QWidget* owner, const std::function<void()>& read)
 {
     const auto state = std::make_shared<ThreadRead>();
     CProgressGifDlg busy(owner);
@@ -59,7 +76,8 @@ bool RunThreadRead(QWidget* owner, const std::function<void()>& read)
         worker = std::thread([state, read, end] {
             {
                 const platform::sheet::ScopedReadCancel scope(state->cancelled);
-                read();
+                if (!ReadWithinMemory(read))
+                    state->outOfMemory = true;
             }
             state->finished = true;
             // A given-up read posts nothing: its window, even the program's loop, may be gone.
@@ -73,8 +91,7 @@ bool RunThreadRead(QWidget* owner, const std::function<void()>& read)
     } catch (const std::system_error&) {
         QLOG_ERROR("the import read cannot get a thread of its own: read in place");
         state->busy = nullptr;
-        read();
-        return true;
+        return ReadWithinMemory(read) ? ThreadReadEnd::Done : ThreadReadEnd::OutOfMemory;
     }
     busy.RunModal(QString::fromUtf16(kBusyGifLoading));
     state->busy = nullptr;
@@ -86,7 +103,9 @@ bool RunThreadRead(QWidget* owner, const std::function<void()>& read)
         worker.join();
     else
         AdoptGivenUpRead(std::move(worker), end);
-    return !state->cancelled;
+    if (state->cancelled)
+        return ThreadReadEnd::Cancelled;
+    return state->outOfMemory ? ThreadReadEnd::OutOfMemory : ThreadReadEnd::Done;
 }
 
 ImportRead ReadOutcome(bool ok, bool cancelled, QString message)
@@ -96,6 +115,14 @@ ImportRead ReadOutcome(bool ok, bool cancelled, QString message)
     if (ok)
         return {true, false, {}};
     return {false, false, std::move(message)};
+}
+
+// The outcome of a read that did not end Done.
+ImportRead EndOutcome(ThreadReadEnd end, const QString& path)
+{
+    if (end == ThreadReadEnd::OutOfMemory)
+        return {false, false, OutOfMemoryImportFileMessage(path), true};
+    return ReadOutcome(false, true, {});
 }
 
 // What a failed read says, decided where it failed (on the read's thread): a file gone since it
@@ -189,7 +216,7 @@ ImportFileSheets ListImportFile(QWidget* owner, const QString& path)
         ImportFileSheets file;
     };
     const auto out = std::make_shared<Listing>();
-    const bool done = RunThreadRead(owner, [out, path] {
+    const ThreadReadEnd end = RunThreadRead(owner, [out, path] {
         // Only a plain file is read: a FIFO or a device could hold the read for ever. Looked at
         // without being opened.
         const QString refusal = ImportFileRefusal(path);
@@ -211,8 +238,8 @@ ImportFileSheets ListImportFile(QWidget* owner, const QString& path)
         }
     });
     ImportFileSheets result;
-    if (!done) {
-        result.listed = ReadOutcome(false, true, {});
+    if (end != ThreadReadEnd::Done) {
+        result.listed = EndOutcome(end, path);
         return result;
     }
     result = std::move(out->file);
@@ -227,35 +254,43 @@ ImportFileSheets ListImportFile(QWidget* owner, const QString& path)
 ImportRead LookAtImportFile(QWidget* owner, const QString& path)
 {
     const auto refusal = std::make_shared<QString>();
-    if (!RunThreadRead(owner, [refusal, path] { *refusal = ImportFileRefusal(path); }))
-        return ReadOutcome(false, true, {});
+    const ThreadReadEnd end = RunThreadRead(owner, [refusal, path] { *refusal = ImportFileRefusal(path); });
+    if (end != ThreadReadEnd::Done)
+        return EndOutcome(end, path);
     return ReadOutcome(refusal->isEmpty(), false, *refusal);
 }
 
 ImportSheetRows ReadImportSheet(QWidget* owner, const QString& path, const QString& sheet)
 {
     const auto out = std::make_shared<ImportSheetRows>();
-    const bool done = RunThreadRead(owner, [out, path, sheet] { ReadRows(path, sheet, *out); });
+    const ThreadReadEnd end = RunThreadRead(owner, [out, path, sheet] { ReadRows(path, sheet, *out); });
     ImportSheetRows result;
-    if (done)
-        result = std::move(*out);
-    Settle(result, !done);
+    if (end != ThreadReadEnd::Done) {
+        result.read = EndOutcome(end, path);
+        return result;
+    }
+    result = std::move(*out);
+    Settle(result, false);
     return result;
 }
 
 ImportTextRead ReadImportTextFile(QWidget* owner, const QString& path, std::function<void(QByteArray bytes)> digest)
 {
     const auto out = std::make_shared<TextBytes>();
-    const bool done = RunThreadRead(owner, [out, path, digest = std::move(digest)] {
+    const ThreadReadEnd end = RunThreadRead(owner, [out, path, digest = std::move(digest)] {
+        // Let go here too when the digest runs out of memory.
+        const auto letGo = qScopeGuard([&out] { out->bytes = QByteArray(); });
         ReadTextBytes(path, *out);
         if (out->outcome.read.ok && !platform::sheet::ReadCancelled())
             digest(std::exchange(out->bytes, QByteArray()));
-        out->bytes = QByteArray();
     });
     ImportTextRead result;
-    if (done)
-        result = out->outcome;
-    result.read = ReadOutcome(result.read.ok, !done, result.read.message);
+    if (end != ThreadReadEnd::Done) {
+        result.read = EndOutcome(end, path);
+        return result;
+    }
+    result = out->outcome;
+    result.read = ReadOutcome(result.read.ok, false, result.read.message);
     return result;
 }
 

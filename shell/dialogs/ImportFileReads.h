@@ -25,11 +25,13 @@ class QWidget;
 namespace shell {
 
 // How one read went. `message` is for a one-button message box and is set when the read
-// failed; a read the user cancelled has nothing to say.
+// failed; a read the user cancelled has nothing to say. A read that ran out of memory (what the
+// file holds does not fit) failed, and left nothing of what it made.
 struct ImportRead {
     bool ok = false;
     bool cancelled = false;
     QString message;
+    bool outOfMemory = false;
 };
 
 // The rows of one sheet; empty unless the read was ok.

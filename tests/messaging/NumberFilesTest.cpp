@@ -3,6 +3,8 @@
 
 #include "core/util/TextRules.h"
 #include "messaging/NumberText.h"
+#include "shell/dialogs/FreeOffThread.h"
+#include "shell/dialogs/GivenUpReads.h"
 #include "shell/dialogs/ImportFileReads.h"
 #include "support/FileSizeLimit.h"
 #include "support/FileWatch.h"
@@ -12,6 +14,8 @@
 #include "uisupport/ImportSheetPicks.h"
 
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -19,6 +23,7 @@
 #include <optional>
 #include <random>
 
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -407,6 +412,238 @@ TEST_F(NumberFiles, TheNumbersOfALargeListArePickedUnderTheBusyDialog)
                                        << " ms of CPU time";
         EXPECT_TRUE(BoxTexts().isEmpty());
     }
+}
+
+// The largest list the text import reads, 64 MiB of numbers of 11 digits a line, in one of the
+// encodings it reads: UTF-8; UTF-16 little-endian after its mark; the Chinese code page, whose
+// first line is a name. Returns how many numbers it holds.
+enum class ListEncoding { Utf8, Utf16, Gb18030 };
+
+qint64 WriteLargestList(const QString& path, ListEncoding encoding)
+{
+    const QByteArray head = encoding == ListEncoding::Utf16     ? QByteArray("\xFF\xFE")
+                            : encoding == ListEncoding::Gb18030 ? QByteArray("\xD5\xC5\xC8\xFD\n") // 张三
+                                                                : QByteArray();
+    const qint64 lineBytes = encoding == ListEncoding::Utf16 ? 26 : 12;
+    const qint64 numbers = (shell::kMaxImportTextBytes - head.size()) / lineBytes;
+    QByteArray bytes = head;
+    bytes.reserve(shell::kMaxImportTextBytes);
+    for (qint64 i = 0; i < numbers; ++i) {
+        const QByteArray line = QByteArray::number(13900000000LL + i) + '\n';
+        if (encoding != ListEncoding::Utf16) {
+            bytes += line;
+            continue;
+        }
+        for (const char c : line + '\r')
+            bytes.append(c).append('\0');
+    }
+    if (encoding == ListEncoding::Utf16) // "\n\r" as written: the "\r" goes with the next line's trim
+        bytes.append('\r').append('\0');
+    return testsupport::WriteAll(path, bytes) ? numbers : -1;
+}
+
+// The CPU time of every thread of the process but the calling one (the window's), in ms.
+double OtherThreadsCpuMs()
+{
+    return CpuMs(CLOCK_PROCESS_CPUTIME_ID) - CpuMs(CLOCK_THREAD_CPUTIME_ID);
+}
+
+// 取消 during the picking of the largest list, in each encoding and at each step of the pick (the
+// file read whole, then once the pick has done some work): the pick's threads end within 0.2 s of
+// their own CPU time after it, however busy the machine (the threads' CPU clocks tell the work
+// apart), and nothing is added or said. A file found not to be UTF-8 is decoded once, a step at a
+// time; the rows are made a step at a time; a piece of few lines looks at 取消 too.
+TEST_F(NumberFiles, CancelEndsThePickWithinAFifthOfASecondOfItsWork)
+{
+    struct Kind {
+        const char* name;
+        ListEncoding encoding;
+    };
+    const Kind kinds[] = {{"utf8.txt", ListEncoding::Utf8},
+                          {"utf16.txt", ListEncoding::Utf16},
+                          {"gb18030.txt", ListEncoding::Gb18030}};
+    Fill(5);
+    const QStringList listed = Numbers();
+    for (const Kind& kind : kinds) {
+        const QString path = m_files.filePath(QString::fromLatin1(kind.name));
+        ASSERT_GT(WriteLargestList(path, kind.encoding), 0);
+        for (const double pickedMs : {0.0, 40.0, 120.0}) {
+            SCOPED_TRACE(QStringLiteral("%1, 取消 after %2 ms of picking").arg(kind.name).arg(pickedMs).toStdString());
+            testsupport::FileWatch closed(path, IN_CLOSE_NOWRITE);
+            ASSERT_TRUE(closed.Watching());
+            double atCancel = -1;
+            ImportByMouse(path, false, [&](uitest::ModalContext& busy) {
+                if (busy.Request().className != "CProgressGifDlg")
+                    return;
+                // The window's thread waits here without running its loop, so the busy dialog
+                // cannot close by itself meanwhile; a pick that ended leaves the clocks still.
+                while (!closed.Seen())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                const double readMs = OtherThreadsCpuMs();
+                double last = readMs;
+                for (int still = 0; last - readMs < pickedMs && still < 200;) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    const double now = OtherThreadsCpuMs();
+                    still = now == last ? still + 1 : 0;
+                    last = now;
+                }
+                atCancel = OtherThreadsCpuMs();
+                uitest::CancelBusy(busy.Window(), uitest::CancelBy::Button);
+            });
+            ASSERT_GE(atCancel, 0);
+            // The given-up read is let go once it ended.
+            ASSERT_TRUE(uitest::WaitUntil([] { return shell::GivenUpReadCount() == 0; }));
+            const double afterCancel = OtherThreadsCpuMs() - atCancel;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+            constexpr double kBoundMs = 1000; // the sanitizer's checks slow every step
+#else
+            constexpr double kBoundMs = 200;
+#endif
+            EXPECT_LT(afterCancel, kBoundMs) << "the pick's threads went on for " << afterCancel << " ms of CPU time";
+            EXPECT_EQ(Numbers(), listed);
+            EXPECT_TRUE(BoxTexts().isEmpty());
+        }
+    }
+}
+
+// This process's line `field` of /proc/self/status ("VmRSS", "VmHWM", "VmSize"), in MiB.
+double StatusMiB(const char* field)
+{
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : testsupport::ReadAll(QStringLiteral("/proc/self/status")).split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').front().toDouble() / 1024.0;
+    return -1;
+}
+
+// The largest list imported and let go five times in turn, on either page, replaced by a short
+// list or cleared: the memory it took is given back each time (the process comes back to within
+// 100 MiB of its size before the first), and no import takes more at its peak than the first
+// (but for a little the process kept of the first: 32 MiB).
+TEST_F(NumberFiles, AListLetGoGivesItsMemoryBack)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory for its own checks";
+#endif
+    const QString largest = m_files.filePath("largest.txt");
+    const qint64 numbers = WriteLargestList(largest, ListEncoding::Utf8);
+    ASSERT_GT(numbers, 0);
+    const QString shortList = m_files.filePath("short.txt");
+    {
+        QByteArray bytes;
+        for (int i = 0; i < 15; ++i)
+            bytes += Number(i).toLatin1() + '\n';
+        ASSERT_TRUE(testsupport::WriteAll(shortList, bytes));
+    }
+    const auto import = [this](const QString& path, bool color) {
+        bool closedByItself = false;
+        ImportByMouse(path, color, [&](uitest::ModalContext& busy) { closedByItself = uitest::BusyClosedByItself(busy); });
+        return closedByItself;
+    };
+    const double before = StatusMiB("VmRSS");
+    double firstPeak = 0;
+    for (int round = 1; round <= 5; ++round) {
+        const bool color = round % 2 == 0;
+        SCOPED_TRACE(QStringLiteral("round %1 on the %2 page").arg(round).arg(color ? "colour" : "SMS").toStdString());
+        Tab(color ? "SendColorSms_btn" : "SendBusiSms_btn");
+        ASSERT_TRUE(testsupport::WriteAll(QStringLiteral("/proc/self/clear_refs"), "5")); // the peak starts anew
+        ASSERT_TRUE(import(largest, color));
+        ASSERT_EQ(Pages().m_vecRecipients.size(), size_t(numbers));
+        const double peak = StatusMiB("VmHWM");
+        if (color) {
+            Click("btn_ClearList_Color");
+            ASSERT_TRUE(Pages().m_vecRecipients.empty());
+        } else {
+            ASSERT_TRUE(import(shortList, color)); // replacing the list, as its check box says
+            ASSERT_EQ(Pages().m_vecRecipients.size(), 15u);
+        }
+        shell::JoinFreeingThreads();
+        const double after = StatusMiB("VmRSS");
+        EXPECT_LT(after, before + 100) << "resident " << after << " MiB after the list was let go, " << before
+                                       << " MiB before the first import";
+        if (round == 1)
+            firstPeak = peak;
+        else
+            EXPECT_LT(peak, firstPeak + 32) << "peak " << peak << " MiB, the first import's " << firstPeak << " MiB";
+    }
+}
+
+// The threads of this process that have no name of their own (the main thread's), as the
+// program's std::threads have; Qt names its own ("QThread", "Thread (pooled)").
+int UnnamedThreads()
+{
+    const QByteArray name = testsupport::ReadAll(QStringLiteral("/proc/self/comm"));
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    const QStringList ids = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return int(std::count_if(ids.begin(), ids.end(),
+                             [&](const QString& id) { return testsupport::ReadAll(tasks.filePath(id + "/comm")) == name; }));
+}
+
+// Has all of Qt's painting threads (a pool of its own, which blends large areas in parallel)
+// started and waiting: Qt waits for ever on a blend whose thread cannot be started, as none can be
+// once the address space is short. They wait 30 s before they end.
+void StartQtPaintingThreads()
+{
+    QImage canvas(4096, 4096, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    painter.fillRect(canvas.rect(), QColor(255, 0, 0, 128));
+}
+
+// The largest list imported where memory runs short (the address space limited at several sizes,
+// in a process of its own), on a list of five rows: the import either takes the list whole or
+// ends with a message that the file is too large for the memory there is, the list as it was and
+// every thread of the import ended; the program itself never ends for it. The tightest limit
+// fails the import.
+TEST_F(NumberFiles, AListThatDoesNotFitInMemoryIsRefusedWithAMessage)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
+#endif
+    const QString path = m_files.filePath("largest.txt");
+    const qint64 numbers = WriteLargestList(path, ListEncoding::Utf8);
+    ASSERT_GT(numbers, 0);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QStringList faults;
+            const QString refused = QStringLiteral("文件［%1］太大，内存不足，无法导入！").arg(path);
+            for (const int headroomMiB : {128, 384, 512, 640, 768}) {
+                Fill(5);
+                const QStringList listed = Numbers();
+                const int boxes = BoxTexts().size();
+                const int threads = UnnamedThreads();
+                StartQtPaintingThreads();
+                rlimit limit{};
+                ::getrlimit(RLIMIT_AS, &limit);
+                limit.rlim_cur = rlim_t((StatusMiB("VmSize") + headroomMiB) * 1024 * 1024);
+                if (::setrlimit(RLIMIT_AS, &limit) != 0)
+                    std::_Exit(2);
+                bool closedByItself = false;
+                ImportByMouse(path, false,
+                              [&](uitest::ModalContext& busy) { closedByItself = uitest::BusyClosedByItself(busy); });
+                limit.rlim_cur = limit.rlim_max;
+                ::setrlimit(RLIMIT_AS, &limit);
+                const QString at = QStringLiteral("with %1 MiB to spare: ").arg(headroomMiB);
+                const bool whole = Pages().m_vecRecipients.size() == size_t(numbers);
+                const bool refusedHere = BoxTexts().size() == boxes + 1 && BoxTexts().back() == refused;
+                if (!closedByItself)
+                    faults << at + QStringLiteral("the busy dialog did not close by itself");
+                if (!whole && !(refusedHere && Numbers() == listed))
+                    faults << at + QStringLiteral("neither imported nor refused with the list as it was: %1 rows, boxes %2")
+                                       .arg(Pages().m_vecRecipients.size())
+                                       .arg(BoxTexts().join('|'));
+                if (UnnamedThreads() > threads)
+                    faults << at + QStringLiteral("a thread of the import is left");
+                if (headroomMiB == 128 && !refusedHere)
+                    faults << at + QStringLiteral("the import was not refused");
+                Pages().OnClearList();
+                shell::JoinFreeingThreads();
+            }
+            for (const QString& fault : faults)
+                std::fprintf(stderr, "%s\n", qUtf8Printable(fault));
+            std::_Exit(faults.isEmpty() && !::testing::Test::HasFailure() ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(NumberFiles, ImportMenusOfferTheirItemsAndReachTheirCommands)
