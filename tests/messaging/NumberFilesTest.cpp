@@ -495,7 +495,7 @@ TEST_F(NumberFiles, CancelEndsThePickWithinAFifthOfASecondOfItsWork)
             ASSERT_TRUE(uitest::WaitUntil([] { return shell::GivenUpReadCount() == 0; }));
             const double afterCancel = OtherThreadsCpuMs() - atCancel;
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-            constexpr double kBoundMs = 1000; // the sanitizer's checks slow every step
+            constexpr double kBoundMs = 3000; // the sanitizer's checks slow every step several times
 #else
             constexpr double kBoundMs = 200;
 #endif
