@@ -141,9 +141,10 @@ LinesPicked Worst(const std::vector<LinesPicked>& ends)
 
 // The text of bytes found not to be UTF-8 part way, as DecodeNumberFile has it (the Chinese code
 // page; with a UTF-8 mark, UTF-8 with its faults replaced), without looking at them as UTF-8
-// again. Decoded a mebibyte at a time, each ending after a "\n", which is never part of a
-// character in either: the same text as a decoding whole, with a look at 取消 between them. Null
-// when the read was given up.
+// again. Decoded about a mebibyte at a time, each step ending after a byte below 0x30 (a line's
+// end, a space, most punctuation), which is a character of its own in either and never part of
+// another: the same text as a decoding whole, with a look at 取消 between the steps. Null when
+// the read was given up.
 QString DecodeNotUtf8(const QByteArray& bytes)
 {
     const bool marked = bytes.startsWith("\xEF\xBB\xBF");
@@ -155,8 +156,9 @@ QString DecodeNotUtf8(const QByteArray& bytes)
     while (!rest.isEmpty()) {
         if (platform::sheet::ReadCancelled())
             return {};
-        const qsizetype newline = rest.indexOf('\n', std::min<qsizetype>(rest.size(), 1 << 20) - 1);
-        const qsizetype step = newline < 0 ? rest.size() : newline + 1;
+        const auto cut = std::find_if(rest.begin() + std::min<qsizetype>(rest.size(), 1 << 20) - 1, rest.end(),
+                                      [](char c) { return uchar(c) < 0x30; });
+        const qsizetype step = cut == rest.end() ? rest.size() : (cut - rest.begin()) + 1;
         const QByteArrayView part = rest.first(step);
         text += marked ? QString(utf8.decode(part)) : core::Gb18030ToWide(part);
         rest = rest.sliced(step);

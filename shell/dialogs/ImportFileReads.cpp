@@ -108,10 +108,9 @@ ThreadReadEnd RunThreadRead(QWidget* owner, const std::function<void()>& read)
     return state->outOfMemory ? ThreadReadEnd::OutOfMemory : ThreadReadEnd::Done;
 }
 
-ImportRead ReadOutcome(bool ok, bool cancelled, QString message)
+// The outcome of a read that ended Done: its message only when it failed.
+ImportRead ReadOutcome(bool ok, QString message)
 {
-    if (cancelled)
-        return {false, true, {}};
     if (ok)
         return {true, false, {}};
     return {false, false, std::move(message)};
@@ -122,7 +121,7 @@ ImportRead EndOutcome(ThreadReadEnd end, const QString& path)
 {
     if (end == ThreadReadEnd::OutOfMemory)
         return {false, false, OutOfMemoryImportFileMessage(path), true};
-    return ReadOutcome(false, true, {});
+    return {false, true, {}};
 }
 
 // What a failed read says, decided where it failed (on the read's thread): a file gone since it
@@ -146,10 +145,10 @@ void ReadRows(const QString& path, const QString& sheet, ImportSheetRows& result
         result.read.message = FailureMessage(path, readerMessage);
 }
 
-// A failed or cancelled read keeps none of the rows it read before it ended.
-void Settle(ImportSheetRows& result, bool cancelled)
+// A failed read keeps none of the rows it read before it ended.
+void Settle(ImportSheetRows& result)
 {
-    result.read = ReadOutcome(result.read.ok, cancelled, result.read.message);
+    result.read = ReadOutcome(result.read.ok, result.read.message);
     if (!result.read.ok)
         result.rows = platform::sheet::SheetRows();
 }
@@ -243,11 +242,11 @@ ImportFileSheets ListImportFile(QWidget* owner, const QString& path)
         return result;
     }
     result = std::move(out->file);
-    result.listed = ReadOutcome(out->listed.ok, false, out->listed.message);
+    result.listed = ReadOutcome(out->listed.ok, out->listed.message);
     if (!result.listed.ok)
         result.sheets.clear();
     if (result.onlySheetRead)
-        Settle(result.onlySheet, false);
+        Settle(result.onlySheet);
     return result;
 }
 
@@ -257,7 +256,7 @@ ImportRead LookAtImportFile(QWidget* owner, const QString& path)
     const ThreadReadEnd end = RunThreadRead(owner, [refusal, path] { *refusal = ImportFileRefusal(path); });
     if (end != ThreadReadEnd::Done)
         return EndOutcome(end, path);
-    return ReadOutcome(refusal->isEmpty(), false, *refusal);
+    return ReadOutcome(refusal->isEmpty(), *refusal);
 }
 
 ImportSheetRows ReadImportSheet(QWidget* owner, const QString& path, const QString& sheet)
@@ -270,7 +269,7 @@ ImportSheetRows ReadImportSheet(QWidget* owner, const QString& path, const QStri
         return result;
     }
     result = std::move(*out);
-    Settle(result, false);
+    Settle(result);
     return result;
 }
 
@@ -290,7 +289,7 @@ ImportTextRead ReadImportTextFile(QWidget* owner, const QString& path, std::func
         return result;
     }
     result = out->outcome;
-    result.read = ReadOutcome(result.read.ok, false, result.read.message);
+    result.read = ReadOutcome(result.read.ok, result.read.message);
     return result;
 }
 

@@ -756,6 +756,11 @@ TEST(NumberText, PicksWhatTheRulePicksFromOddLinesInEveryEncoding)
             {"GB18030", Gbk(text)},
             {"UTF-8 with mark", "\xEF\xBB\xBF" + text.toUtf8()},
             {"UTF-8", text.toUtf8()},
+            // Odd files: a UTF-8 mark before what is not UTF-8, a last character cut short, a
+            // UTF-16 file of an odd size.
+            {"UTF-8 mark before GB18030", "\xEF\xBB\xBF" + Gbk(text)},
+            {"GB18030 cut in a character", Gbk(text) + "13900000009\n\xD5"},
+            {"UTF-16LE of an odd size", Utf16(text, false) + '1'},
         };
         for (const auto& [encoding, bytes] : files) {
             SCOPED_TRACE(encoding);
