@@ -518,8 +518,8 @@ double StatusMiB(const char* field)
 
 // The largest list imported and let go five times in turn, on either page, replaced by a short
 // list or cleared: the memory it took is given back each time (the process comes back to within
-// 100 MiB of its size before the first), and no import takes more at its peak than the first
-// (but for a little the process kept of the first: 32 MiB).
+// 100 MiB of its size before the first), and no import takes more at its peak than the first,
+// but for what the process kept after the first round (16 MiB to spare).
 TEST_F(NumberFiles, AListLetGoGivesItsMemoryBack)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -542,6 +542,7 @@ TEST_F(NumberFiles, AListLetGoGivesItsMemoryBack)
     };
     const double before = StatusMiB("VmRSS");
     double firstPeak = 0;
+    double keptByFirst = 0;
     for (int round = 1; round <= 5; ++round) {
         const bool color = round % 2 == 0;
         SCOPED_TRACE(QStringLiteral("round %1 on the %2 page").arg(round).arg(color ? "colour" : "SMS").toStdString());
@@ -561,10 +562,14 @@ TEST_F(NumberFiles, AListLetGoGivesItsMemoryBack)
         const double after = StatusMiB("VmRSS");
         EXPECT_LT(after, before + 100) << "resident " << after << " MiB after the list was let go, " << before
                                        << " MiB before the first import";
-        if (round == 1)
+        if (round == 1) {
             firstPeak = peak;
-        else
-            EXPECT_LT(peak, firstPeak + 32) << "peak " << peak << " MiB, the first import's " << firstPeak << " MiB";
+            keptByFirst = after - before;
+        } else {
+            EXPECT_LT(peak, firstPeak + keptByFirst + 16)
+                << "peak " << peak << " MiB, the first import's " << firstPeak << " MiB, " << keptByFirst
+                << " MiB kept after it";
+        }
     }
 }
 
