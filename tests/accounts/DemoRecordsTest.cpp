@@ -96,7 +96,7 @@ TEST_F(DemoRecordsTest, SmsBatchPagesThroughItsRecipients)
     EXPECT_EQ(lastFooter, QStringLiteral("20条/页 页次：3/3"));
 }
 
-TEST_F(DemoRecordsTest, ColourAndTimedBatches)
+TEST_F(DemoRecordsTest, ColourBatchListsItsRecipients)
 {
     ModalScript script;
     QStringList mmsRow;
@@ -111,21 +111,50 @@ TEST_F(DemoRecordsTest, ColourAndTimedBatches)
     mms.DoModal();
     EXPECT_EQ(mmsRows, 12);
     EXPECT_EQ(mmsRow.mid(0, 3), (QStringList{"1", "13900000001", "新品发布"}));
+}
 
-    const TimedBatchCounts counts = MakeTimedBatchCounts(QStringLiteral("demo"), QStringLiteral("13"), QStringLiteral("25"));
-    CSendTimingDetailDlg timed(QStringLiteral("300001"), &counts);
-    QStringList timedRow;
-    QString footer;
-    script.Then([&](ModalContext& m) {
-        timedRow = RowTexts(timed.DetailList(), 0);
-        footer = m.Text(QStringLiteral("static_AfterSendInfoDetail_bottom"));
-        uitest::SaveScreenshot(m.Window(), QStringLiteral("accounts/SendTimingInfoDetail_win.png"));
-        m.Click(QStringLiteral("btn_closewin"));
-    });
-    timed.DoModal();
-    EXPECT_EQ(timedRow.mid(0, 2), (QStringList{"1", "13500000001"}));
-    EXPECT_EQ(timedRow.value(4), QStringLiteral("完成"));
-    EXPECT_EQ(footer, QStringLiteral("20条/页 页次：1/2"));
+// A timed batch of the demo, the sample one and one sent with a send time, is still waiting: its
+// detail shows 等待 on every row, as its header's count of completed messages (none) says.
+TEST_F(DemoRecordsTest, TimedBatchesWaitInTheirDetailAsTheirHeaderSays)
+{
+    const core::ApiReply send = core::CallApi(
+        core::ApiRequest(u"SendSms")
+            .Field(u"LoginedUid", shell::g_strLoginedUid.Value())
+            .Field(u"SmsKind", u"1")
+            .Field(u"SendTime", QDate::currentDate().addDays(2).toString(u"yyyy-MM-dd") + QStringLiteral(" 09:30"))
+            .Raw(u"<Batch><![CDATA[【演示】定时的通知]]><sim>13811112222,13811113333</sim></Batch>")
+            .Text());
+    ASSERT_TRUE(send.Ok());
+    const RecordReply timed = FetchRecords(TimedReportsRequest(QStringLiteral("0")), QStringLiteral("SendRecord"),
+                                           TimedRecordFields());
+    ASSERT_TRUE(timed.Ok());
+    ASSERT_GE(timed.rows.size(), 2u);
+
+    for (const QStringList& header : timed.rows) {
+        SCOPED_TRACE(header.value(0).toStdString());
+        // As the 定时短信 page opens it: sender, completed and submitted counts from the header.
+        const TimedBatchCounts counts = MakeTimedBatchCounts(header.value(7), header.value(6), header.value(5));
+        CSendTimingDetailDlg detail(header.value(0), &counts);
+        QStringList states;
+        QString summary, footer;
+        ModalScript script;
+        script.Then([&](ModalContext& m) {
+            for (int row = 0; row < detail.DetailList()->GetItemCount(); ++row)
+                states << RowTexts(detail.DetailList(), row).value(4);
+            summary = m.Text(QStringLiteral("static_AfterSendInfoDetail_InfoNote"));
+            footer = m.Text(QStringLiteral("static_AfterSendInfoDetail_bottom"));
+            uitest::SaveScreenshot(m.Window(),
+                                   QStringLiteral("accounts/SendTimingInfoDetail_%1.png").arg(header.value(0)));
+            m.Click(QStringLiteral("btn_closewin"));
+        });
+        detail.DoModal();
+        EXPECT_EQ(summary, QStringLiteral("【demo】成功提交%1条信息，已完成0条信息").arg(header.value(5)));
+        EXPECT_EQ(states.size(), std::min(header.value(5).toInt(), 20));
+        EXPECT_EQ(states.count(QStringLiteral("等待")), states.size()) << states.join(u' ').toStdString();
+        if (header.value(0) == QStringLiteral("300001")) {
+            EXPECT_EQ(footer, QStringLiteral("20条/页 页次：1/2"));
+        }
+    }
 }
 
 TEST_F(DemoRecordsTest, AnUnknownBatchIsRefused)

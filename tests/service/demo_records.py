@@ -65,7 +65,7 @@ def _samples(now):
         Batch(MMS, "200001", "demo", at_ten - day, subject="新品发布",
               recipients=_recipients(12, 13900000001, at_ten - day, "", ["1", "1", "0", "2"])),
         Batch(TIMED, "300001", "demo", at_ten + day, reminder,
-              recipients=_recipients(25, 13500000001, at_ten + day, reminder, ["0", "1"])),
+              recipients=_recipients(25, 13500000001, at_ten + day, reminder, ["1"])),  # all waiting
     ]
 
 

@@ -96,7 +96,8 @@ def send_sms(req):
         send_time, timed = datetime.datetime.strptime(req.value("SendTime").strip(), "%Y-%m-%d %H:%M"), True
     except ValueError:
         pass
-    recipients = [{"Sim": number, "Status": "0" if timed else "1", "Rev": "0" if timed else "1",
+    # Status "1": sent, or, in a timed batch (whose detail reads only "0" as done), still waiting.
+    recipients = [{"Sim": number, "Status": "1", "Rev": "0" if timed else "1",
                    "SendTime": demo_records.stamp(send_time), "Content": text} for number, text in sent]
     demo_records.add_batch(req.account, demo_records.Batch(
         demo_records.TIMED if timed else demo_records.SMS, batch_id, "demo",
