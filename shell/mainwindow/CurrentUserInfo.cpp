@@ -1,8 +1,11 @@
 #include "shell/mainwindow/CurrentUserInfo.h"
 
+#include "core/log/Logger.h"
 #include "core/net/ApiReply.h"
 #include "core/net/ApiRequest.h"
+#include "core/net/ApiTransport.h"
 #include "core/net/ApiTypes.h"
+#include "core/net/TransferAbort.h"
 #include "shell/dialogs/CShowMsgDlg.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/login/LoginGlobals.h"
@@ -10,6 +13,11 @@
 #include "shell/task/TaskBodies.h"
 #include "shell/task/TaskContext.h"
 #include "shell/task/TaskNames.h"
+
+#include <future>
+#include <memory>
+#include <system_error>
+#include <thread>
 
 namespace shell {
 
@@ -109,7 +117,25 @@ void RefreshCurrentUserInfo(CMainFrame& frame)
 
 void RequestLogout()
 {
-    core::SendApiRequest(UserRequest(core::ApiType::Logout).Text(), false);
+    const QString text = UserRequest(core::ApiType::Logout).Text();
+    const core::ApiSession session = core::ApiSession::FromGlobals();
+    // Sent on a thread of its own, so that a service holding its answer holds the window no longer
+    // than the bound: then the transfer is aborted (which also skips the fallback server).
+    auto abort = std::make_shared<core::TransferAbort>();
+    std::promise<void> answered;
+    std::future<void> answer = answered.get_future();
+    try {
+        std::thread sender([text, session, abort, answered = std::move(answered)]() mutable {
+            const core::ScopedTransferAbort scope(abort);
+            core::SendApiRequest(text, false, session);
+            answered.set_value();
+        });
+        if (answer.wait_for(kLogoutReplyWait) != std::future_status::ready)
+            abort->Abort();
+        sender.join();
+    } catch (const std::system_error&) {
+        QLOG_ERROR("CreateThread is failed.");
+    }
 }
 
 void RegisterCurrentUserInfoTask()

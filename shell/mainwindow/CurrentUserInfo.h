@@ -1,5 +1,6 @@
 #pragma once
 // The header's user details (request GetAccountInfo) and the end of the session (Logout).
+#include <chrono>
 #include <functional>
 
 namespace shell {
@@ -17,7 +18,12 @@ void FetchCurrentUserInfo(const TaskContext& ctx);
 // top-up, a quota given to a sub-account).
 void RefreshCurrentUserInfo(CMainFrame& frame);
 
-// Sends Logout for the current session; the reply is not read.
+// How long quitting and the online upgrade wait for the Logout reply, which nothing reads: they
+// wait on the window's thread, and the process is to end within moments of the user's 是.
+inline constexpr std::chrono::milliseconds kLogoutReplyWait{1500};
+
+// Sends Logout for the current session and waits for its reply at most kLogoutReplyWait, then
+// ends the transfer; the reply is not read.
 void RequestLogout();
 
 // Fills the body of the task "GetCurLoginUserInfo".

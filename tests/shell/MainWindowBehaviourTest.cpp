@@ -5,6 +5,7 @@
 #include "FrameTestSupport.h"
 
 #include "core/net/ConnectionGlobals.h"
+#include "core/net/HttpTimeouts.h"
 #include "platform/skin/SkinEvent.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/TrayIcon.h"
@@ -17,11 +18,19 @@
 #include "shell/mainwindow/MainWindowBehaviour.h"
 #include "shell/mainwindow/OemBranding.h"
 #include "shell/mainwindow/FrameCommands.h"
+#include "shell/mainwindow/CurrentUserInfo.h"
+#include "shell/task/CTaskThread.h"
 #include "uisupport/RecordingShell.h"
 #include "shell/dialogs/MsgDlgEnvironment.h"
 
 #include <QImage>
 #include <QPlainTextEdit>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -412,6 +421,95 @@ TEST_F(MainWindowTest, OnlineUpgradeStartsTheUpdaterOnlyForAnotherVersion)
     m_frame = nullptr;
     EXPECT_EQ(RequestsOf(QStringLiteral("Logout")).size(), 1);
     EXPECT_TRUE(WaitUntil([&] { return QFile::exists(marker); }));
+}
+
+// Lets a held reply of the double go should the test's quit still wait for it after `bound`, so
+// that such a quit fails the test instead of hanging it.
+class ReleaseAHeldReplyAfter {
+public:
+    ReleaseAHeldReplyAfter(testsupport::ServiceDouble* service, std::chrono::seconds bound)
+        : m_thread([this, service, bound] {
+              std::unique_lock lock(m_mutex);
+              if (!m_changed.wait_for(lock, bound, [this] { return m_done; })) {
+                  service->Release();
+                  m_released = true;
+              }
+          })
+    {
+    }
+    ~ReleaseAHeldReplyAfter() { Stop(); }
+    // True when the reply had to be let go.
+    bool Stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_released;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_done = false;
+    bool m_released = false;
+    std::thread m_thread;
+};
+
+// A service that holds its answer to Logout: 安全退出, the window's close box and the online
+// upgrade still send it, and close the window after waiting for its reply no longer than their
+// own bound, while the service still holds it.
+TEST_F(MainWindowTest, AHeldLogoutReplyHoldsNeitherTheQuitNorTheUpgrade)
+{
+    using namespace std::chrono_literals;
+    // The process ends within 3 s of 是: the Logout's wait and the stop of the window's task.
+    EXPECT_LE(shell::kLogoutReplyWait + shell::kTaskStopWait, 3s);
+    // Only the client's own bound can end its wait: the HTTP receive time-out outlasts the test.
+    struct ReceiveForAges {
+        ReceiveForAges()
+        {
+            core::HttpTimeouts timeouts = core::CurrentHttpTimeouts();
+            timeouts.receiveMs = 2 * testsupport::kTestTimeoutSeconds * 1000;
+            core::SetHttpTimeouts(timeouts);
+        }
+        ~ReceiveForAges() { core::SetHttpTimeouts(core::HttpTimeouts{}); }
+    } receiveForAges;
+    const QString updater = m_dir.filePath(QStringLiteral("UpDate"));
+    testsupport::WriteAll(updater, QByteArrayLiteral("#!/bin/sh\n"));
+    QFile::setPermissions(updater, QFile::permissions(updater) | QFileDevice::ExeOwner);
+    shell::g_strClientVersion = QStringLiteral("1.0");
+    Set(ConfigKey::ClientVersion, QStringLiteral("1.1"));
+
+    struct Case {
+        const char* what;
+        std::function<void()> quit;
+    };
+    const Case cases[] = {
+        {"安全退出", [this] { uitest::MouseClick(Hwnd(), QStringLiteral("link_safeexit_btn")); }},
+        {"the close box", [this] { uitest::MouseClick(Hwnd(), QStringLiteral("sysClose")); }},
+        {"the online upgrade", [this] { shell::CheckOnlineUpgrade(*m_frame, m_dir.path() + QStringLiteral("/lib")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearDouble();
+        s_double->Script(QStringLiteral("GetAccountInfo"), testsupport::ScriptedReply());
+        ASSERT_NE(MakeMain(), nullptr);
+        ASSERT_TRUE(TaskEnded());
+        s_double->Fault(QStringLiteral("hold"));
+        m_script.Then([](ModalContext& m) { m.MouseClick(QStringLiteral("btn_yes")); });
+        // A minute: far above the client's bound, far below the receive time-out.
+        ReleaseAHeldReplyAfter release(s_double, 60s);
+        c.quit();
+        EXPECT_FALSE(release.Stop()) << "the window waited for the held reply";
+        uitest::ProcessEvents();
+        EXPECT_EQ(shell::MainFrameObject(), nullptr);
+        m_frame = nullptr;
+        EXPECT_EQ(RequestsOf(QStringLiteral("Logout")).size(), 1);
+        s_double->ClearFaults();
+    }
 }
 
 TEST_F(MainWindowTest, UserManualOpensTheConfiguredLink)
