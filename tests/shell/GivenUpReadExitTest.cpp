@@ -5,6 +5,7 @@
 #include "shell/app/ClientApp.h"
 #include "shell/dialogs/GivenUpReads.h"
 #include "support/StalledFolder.h"
+#include "support/ThreadTimes.h"
 #include "uisupport/UiTestSupport.h"
 
 #include <QDir>
@@ -26,29 +27,8 @@ namespace {
 // The stalled folder's device in the test's child process, once mounted.
 int g_stalledServer = -1;
 
-// The calling thread's time, in ns: since some fixed moment, and spent on a processor or waiting
-// for one (the scheduler's own count, /proc/thread-self/schedstat). What the wall time adds to
-// the latter two is the time the thread slept, however busy the machine. Read without Qt, whose
-// state the exit has freed when it is asked.
-struct ThreadTimes {
-    long long wall = 0;
-    long long running = 0;
-    long long waiting = 0;
-};
-
-ThreadTimes ThreadTimesNow()
-{
-    ThreadTimes times;
-    times.wall = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                     std::chrono::steady_clock::now().time_since_epoch())
-                     .count();
-    if (std::FILE* stat = std::fopen("/proc/thread-self/schedstat", "r")) {
-        if (std::fscanf(stat, "%lld %lld", &times.running, &times.waiting) != 2)
-            times.running = times.waiting = 0;
-        std::fclose(stat);
-    }
-    return times;
-}
+using testsupport::ThreadTimes;
+using testsupport::ThreadTimesNow;
 
 ThreadTimes g_exitBegan;
 
@@ -90,9 +70,7 @@ void ReportExitTime()
 {
     const ThreadTimes now = ThreadTimesNow();
     const long long tookMs = (now.wall - g_exitBegan.wall) / 1000000;
-    const long long sleptMs = (now.wall - g_exitBegan.wall - (now.running - g_exitBegan.running)
-                               - (now.waiting - g_exitBegan.waiting))
-                              / 1000000;
+    const long long sleptMs = testsupport::SleptBetween(g_exitBegan, now).count();
     std::fprintf(stderr, "the exit took %lld ms, of which it slept %lld ms\n", tookMs, sleptMs);
     if (std::chrono::milliseconds(sleptMs) >= shell::kGivenUpReadExitWait + std::chrono::seconds(5))
         std::_Exit(4);

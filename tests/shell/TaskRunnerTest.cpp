@@ -14,6 +14,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "support/LogFolder.h"
 #include "support/TestSupport.h"
+#include "support/ThreadTimes.h"
 #include "uisupport/ModalScript.h"
 
 #include <QCoreApplication>
@@ -56,8 +57,7 @@ uitest::ModalScript::Responder WaitForTheTask(std::vector<bool>* closedByTask, s
     };
 }
 
-// Waits, with no bound of its own, until the task is asked to stop (its owner asks every task it
-// lets go of).
+// Waits until the task is asked to stop (its owner asks every task it lets go of, TearDown too).
 void WaitForTheStop(TaskContext& ctx)
 {
     while (!ctx.WaitForStopRequest(1s)) {
@@ -116,6 +116,20 @@ void WaitToGoOn(const std::atomic<bool>& goOn)
 {
     while (!goOn)
         std::this_thread::sleep_for(1ms);
+}
+
+// Waits off the UI thread until `done` holds, as long as a busy machine takes short of a hang;
+// false once testsupport::kHangSeconds passed.
+template <class Pred>
+bool WaitHereUntil(Pred done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(testsupport::kHangSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
 }
 
 // A body that runs until it is asked to stop.
@@ -237,9 +251,15 @@ TEST_F(TaskRunnerTest, TaskIgnoringTheStopFlagIsAbandonedAndItsUiWorkRefused)
     auto state = m_current->State();
     QElapsedTimer timer;
     timer.start();
+    const testsupport::ThreadTimes before = testsupport::ThreadTimesNow();
     EXPECT_TRUE(shell::StopTaskThread(m_current));
+    const std::chrono::milliseconds slept = testsupport::SleptBetween(before, testsupport::ThreadTimesNow());
     // The whole bound was waited, and then the task left running.
     EXPECT_GE(timer.elapsed(), 990);
+    // The stop runs on the window's thread: it holds it asleep for its bound of about a second,
+    // not longer, however busy the machine (the time the thread waited for a processor is not
+    // counted).
+    EXPECT_LT(slept, 1500ms);
     EXPECT_FALSE(ended);
     EXPECT_TRUE(state->cancel.IsFired());
     EXPECT_TRUE(shell::IsTaskThreadFinished(m_current));
@@ -328,12 +348,13 @@ TEST_F(TaskRunnerTest, AbandoningATaskAbortsItsTransferInFlight)
     ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
     const QString url = QStringLiteral("http://127.0.0.1:%1/package.rar").arg(ntohs(addr.sin_port));
 
-    // The transfer idles for longer than ctest lets the binary run: only the abort ends it.
+    // The transfer idles until the test would take it for a hang; it is to end at once, by the
+    // abort, which its log line tells from the idle time-out.
     struct LongIdle {
         LongIdle()
         {
             core::DownloadTimeouts timeouts;
-            timeouts.idleMs = 2 * testsupport::kTestTimeoutSeconds * 1000;
+            timeouts.idleMs = testsupport::kHangSeconds * 1000;
             core::SetDownloadTimeouts(timeouts);
         }
         ~LongIdle() { core::SetDownloadTimeouts(core::DownloadTimeouts{}); }
@@ -352,11 +373,13 @@ TEST_F(TaskRunnerTest, AbandoningATaskAbortsItsTransferInFlight)
               TaskStartOutcome::Started);
     // Stopped once its transfer has connected.
     pollfd connected{listener, POLLIN, 0};
-    ASSERT_EQ(::poll(&connected, 1, -1), 1);
+    ASSERT_EQ(::poll(&connected, 1, testsupport::kHangSeconds * 1000), 1) << "the transfer never connected";
     shell::StopTaskThread(m_current);
     ASSERT_TRUE(WaitUntil([&] { return ended.load(); }));
     EXPECT_FALSE(downloaded);
     EXPECT_FALSE(QFileInfo::exists(target));
+    // libcurl's 42 is a transfer the program ended (the idle time-out would be 28).
+    EXPECT_TRUE(Log().contains(QStringLiteral("Download failed: curl code 42,"))) << qPrintable(Log());
     ::close(listener);
 }
 
@@ -373,8 +396,7 @@ TEST_F(TaskRunnerTest, BusyDialogClosesOnEveryPath)
         // A request that lasts until the busy dialog shows, however long that takes.
         {"slow request",
          [this](TaskContext&) {
-             while (m_busyShown == 0)
-                 std::this_thread::sleep_for(1ms);
+             EXPECT_TRUE(WaitHereUntil([this] { return m_busyShown != 0; })) << "the busy dialog never showed";
              return 0;
          }},
         {"closes itself", [](TaskContext& ctx) { ctx.CloseBusy(); return 0; }},
@@ -437,10 +459,10 @@ public:
     {
         // Serves the task's UI work (its close among it) while it runs, as a dialog's creation
         // would, but shows nothing until the task has ended.
-        while (!shell::IsTaskThreadFinished(*m_task)) {
+        EXPECT_TRUE(WaitHereUntil([this] {
             platform::skin::DrainUiThreadQueue();
-            std::this_thread::sleep_for(1ms);
-        }
+            return shell::IsTaskThreadFinished(*m_task);
+        })) << "the task did not end";
         m_inner->RunModal(gifName);
     }
     void CloseBusy() override { m_inner->CloseBusy(); }

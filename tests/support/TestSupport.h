@@ -20,10 +20,12 @@ QString SourceDir();
 QString BinaryDir();
 
 // How long ctest lets a test binary run (its TIMEOUT, cmake/QuilletTargets.cmake): what tells a
-// hang from a slow machine. A test waits for what the program does by itself with no bound of
-// its own; what must end by itself all the same (an alarm in a process of its own, a server that
-// would outlive whoever started it) ends after this.
+// hang from a slow machine. What must end by itself all the same (an alarm in a process of its
+// own, a server that would outlive whoever started it) ends after this.
 inline constexpr int kTestTimeoutSeconds = 1200;
+// How long one wait for what the program does by itself may last before the test takes it for a
+// hang and fails, named, leaving the binary's other tests the rest of its time.
+inline constexpr int kHangSeconds = kTestTimeoutSeconds / 4;
 
 // Debian's python, never whatever python comes first on PATH.
 inline constexpr const char* kPython = "/usr/bin/python3";
