@@ -1,11 +1,12 @@
 #include "updater/PatchProgram.h"
 
-#include "core/sys/ChildDescriptors.h"
 #include "updater/InstallLayout.h"
+#include "updater/PatchStartChild.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -15,7 +16,6 @@
 
 #include <fcntl.h>
 #include <pthread.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,7 +36,8 @@ std::mutex g_groupLock;
 // the group: the run when it ends, or an updater that is itself ending (EndRunningPatchProgram).
 pid_t g_runningGroup = 0;
 // Set once the updater has begun to end: a program started after that would be left behind.
-bool g_updaterEnding = false;
+// Written under g_groupLock; read without it by UpdaterIsEnding.
+std::atomic<bool> g_updaterEnding{false};
 // The read end of the pipe on which the child of a start under way reports its process id, -1
 // when no start is. An updater that ends takes it and ends the group the id names.
 int g_startReport = -1;
@@ -109,36 +110,15 @@ bool StartPatchProgram(PatchProcess& patch, const QString& root)
     sigset_t before;
     ::sigfillset(&all);
     ::pthread_sigmask(SIG_BLOCK, &all, &before);
-    // In the child, between fork and exec, so only async-signal-safe calls: a process group of its
-    // own, which the programs it starts join; its signals as above; none of the updater's
-    // descriptors but the standard ones (the lock file's among them).
+    // In the child, between its creation and its exec: a process group of its own, which the
+    // programs it starts join; its signals as above; none of the updater's descriptors but the
+    // standard ones (the lock file's among them).
     // It is killed when the thread that starts it ends: this thread is the run's, which ends the
     // group itself before it ends, so the signal only comes when the updater was killed outright.
     // The check after it covers an updater killed before the request was made.
     // Last it reports its id, its group made, before it can start anything: an end that meets
     // this start ends that group without waiting for the exec. A child that cannot report ends.
-    const pid_t updater = ::getpid();
-    const int reportEnd = report[1];
-    process.setChildProcessModifier([updater, reportEnd, before] {
-        ::setpgid(0, 0);
-        for (int signal = 1; signal < NSIG; ++signal) {
-            struct sigaction action = {};
-            if (::sigaction(signal, nullptr, &action) != 0 || action.sa_handler == SIG_DFL ||
-                action.sa_handler == SIG_IGN)
-                continue;
-            action = {};
-            action.sa_handler = SIG_DFL;
-            ::sigaction(signal, &action, nullptr);
-        }
-        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-        core::CloseInheritedDescriptorsAtExec();
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != updater)
-            ::_exit(127);
-        const pid_t self = ::getpid();
-        if (::write(reportEnd, &self, sizeof self) != sizeof self)
-            ::_exit(127);
-    });
+    process.setChildProcessModifier(PatchStartChildSteps(::getpid(), report[1], before));
     // Returns once the child has exec'd or ended, however long the exec takes: not under the
     // lock, so that an end meanwhile is not held up by it.
     process.start();
@@ -169,6 +149,11 @@ bool StartPatchProgram(PatchProcess& patch, const QString& root)
     return false;
 }
 
+bool UpdaterIsEnding()
+{
+    return g_updaterEnding.load();
+}
+
 void EndPatchProgram(PatchProcess& patch)
 {
     QProcess& process = patch.process;
@@ -196,10 +181,15 @@ void EndRunningPatchProgram()
     g_updaterEnding = true;
     pid_t group = std::exchange(g_runningGroup, 0);
     // A start under way: its child, exec'd or not, is in its group once it has reported. The
-    // start sees the end once start() returns and gives up.
+    // start sees the end once start() returns and gives up. The child has not run the patch
+    // program yet, or has only just begun it: it is killed at once, without a grace that it
+    // could not use while its exec is held in the kernel (a disk that hangs), where no signal
+    // acts. Nothing waits for it: it dies as its exec lets it.
     if (const int report = std::exchange(g_startReport, -1); report >= 0) {
-        group = ReadStartedChild(report);
+        const pid_t child = ReadStartedChild(report);
         ::close(report);
+        if (child > 0)
+            ::kill(-child, SIGKILL);
     }
     if (group <= 0)
         return;

@@ -41,10 +41,13 @@ void EndPatchProgram(PatchProcess& patch);
 
 // For an updater that is ending while a run may still wait for the patch program: ends the group
 // of the patch program that runs, as EndPatchProgram does, from any thread; when the run is
-// ending it already, returns once that end is done. A program being started is ended as soon as
-// it is created, without waiting for its exec, however long that takes. Nothing when none runs.
-// No patch program starts after it.
+// ending it already, returns once that end is done. A program being started is killed (SIGKILL,
+// no grace) as soon as it is created, without waiting for its exec, however long that takes.
+// Nothing when none runs. No patch program starts after it.
 void EndRunningPatchProgram();
+
+// True once EndRunningPatchProgram has begun: the updater is ending.
+bool UpdaterIsEnding();
 
 // Removes lib/Sms_UpgradeSuccess.txt and lib/Sms_UpgradeError.txt before the patch program
 // starts, so that only a result it writes is read; false when one is still there (a folder of the

@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include "HangWatch.h"
 #include "PrivateSessionBus.h"
 
 int main(int argc, char** argv)
@@ -9,5 +10,5 @@ int main(int argc, char** argv)
     testsupport::KeepOffTheUsersSessionBus();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return testsupport::RunAllTestsWatchedForHangs(argc, argv);
 }

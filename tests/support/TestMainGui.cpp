@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "HangWatch.h"
 #include "PrivateSessionBus.h"
 
 int main(int argc, char** argv)
@@ -10,5 +11,5 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return testsupport::RunAllTestsWatchedForHangs(argc, argv);
 }

@@ -256,8 +256,10 @@ TEST_F(EndingUpdaterTest, AKilledUpdaterTakesThePatchProgramWithIt)
 // UpDate ended while its patch program is created but not yet running: the program's exec
 // stalls (the shim preloaded into UpDate holds it, as a disk that hangs would). UpDate ends the
 // program's group without waiting for the exec, which is never made; the created program, still
-// UpDate's code and memory, dies of the group's SIGTERM at once (one that a handler of UpDate's
-// took, or that stayed blocked, would keep it until the SIGKILL after the grace). So UpDate ends
+// UpDate's code and memory, takes the default action of every signal (a handler of UpDate's that
+// ran in it would keep it alive). An exec held inside the kernel acts on no signal but SIGKILL:
+// the shim stands for one by blocking SIGTERM, and UpDate kills the program it takes from a start
+// at once, never asking it with a SIGTERM that would leave it for the grace. So UpDate ends
 // without waiting for either; the test shows the time it took. By SIGTERM, and by an exit() (the
 // display goes).
 TEST_F(EndingUpdaterTest, AnEndDoesNotWaitForThePatchProgramsExec)
@@ -268,8 +270,12 @@ TEST_F(EndingUpdaterTest, AnEndDoesNotWaitForThePatchProgramsExec)
     struct Case {
         const char* label;
         bool display; // its display killed; else SIGTERM to UpDate
+        bool held;    // the stall stands for one in the kernel: SIGTERM cannot act
     };
-    const Case cases[] = {{"SIGTERM", false}, {"the display goes", true}};
+    const Case cases[] = {{"SIGTERM", false, false},
+                          {"the display goes", true, false},
+                          {"SIGTERM, the exec held in the kernel", false, true},
+                          {"the display goes, the exec held in the kernel", true, true}};
     const bool xvfb = !QStandardPaths::findExecutable("Xvfb").isEmpty();
     const QString report = Scratch() + "/exec-stall";
     for (const Case& c : cases) {
@@ -283,6 +289,8 @@ TEST_F(EndingUpdaterTest, AnEndDoesNotWaitForThePatchProgramsExec)
         stall.insert("LD_PRELOAD", QStringLiteral(UPDATER_EXEC_STALL));
         stall.insert("UPDATER_EXEC_STALL", report);
         stall.insert("UPDATER_EXEC_STALL_SECONDS", QString::number(kExecStallSeconds));
+        if (c.held)
+            stall.insert("UPDATER_EXEC_STALL_HELD", "1");
         // An AddressSanitizer build would refuse a library loaded ahead of its runtime.
         stall.insert("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0");
         ASSERT_TRUE(StartUpdater(display, stall));
@@ -299,7 +307,12 @@ TEST_F(EndingUpdaterTest, AnEndDoesNotWaitForThePatchProgramsExec)
             return stat && stat->parent == updater &&
                    QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(m_program)) == updaterProgram;
         })) << "the patch program's exec never stalled";
-        EXPECT_EQ(stalling[2].toStdString(), "ends") << "the created program does not end by the SIGTERM its group gets";
+        if (c.held) {
+            ASSERT_EQ(stalling[2].toStdString(), "held");
+        } else {
+            EXPECT_EQ(stalling[2].toStdString(), "ends")
+                << "the created program does not end by the SIGTERM its group gets";
+        }
         const QList<pid_t> children = ChildrenOf(updater);
         QElapsedTimer told;
         told.start();
@@ -322,6 +335,9 @@ TEST_F(EndingUpdaterTest, AnEndDoesNotWaitForThePatchProgramsExec)
             << "UpDate waited for the patch program's exec: it ended " << endedMs << " ms after it was told";
         EXPECT_FALSE(said.contains("\ninterrupted\n"))
             << "a handler of UpDate's ran in the created program, which outlived the SIGTERM";
+        EXPECT_FALSE(said.contains("\nasked\n"))
+            << "the created program was sent a SIGTERM it could not act on, and left for the grace: UpDate ended "
+            << endedMs << " ms after it was told";
         for (const pid_t child : children) {
             EXPECT_TRUE(WaitFor([child] { return ProcessEnded(child); }, 10000))
                 << "UpDate's child " << child << " outlived it";

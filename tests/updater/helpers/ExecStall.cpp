@@ -5,8 +5,11 @@
 // <sigterm>" as the stall begins, where <sigterm> is "ends" when a SIGTERM would end the process
 // at once (neither blocked, caught nor ignored) and "held" otherwise; "interrupted" when a signal
 // handler ran during the stall; "exec" once it is over.
-// Without both variables every exec is made at once. QProcess's child calls execv (execve when it
-// is given an environment), and glibc's execv calls its own execve past any shim: both are here.
+// With UPDATER_EXEC_STALL_HELD=1 the stall stands for one inside the kernel, where no signal acts
+// but SIGKILL: SIGTERM is blocked for it, and "asked" is reported once a SIGTERM is pending.
+// Without the first two variables every exec is made at once. QProcess's child calls execv
+// (execve when it is given an environment), and glibc's execv calls its own execve past any shim:
+// both are here.
 //
 // It runs in the child between its creation and its exec, which shares the updater's memory: only
 // system calls and what the constructor read from the environment beforehand.
@@ -24,6 +27,7 @@ namespace {
 
 char g_report[4096];
 int g_stallSeconds = 0;
+bool g_held = false;
 
 __attribute__((constructor)) void ReadStall()
 {
@@ -33,6 +37,8 @@ __attribute__((constructor)) void ReadStall()
         return;
     std::strcpy(g_report, report);
     g_stallSeconds = std::atoi(seconds);
+    const char* held = std::getenv("UPDATER_EXEC_STALL_HELD");
+    g_held = held && std::strcmp(held, "1") == 0;
 }
 
 bool IsPatchProgram(const char* path)
@@ -59,8 +65,22 @@ bool SigtermEnds()
            ::sigaction(SIGTERM, nullptr, &action) == 0 && action.sa_handler == SIG_DFL;
 }
 
+// The kernel's signal sets, as rt_sigprocmask and rt_sigpending take them.
+using KernelSigset = unsigned long long;
+constexpr KernelSigset kSigtermBit = 1ULL << (SIGTERM - 1);
+
+bool SigtermPending()
+{
+    KernelSigset pending = 0;
+    return ::syscall(SYS_rt_sigpending, &pending, sizeof pending) == 0 && (pending & kSigtermBit) != 0;
+}
+
 void Stall()
 {
+    if (g_held) {
+        const KernelSigset block = kSigtermBit;
+        ::syscall(SYS_rt_sigprocmask, SIG_BLOCK, &block, nullptr, sizeof block);
+    }
     char line[48] = "stalling ";
     std::size_t at = std::strlen(line);
     char digits[16];
@@ -72,9 +92,17 @@ void Stall()
     for (const char* sigterm = SigtermEnds() ? " ends\n" : " held\n"; *sigterm; ++sigterm)
         line[at++] = *sigterm;
     Report(line, at);
-    timespec left{g_stallSeconds, 0};
-    while (::nanosleep(&left, &left) != 0 && errno == EINTR)
-        Report("interrupted\n", 12);
+    // In slices, so that a SIGTERM held pending is seen.
+    bool asked = false;
+    for (long slices = g_stallSeconds * 100L; slices > 0; --slices) {
+        timespec left{0, 10 * 1000 * 1000};
+        while (::nanosleep(&left, &left) != 0 && errno == EINTR)
+            Report("interrupted\n", 12);
+        if (g_held && !asked && SigtermPending()) {
+            asked = true;
+            Report("asked\n", 6);
+        }
+    }
     Report("exec\n", 5);
 }
 
