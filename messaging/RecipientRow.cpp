@@ -23,7 +23,8 @@ RecipientRow& RecipientRow::operator=(const RecipientRow& other)
 
 const QString& RecipientRow::Field(RecipientField field) const
 {
-    static const QString kEmpty;
+    // Never destroyed: a thread may still use it while exit() runs.
+    static const auto& kEmpty = *new QString;
     switch (field) {
     case RecipientField::Name:
         return strName;
@@ -73,7 +74,8 @@ bool operator==(const RecipientRow& a, const RecipientRow& b)
 
 const QString& TemporaryUserName()
 {
-    static const QString kName = QString::fromUtf16(kTemporaryUserName);
+    // Never destroyed: a thread may still use it while exit() runs.
+    static const auto& kName = *new QString(QString::fromUtf16(kTemporaryUserName));
     return kName;
 }
 

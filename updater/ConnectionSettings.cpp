@@ -64,7 +64,8 @@ bool ReadConnectionSettings(bool missing, const ShowMessage& message)
         ClearProxy();
         return true;
     }
-    static const QStringList kKeys = {
+    // Never destroyed: a thread may still use it while exit() runs.
+    static const auto& kKeys = *new QStringList{
         QStringLiteral("SelComuCompany"), QStringLiteral("MobileServerIp"),  QStringLiteral("MobileServerPort"),
         QStringLiteral("UnicomServerIp"), QStringLiteral("UnicomServerPort"), QStringLiteral("TelecomServerIp"),
         QStringLiteral("TelecomServerPort"), QStringLiteral("ProxyIp"),     QStringLiteral("ProxyPort"),

@@ -85,7 +85,8 @@ bool FromJson(const QJsonValue& value, PlacedFingerprint& placed)
     const QJsonObject object = value.toObject();
     const QString kind = object.value(QStringLiteral("kind")).toString();
     const QString sha = object.value(QStringLiteral("sha256")).toString();
-    static const QRegularExpression kHex(QStringLiteral("^[0-9a-f]{64}$"));
+    // Never destroyed: a thread may still use it while exit() runs.
+    static const auto& kHex = *new QRegularExpression(QStringLiteral("^[0-9a-f]{64}$"));
     if (!kHex.match(sha).hasMatch())
         return false;
     placed.sha256 = sha.toLatin1();

@@ -1,6 +1,7 @@
 #include "updater/UpdaterDialog.h"
 
 #include "platform/ui/ModalRunner.h"
+#include "updater/PatchProgram.h"
 #include "updater/UpdaterTexts.h"
 
 #include <QCloseEvent>
@@ -170,6 +171,10 @@ bool UpdaterDialog::BeginSwap()
 
 void UpdaterDialog::OnUi(std::function<void()> fn)
 {
+    // An ending updater's window thread is in exit() or about to end by a signal: it serves
+    // nothing more, and the run hands it nothing.
+    if (UpdaterIsEnding())
+        return;
     platform::ui::Invoke(std::move(fn), m_gone);
 }
 

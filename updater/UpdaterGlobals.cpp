@@ -2,8 +2,8 @@
 
 namespace updater {
 
-core::SharedText g_strLocalConfFile;
-core::SharedText g_strClientVersion;
-core::SharedText g_strClientURL;
+core::SharedText& g_strLocalConfFile = *new core::SharedText;
+core::SharedText& g_strClientVersion = *new core::SharedText;
+core::SharedText& g_strClientURL = *new core::SharedText;
 
 } // namespace updater

@@ -5,8 +5,8 @@
 
 namespace updater {
 
-extern core::SharedText g_strLocalConfFile;  // <program folder>/lib/SmsLocalConfig.xml
-extern core::SharedText g_strClientVersion;  // ClientVersion of the version reply (trimmed)
-extern core::SharedText g_strClientURL;      // ClientURL of the version reply (trimmed)
+extern core::SharedText& g_strLocalConfFile;  // <program folder>/lib/SmsLocalConfig.xml
+extern core::SharedText& g_strClientVersion;  // ClientVersion of the version reply (trimmed)
+extern core::SharedText& g_strClientURL;      // ClientURL of the version reply (trimmed)
 
 } // namespace updater

@@ -24,21 +24,24 @@ QString RecordReply::FailureText(const QString& action) const
 
 const QStringList& SentRecordFields(SentKind kind)
 {
-    static const QStringList sms = {QStringLiteral("SendId"),  QStringLiteral("SmsKindName"), QStringLiteral("Context"),    QStringLiteral("SendNum"),
-                                    QStringLiteral("SuccNum"), QStringLiteral("FailNum"),     QStringLiteral("State"),      QStringLiteral("SendTime"),
-                                    QStringLiteral("UpdateTime"), QStringLiteral("MobiNum"),  QStringLiteral("UnicNum"),    QStringLiteral("CdmaNum"),
-                                    QStringLiteral("SenderName")};
-    static const QStringList color = {QStringLiteral("SendId"),  QStringLiteral("SmsKindName"), QStringLiteral("Subject"),    QStringLiteral("SendNum"),
-                                      QStringLiteral("SuccNum"), QStringLiteral("FailNum"),     QStringLiteral("State"),      QStringLiteral("SendTime"),
-                                      QStringLiteral("UpdateTime"), QStringLiteral("MobiNum"),  QStringLiteral("UnicNum"),    QStringLiteral("CdmaNum"),
-                                      QStringLiteral("SenderName")};
+    // Never destroyed: a thread may still use it while exit() runs.
+    static const auto& sms = *new QStringList{QStringLiteral("SendId"),  QStringLiteral("SmsKindName"), QStringLiteral("Context"),    QStringLiteral("SendNum"),
+                                              QStringLiteral("SuccNum"), QStringLiteral("FailNum"),     QStringLiteral("State"),      QStringLiteral("SendTime"),
+                                              QStringLiteral("UpdateTime"), QStringLiteral("MobiNum"),  QStringLiteral("UnicNum"),    QStringLiteral("CdmaNum"),
+                                              QStringLiteral("SenderName")};
+    // Never destroyed: a thread may still use it while exit() runs.
+    static const auto& color = *new QStringList{QStringLiteral("SendId"),  QStringLiteral("SmsKindName"), QStringLiteral("Subject"),    QStringLiteral("SendNum"),
+                                                QStringLiteral("SuccNum"), QStringLiteral("FailNum"),     QStringLiteral("State"),      QStringLiteral("SendTime"),
+                                                QStringLiteral("UpdateTime"), QStringLiteral("MobiNum"),  QStringLiteral("UnicNum"),    QStringLiteral("CdmaNum"),
+                                                QStringLiteral("SenderName")};
     return kind == SentKind::Sms ? sms : color;
 }
 
 const QStringList& TimedRecordFields()
 {
-    static const QStringList fields = {QStringLiteral("SendId"),   QStringLiteral("SendTime"), QStringLiteral("Context"), QStringLiteral("SmsKindName"),
-                                       QStringLiteral("IsTiming"), QStringLiteral("SendNum"),  QStringLiteral("SuccNum"), QStringLiteral("SenderName")};
+    // Never destroyed: a thread may still use it while exit() runs.
+    static const auto& fields = *new QStringList{QStringLiteral("SendId"),   QStringLiteral("SendTime"), QStringLiteral("Context"), QStringLiteral("SmsKindName"),
+                                                 QStringLiteral("IsTiming"), QStringLiteral("SendNum"),  QStringLiteral("SuccNum"), QStringLiteral("SenderName")};
     return fields;
 }
 
@@ -85,8 +88,9 @@ QString DeleteReceivedRequest(const QString& id, bool clearAll)
 
 const QStringList& ReceivedRecordFields()
 {
-    static const QStringList fields = {QStringLiteral("Id"), QStringLiteral("Context"), QStringLiteral("Sim"),
-                                       QStringLiteral("MoTime"), QStringLiteral("ReadFlag")};
+    // Never destroyed: a thread may still use it while exit() runs.
+    static const auto& fields = *new QStringList{QStringLiteral("Id"), QStringLiteral("Context"), QStringLiteral("Sim"),
+                                                 QStringLiteral("MoTime"), QStringLiteral("ReadFlag")};
     return fields;
 }
 

@@ -97,7 +97,8 @@ int LeadingNumber(const QString& text)
 QDate StoredBirthday(QString text)
 {
     text.replace(u'/', u'-');
-    static const QRegularExpression threeNumbers(QStringLiteral("^\\s*([+-]?\\d+)\\s*-\\s*([+-]?\\d+)\\s*-\\s*([+-]?\\d+)"));
+    // Never destroyed: a thread may still use it while exit() runs.
+    static const auto& threeNumbers = *new QRegularExpression(QStringLiteral("^\\s*([+-]?\\d+)\\s*-\\s*([+-]?\\d+)\\s*-\\s*([+-]?\\d+)"));
     const QRegularExpressionMatch m = threeNumbers.match(text);
     if (!m.hasMatch())
         return {};

@@ -21,29 +21,32 @@
 namespace core {
 namespace {
 
+// The logger's state lives as long as the process (made once, never destroyed): a thread may
+// still log while exit() runs the static destructors.
+
 // One lock covers the path cache, the line counter and the write itself, so lines from
 // several threads are neither lost nor interleaved.
 std::recursive_mutex& LogMutex()
 {
-    static std::recursive_mutex m;
+    static auto& m = *new std::recursive_mutex;
     return m;
 }
 
 QHash<QString, QString>& PathCache()
 {
-    static QHash<QString, QString> cache;
+    static auto& cache = *new QHash<QString, QString>;
     return cache;
 }
 
 QSet<QString>& DisabledTags()
 {
-    static QSet<QString> tags;
+    static auto& tags = *new QSet<QString>;
     return tags;
 }
 
 QString& FolderOverride()
 {
-    static QString folder;
+    static auto& folder = *new QString;
     return folder;
 }
 

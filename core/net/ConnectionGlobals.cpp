@@ -4,13 +4,13 @@
 
 namespace core {
 
-SharedText g_strAccessToken{DefaultServiceSettings().defaultToken};
-SharedText g_strSecretKey{DefaultServiceSettings().defaultKey};
-SharedText g_strServerIp;
-SharedText g_strServerPort;
-SharedText g_strProxy;
-SharedText g_strProxyUser;
-SharedText g_strProxyPwd;
+SharedText& g_strAccessToken = *new SharedText{DefaultServiceSettings().defaultToken};
+SharedText& g_strSecretKey = *new SharedText{DefaultServiceSettings().defaultKey};
+SharedText& g_strServerIp = *new SharedText;
+SharedText& g_strServerPort = *new SharedText;
+SharedText& g_strProxy = *new SharedText;
+SharedText& g_strProxyUser = *new SharedText;
+SharedText& g_strProxyPwd = *new SharedText;
 std::atomic<int> g_bUseBackupServer{0};
 
 void ResetConnectionGlobals()

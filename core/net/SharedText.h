@@ -1,6 +1,8 @@
 #pragma once
 // A text that one thread writes while others read it (the login writes the token and key
 // on the UI thread while task threads send). Every read returns a whole copy.
+// The globals of this type are references to objects made once and never destroyed: a thread may
+// still read them while exit() runs the static destructors.
 #include <QString>
 
 #include <mutex>

@@ -5,7 +5,8 @@
 namespace core {
 namespace {
 
-const SystemClock g_systemClock;
+// Never destroyed: a thread may still use it while exit() runs.
+const SystemClock& g_systemClock = *new SystemClock;
 std::atomic<const Clock*> g_current{nullptr};
 
 } // namespace

@@ -74,7 +74,8 @@ std::optional<std::optional<QDate>> ParsePlainDate(QStringView text)
 // nullopt when `text` is not in that form, a null date when that day is not in `year`.
 std::optional<QDate> ParseMonthDay(const QString& text, int year)
 {
-    static const QRegularExpression monthDay(QStringLiteral(R"(^\s*(\d{1,2})\s*([-/])\s*(\d{1,2})\s*$)"));
+    // Never destroyed: a thread may still use it while exit() runs.
+    static const auto& monthDay = *new QRegularExpression(QStringLiteral(R"(^\s*(\d{1,2})\s*([-/])\s*(\d{1,2})\s*$)"));
     const QRegularExpressionMatch md = monthDay.match(text);
     if (!md.hasMatch())
         return std::nullopt;
@@ -88,7 +89,8 @@ std::optional<QDate> ParseDate(const QString& text, int monthDayYear)
         return *plain;
     if (const auto md = ParseMonthDay(text, monthDayYear))
         return md->isValid() ? md : std::nullopt;
-    static const QRegularExpression numeric(QStringLiteral(
+    // Never destroyed: a thread may still use it while exit() runs.
+    static const auto& numeric = *new QRegularExpression(QStringLiteral(
         R"(^\s*(\d{4})\s*([-/.年])\s*(\d{1,2})\s*([-/.月])\s*(\d{1,2})\s*日?)"
         R"((?:(?:\s+|T)(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
     const QRegularExpressionMatch m = numeric.match(text);

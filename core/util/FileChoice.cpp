@@ -55,7 +55,8 @@ QStringList NameFiltersFromPipeFilter(const QString& filter)
         // The dialog reads the patterns from the last parentheses, separated by spaces. A label
         // that already ends in its own pattern list gets that list in the dialog's form rather
         // than a second copy after it.
-        static const QRegularExpression ownList(QStringLiteral("\\(([^()]*)\\)\\s*$"));
+        // Never destroyed: a thread may still use it while exit() runs.
+        static const auto& ownList = *new QRegularExpression(QStringLiteral("\\(([^()]*)\\)\\s*$"));
         const QRegularExpressionMatch match = ownList.match(label);
         const bool labelNamesThePatterns = match.hasMatch() && PatternList(match.captured(1)) == patterns;
         const QString head = labelNamesThePatterns ? label.left(match.capturedStart()) : label + u' ';

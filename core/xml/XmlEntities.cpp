@@ -37,7 +37,8 @@ const XmlEntity* MatchReference(const XmlEntityTable& table, const char16_t* pos
 
 const XmlEntityTable& DefaultXmlEntities()
 {
-    static const XmlEntityTable table = MakeDefaultTable();
+    // Never destroyed: a thread may still use it while exit() runs.
+    static const auto& table = *new XmlEntityTable(MakeDefaultTable());
     return table;
 }
 

@@ -32,7 +32,9 @@ constexpr quint32 kAnswerMagic = 0x51584c53; // "QXLS"
 enum class Answer : quint8 { Failed = 0, Sheets = 1, Rows = 2, OnlySheetRows = 3 };
 
 std::mutex g_programMutex;
-QString g_program; // guarded by g_programMutex; empty: the one in the program folder
+// Never destroyed: a reading thread may still use it while exit() runs. Guarded by
+// g_programMutex; empty: the one in the program folder.
+QString& g_program = *new QString;
 int g_timeoutMs = 0; // guarded by g_programMutex; 0: kXlsReaderTimeoutMs
 
 int ReaderTimeoutMs()

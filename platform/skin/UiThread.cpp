@@ -108,8 +108,18 @@ struct Task {
     Phase phase = Phase::Queued;
 };
 
-std::mutex g_queueMutex;
-std::deque<std::shared_ptr<Task>> g_queue;
+// The queue and its lock live as long as the process: exit() runs while workers may still queue
+// work (Qt ends the program so when its display goes), and its static destructors must not free
+// what they push onto.
+struct UiQueue {
+    std::mutex mutex;
+    std::deque<std::shared_ptr<Task>> tasks;
+};
+UiQueue& Queue()
+{
+    static UiQueue& queue = *new UiQueue;
+    return queue;
+}
 
 // Lives on the UI thread. Workers wake it by writing to an eventfd: nothing of Qt's crosses
 // threads, so every hand-over stays visible to a thread sanitizer. The notifier only posts a
@@ -146,7 +156,7 @@ private:
 std::atomic<Dispatcher*> g_dispatcher{nullptr};
 // Set while no event loop can run queued work any more (the application is gone): workers are
 // turned away instead of waiting for a loop that never comes.
-bool g_closed = false; // guarded by g_queueMutex
+bool g_closed = false; // guarded by Queue().mutex
 // The thread of the last application made (null before the first).
 std::atomic<Qt::HANDLE> g_lastUiThread{nullptr};
 
@@ -168,7 +178,7 @@ void CreateDispatcher()
     auto* app = QCoreApplication::instance();
     g_lastUiThread.store(QThread::currentThreadId());
     {
-        std::lock_guard<std::mutex> lock(g_queueMutex);
+        std::lock_guard<std::mutex> lock(Queue().mutex);
         g_closed = false;
     }
     if (!g_dispatcher.load())
@@ -183,10 +193,10 @@ Dispatcher::~Dispatcher()
     // the dispatcher under the queue's lock, so none is still using it once this lock is held.
     std::deque<std::shared_ptr<Task>> pending;
     {
-        std::lock_guard<std::mutex> lock(g_queueMutex);
+        std::lock_guard<std::mutex> lock(Queue().mutex);
         g_dispatcher.store(nullptr);
         g_closed = true;
-        pending.swap(g_queue);
+        pending.swap(Queue().tasks);
     }
     for (const auto& task : pending)
         Abandon(task);
@@ -212,13 +222,13 @@ public:
 void Enqueue(const std::shared_ptr<Task>& task)
 {
     {
-        std::lock_guard<std::mutex> lock(g_queueMutex);
+        std::lock_guard<std::mutex> lock(Queue().mutex);
         if (g_closed) {
             std::lock_guard<std::mutex> taskLock(task->mutex);
             task->phase = Task::Phase::Abandoned;
             return;
         }
-        g_queue.push_back(task);
+        Queue().tasks.push_back(task);
         Dispatcher* dispatcher = g_dispatcher.load();
         if (dispatcher && dispatcher->Wake())
             return;
@@ -234,11 +244,12 @@ void Enqueue(const std::shared_ptr<Task>& task)
 
 std::shared_ptr<Task> PopTask()
 {
-    std::lock_guard<std::mutex> lock(g_queueMutex);
-    if (g_queue.empty())
+    std::lock_guard<std::mutex> lock(Queue().mutex);
+    auto& tasks = Queue().tasks;
+    if (tasks.empty())
         return nullptr;
-    auto task = g_queue.front();
-    g_queue.pop_front();
+    auto task = tasks.front();
+    tasks.pop_front();
     return task;
 }
 

@@ -2,6 +2,7 @@
 
 namespace shell {
 
-QString g_strLocalConfFile;
+// Never destroyed: a thread may still use it while exit() runs.
+QString& g_strLocalConfFile = *new QString;
 
 } // namespace shell

@@ -5,6 +5,6 @@
 
 namespace shell {
 
-extern QString g_strLocalConfFile;
+extern QString& g_strLocalConfFile;
 
 } // namespace shell

@@ -50,9 +50,10 @@ Params EditableValues(const ContactColumns& c)
 
 bool IsDateColumn(const QString& column)
 {
-    static const QStringList allowed = {QStringLiteral("M_Birthday"), QStringLiteral("M_custom1"),
-                                        QStringLiteral("M_custom2"),  QStringLiteral("M_custom3"),
-                                        QStringLiteral("M_custom4"),  QStringLiteral("M_custom5")};
+    // Never destroyed: a thread may still use it while exit() runs.
+    static const auto& allowed = *new QStringList{QStringLiteral("M_Birthday"), QStringLiteral("M_custom1"),
+                                                  QStringLiteral("M_custom2"),  QStringLiteral("M_custom3"),
+                                                  QStringLiteral("M_custom4"),  QStringLiteral("M_custom5")};
     return allowed.contains(column, Qt::CaseInsensitive);
 }
 
@@ -212,7 +213,8 @@ Status DeleteContactsByIds(Connection& db, const QList<qint64>& ids)
 
 Status DeleteRowsByIds(Connection& db, const QString& table, const QList<qint64>& ids)
 {
-    static const QStringList tables = {QStringLiteral("Msg"), QStringLiteral("BlackSim"), QStringLiteral("SmsWords")};
+    // Never destroyed: a thread may still use it while exit() runs.
+    static const auto& tables = *new QStringList{QStringLiteral("Msg"), QStringLiteral("BlackSim"), QStringLiteral("SmsWords")};
     if (!tables.contains(table)) {
         return Status::Error(1, QStringLiteral("not a table with an ID list delete"));
     }

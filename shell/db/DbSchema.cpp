@@ -139,7 +139,8 @@ QString SchemaScript()
 
 const QStringList& MsgColumns()
 {
-    static const QStringList columns = {
+    // Never destroyed: a thread may still use it while exit() runs.
+    static const auto& columns = *new QStringList{
         QStringLiteral("UID"),       QStringLiteral("GID"),        QStringLiteral("M_Name"),
         QStringLiteral("M_IDCard"),  QStringLiteral("M_Sex"),      QStringLiteral("M_Handset"),
         QStringLiteral("M_CallName"), QStringLiteral("M_Birthday"), QStringLiteral("M_Phone"),
@@ -152,10 +153,11 @@ const QStringList& MsgColumns()
 
 const QStringList& RequiredTables()
 {
-    static const QStringList tables = {QStringLiteral("Msg"),      QStringLiteral("T_Group"),
-                                       QStringLiteral("Custom_F"), QStringLiteral("BlackSim"),
-                                       QStringLiteral("SmsWords"), QStringLiteral("W_Group"),
-                                       QStringLiteral("mobileSegment")};
+    // Never destroyed: a thread may still use it while exit() runs.
+    static const auto& tables = *new QStringList{QStringLiteral("Msg"),      QStringLiteral("T_Group"),
+                                                 QStringLiteral("Custom_F"), QStringLiteral("BlackSim"),
+                                                 QStringLiteral("SmsWords"), QStringLiteral("W_Group"),
+                                                 QStringLiteral("mobileSegment")};
     return tables;
 }
 

@@ -9,7 +9,8 @@
 namespace shell {
 
 platform::db::Connection* g_pConnection = nullptr;
-QString g_strDbFilePath;
+// Never destroyed: a thread may still use it while exit() runs.
+QString& g_strDbFilePath = *new QString;
 
 bool CreateDatabaseConnection()
 {

@@ -10,7 +10,7 @@ namespace shell {
 // Users open it on `g_strDbFilePath`, run their statements and close it again.
 extern platform::db::Connection* g_pConnection;
 // The database file: "sms.dll" in the folder of the program file, set at start-up.
-extern QString g_strDbFilePath;
+extern QString& g_strDbFilePath;
 
 inline constexpr const char* kDatabaseFileName = "sms.dll";
 

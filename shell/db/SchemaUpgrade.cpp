@@ -58,8 +58,9 @@ Status ReadMsgShape(Connection& db, MsgShape* shape)
         if (!sql.status) {
             return sql.status;
         }
-        static const QRegularExpression autoincrement(QStringLiteral("\\bAUTOINCREMENT\\b"),
-                                                      QRegularExpression::CaseInsensitiveOption);
+        // Never destroyed: a thread may still use it while exit() runs.
+        static const auto& autoincrement = *new QRegularExpression(QStringLiteral("\\bAUTOINCREMENT\\b"),
+                                                                   QRegularExpression::CaseInsensitiveOption);
         shape->idIsKey = !sql.rows.empty() && autoincrement.match(sql.rows.text(0, u"sql")).hasMatch();
     }
     return Status::Ok();

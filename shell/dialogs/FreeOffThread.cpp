@@ -1,6 +1,7 @@
 #include "shell/dialogs/FreeOffThread.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -17,9 +18,6 @@ struct FreeingThread {
 
 class FreeingThreads {
 public:
-    // A program (or a test) that ends without joining them still never ends on a joinable thread.
-    ~FreeingThreads() { JoinAll(); }
-
     void Start(std::shared_ptr<const void> held)
     {
         std::lock_guard lock(m_mutex);
@@ -65,9 +63,16 @@ private:
 
 FreeingThreads& Threads()
 {
-    static FreeingThreads threads;
+    static auto& threads = []() -> FreeingThreads& {
+        auto* made = new FreeingThreads;
+        std::atexit([] { Threads().JoinAll(); });
+        return *made;
+    }();
     return threads;
 }
+// Never destroyed: a thread may still hand something over while exit() runs. The exit still joins
+// them, where its destructor would have run: a program (or a test) that ends without joining them
+// never ends on a joinable thread.
 
 } // namespace
 

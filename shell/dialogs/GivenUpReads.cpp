@@ -37,9 +37,6 @@ struct GivenUpRead {
 
 class GivenUpReads {
 public:
-    // A test or a program that ends without the exit's wait still never ends on a joinable thread.
-    ~GivenUpReads() { Leave(kGivenUpReadExitWait); }
-
     void Adopt(GivenUpRead read)
     {
         const std::shared_ptr<ReadEnd> end = read.end;
@@ -152,9 +149,16 @@ private:
     std::shared_ptr<EndBell> m_bell; // the running reaper's
 };
 
+// Never destroyed: a read's thread, or a late give-up, may still reach it while exit() runs. The
+// exit still lets the reads go, where its destructor would have run: a test or a program that
+// ends without the exit's wait never ends on a joinable thread.
 GivenUpReads& Reads()
 {
-    static GivenUpReads reads;
+    static auto& reads = []() -> GivenUpReads& {
+        auto* made = new GivenUpReads;
+        std::atexit([] { Reads().Leave(kGivenUpReadExitWait); });
+        return *made;
+    }();
     return reads;
 }
 

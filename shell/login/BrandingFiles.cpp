@@ -21,7 +21,8 @@ QString BrandingPictureName(const QString& configuredName, const QString& url)
 {
     // Only the path counts: a query ("?f=a/b") or a host name's dots give no extension, and an
     // extension holding '/' or ".." could lead out of the folder.
-    static const QRegularExpression kExtension(QStringLiteral("^[A-Za-z0-9]{1,5}$"));
+    // Never destroyed: a thread may still use it while exit() runs.
+    static const auto& kExtension = *new QRegularExpression(QStringLiteral("^[A-Za-z0-9]{1,5}$"));
     const QString path = QUrl(url).path();
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     const QString extension = dot < 0 ? QString() : path.mid(dot + 1);

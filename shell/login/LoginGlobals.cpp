@@ -2,26 +2,26 @@
 
 namespace shell {
 
-SharedText g_strOemType;
-SharedText g_strLoginedUid;
+SharedText& g_strOemType = *new SharedText;
+SharedText& g_strLoginedUid = *new SharedText;
 std::atomic<int> g_bIsAdmin{0};
-SharedText g_strCpyId;
-SharedText g_strSupportMoSms;
-SharedText g_strClientVersion;
-SharedText g_strDoNotDisturbTime;
-SharedText g_strClientURL;
-SharedText g_strUpdateURL;
-SharedText g_strBalanceMsg;
-SharedText g_strMoMsg;
-SharedText g_strIsViewReceipt;
-SharedText g_strNewsMsgTitle;
-SharedText g_strNewsMsgContext;
-SharedText g_strNewsLink;
-SharedText g_strSignName;
-SharedText g_strLoginName;
-SharedText g_strCpyNickname;
+SharedText& g_strCpyId = *new SharedText;
+SharedText& g_strSupportMoSms = *new SharedText;
+SharedText& g_strClientVersion = *new SharedText;
+SharedText& g_strDoNotDisturbTime = *new SharedText;
+SharedText& g_strClientURL = *new SharedText;
+SharedText& g_strUpdateURL = *new SharedText;
+SharedText& g_strBalanceMsg = *new SharedText;
+SharedText& g_strMoMsg = *new SharedText;
+SharedText& g_strIsViewReceipt = *new SharedText;
+SharedText& g_strNewsMsgTitle = *new SharedText;
+SharedText& g_strNewsMsgContext = *new SharedText;
+SharedText& g_strNewsLink = *new SharedText;
+SharedText& g_strSignName = *new SharedText;
+SharedText& g_strLoginName = *new SharedText;
+SharedText& g_strCpyNickname = *new SharedText;
 std::atomic<int> g_bWinMinOnTray{0};
-SharedText g_strProxyPwdOfThisRun;
+SharedText& g_strProxyPwdOfThisRun = *new SharedText;
 
 void ResetLoginGlobals()
 {

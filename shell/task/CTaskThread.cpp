@@ -8,6 +8,7 @@
 #include "shell/task/TaskUiPort.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <system_error>
 #include <vector>
 
@@ -19,8 +20,6 @@ std::atomic<bool> g_failNextCreation{false};
 // Threads of abandoned tasks, joined before the program ends.
 class AbandonedThreads {
 public:
-    ~AbandonedThreads() { JoinAll(); }
-
     void Adopt(std::thread thread)
     {
         std::lock_guard lock(m_mutex);
@@ -50,9 +49,15 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// Never destroyed: a task may still be abandoned while exit() runs. The exit still joins them,
+// where its destructor would have run.
 AbandonedThreads& Abandoned()
 {
-    static AbandonedThreads threads;
+    static auto& threads = []() -> AbandonedThreads& {
+        auto* made = new AbandonedThreads;
+        std::atexit([] { Abandoned().JoinAll(); });
+        return *made;
+    }();
     return threads;
 }
 

@@ -13,7 +13,8 @@ struct BodyTable {
 
 BodyTable& Table()
 {
-    static BodyTable table;
+    // Never destroyed: a task's thread may still look its body up while exit() runs.
+    static auto& table = *new BodyTable;
     return table;
 }
 

@@ -16,7 +16,8 @@ void SetTaskUiPort(TaskUiPort* port)
 
 TaskUiPort* CurrentTaskUiPort()
 {
-    static PlatformTaskUiPort platformPort;
+    // Never destroyed: a task's thread may still use it while exit() runs.
+    static auto& platformPort = *new PlatformTaskUiPort;
     TaskUiPort* port = g_port.load();
     return port ? port : &platformPort;
 }
