@@ -61,6 +61,9 @@ private:
     std::vector<FreeingThread> m_threads;
 };
 
+// Never destroyed: a thread may still hand something over while exit() runs. The exit still joins
+// them, where its destructor would have run: a program (or a test) that ends without joining them
+// never ends on a joinable thread.
 FreeingThreads& Threads()
 {
     static auto& threads = []() -> FreeingThreads& {
@@ -70,9 +73,6 @@ FreeingThreads& Threads()
     }();
     return threads;
 }
-// Never destroyed: a thread may still hand something over while exit() runs. The exit still joins
-// them, where its destructor would have run: a program (or a test) that ends without joining them
-// never ends on a joinable thread.
 
 } // namespace
 
