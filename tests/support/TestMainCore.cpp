@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include "ChildSanitizerReports.h"
 #include "HangWatch.h"
 #include "PrivateSessionBus.h"
 
@@ -10,5 +11,6 @@ int main(int argc, char** argv)
     testsupport::KeepOffTheUsersSessionBus();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::FailOnChildSanitizerReports();
     return testsupport::RunAllTestsWatchedForHangs(argc, argv);
 }

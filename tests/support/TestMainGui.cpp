@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "ChildSanitizerReports.h"
 #include "HangWatch.h"
 #include "PrivateSessionBus.h"
 
@@ -11,5 +12,6 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::FailOnChildSanitizerReports();
     return testsupport::RunAllTestsWatchedForHangs(argc, argv);
 }
