@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -22,8 +23,10 @@ public:
     {
         std::lock_guard lock(m_mutex);
         JoinEnded();
-        auto done = std::make_shared<std::atomic<bool>>(false);
         try {
+            // Room for the thread's entry before it starts: a started thread must be kept.
+            m_threads.reserve(m_threads.size() + 1);
+            auto done = std::make_shared<std::atomic<bool>>(false);
             // On a failure to start, the lambda (and `held` with it) is dropped here.
             std::thread thread([held = std::move(held), done]() mutable {
                 held.reset();
@@ -31,6 +34,8 @@ public:
             });
             m_threads.push_back({std::move(thread), std::move(done)});
         } catch (const std::system_error&) {
+        } catch (const std::bad_alloc&) {
+            // No memory for the bookkeeping or the thread: `held` is dropped here, as it goes.
         }
     }
 

@@ -8,8 +8,9 @@ namespace shell {
 
 // Drops `held` on a thread of its own: when that was its last owner, what it owns is freed there
 // (an owner left elsewhere frees it in its own time, as always). Threads that have ended by now
-// are joined first; a thread that cannot be had leaves `held` dropped here. What is handed over
-// must be freeable on any thread and touch nothing but itself as it goes.
+// are joined first; a thread that cannot be had, or memory for it, leaves `held` dropped here:
+// it never throws. What is handed over must be freeable on any thread and touch nothing but
+// itself as it goes.
 void FreeOffThread(std::shared_ptr<const void> held);
 
 // Waits until every thing handed over is dropped and joins its thread. The program's exit does

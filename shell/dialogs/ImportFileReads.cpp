@@ -92,6 +92,9 @@ ThreadReadEnd RunThreadRead(QWidget* owner, const std::function<void()>& read)
         QLOG_ERROR("the import read cannot get a thread of its own: read in place");
         state->busy = nullptr;
         return ReadWithinMemory(read) ? ThreadReadEnd::Done : ThreadReadEnd::OutOfMemory;
+    } catch (const std::bad_alloc&) {
+        state->busy = nullptr; // no thread started
+        return ThreadReadEnd::OutOfMemory;
     }
     busy.RunModal(QString::fromUtf16(kBusyGifLoading));
     state->busy = nullptr;
