@@ -238,8 +238,14 @@ Status RunStatementEach(sqlite3* db, const QString& sql, const QVariantList& par
     }
     const RowCursor row(stmt);
     int rc = SQLITE_OK;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        onRow(row);
+    try {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            onRow(row);
+        }
+    } catch (...) {
+        // A row's handler that throws (out of memory) leaves no statement, nor its read lock, open.
+        sqlite3_finalize(stmt);
+        throw;
     }
     Status st = rc == SQLITE_DONE ? Status::Ok() : EngineError(db, rc);
     sqlite3_finalize(stmt);

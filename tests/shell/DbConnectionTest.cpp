@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 #include <limits>
+#include <new>
 #include <thread>
 
 using platform::db::Connection;
@@ -89,6 +90,13 @@ TEST_F(DbConnectionTest, RowsCanBeHandedOverOneAtATimeAsRead)
     };
     ASSERT_TRUE(db.QueryEach(QStringLiteral("SELECT a, b FROM t WHERE a IS NOT ? ORDER BY rowid"), {QStringLiteral("skipped")}, collect));
     EXPECT_EQ(seen, QStringList({"张三 13900000001|7", "NULL|-12"}));
+    // A handler that runs out of memory ends the read and leaves no statement open: the table can
+    // be dropped at once.
+    EXPECT_THROW(db.QueryEach(QStringLiteral("SELECT a, b FROM t"), {},
+                              [](const platform::db::RowCursor&) { throw std::bad_alloc(); }),
+                 std::bad_alloc);
+    ASSERT_TRUE(db.Execute(QStringLiteral("CREATE TABLE dropped (a TEXT)")));
+    EXPECT_TRUE(db.Execute(QStringLiteral("DROP TABLE dropped")));
     // A failing statement hands over nothing and says why; so does a closed connection.
     seen.clear();
     const platform::db::Status bad = db.QueryEach(QStringLiteral("SELECT nosuch FROM t"), {}, collect);
