@@ -742,6 +742,8 @@ QString OddLines(std::mt19937& random, int lines)
     }
     return text;
 }
+                // The rows the import replaced are freed on a thread that ends by itself.
+                shell::JoinFreeingThreads();
 
 // Twenty small files, and one of several mebibytes in every encoding, which is picked in pieces
 // (a thread each, as many as the machine has cores).
