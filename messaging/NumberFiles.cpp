@@ -13,9 +13,10 @@
 #include "shell/frame/CMainFrame.h"
 
 #include <QCursor>
+#include <QFileInfo>
 #include <QMenu>
+#include <QSaveFile>
 
-#include <cerrno>
 #include <iterator>
 #include <new>
 
@@ -34,6 +35,29 @@ bool SendPages::ChooseTextOpenPath(QString& path)
 
 // ---- saving --------------------------------------------------------------------------------------
 
+namespace {
+
+enum class SaveEnd { Saved, NotCreated, NotWritten, OutOfMemory };
+
+// The whole file or nothing: the numbers go to a file beside it, which replaces it only once it
+// is written whole and flushed, so an old file stays as it was when anything fails.
+SaveEnd SaveNumberFile(const QString& path, const std::vector<RecipientRow>& rows)
+{
+    try {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return SaveEnd::NotCreated;
+        if (!WriteNumberFile(file, rows) || !file.commit())
+            return SaveEnd::NotWritten;
+    } catch (const std::bad_alloc&) {
+        return SaveEnd::OutOfMemory; // the file begun went with `file`
+    }
+    core::SyncFolder(QFileInfo(path).absolutePath()); // best effort: the file is in place either way
+    return SaveEnd::Saved;
+}
+
+} // namespace
+
 int SendPages::SaveRecipientNumbers()
 {
     if (m_vecRecipients.empty())
@@ -41,17 +65,22 @@ int SendPages::SaveRecipientNumbers()
     QString path;
     if (!ChooseTextSavePath(path))
         return 0;
-    // The whole file or nothing: an old file stays as it was when the write fails.
-    int error = 0;
-    if (!core::WriteFileAtomically(path, NumberFileBytes(m_vecRecipients), &error)) {
-        if (error == EFBIG || error == ENOSPC || error == EIO || error == EDQUOT)
-            QLOG_INFO("Export Phone Number Failed.");
-        else
-            QLOG_INFO("Export Phone Number CreateFile Failed.");
-        ShowMessage(QStringLiteral("号码导出失败！"));
+    switch (SaveNumberFile(path, m_vecRecipients)) {
+    case SaveEnd::Saved:
+        ShowMessage(QStringLiteral("号码导出完毕！"));
+        return 0;
+    case SaveEnd::NotCreated:
+        QLOG_INFO("Export Phone Number CreateFile Failed.");
+        break;
+    case SaveEnd::NotWritten:
+        QLOG_INFO("Export Phone Number Failed.");
+        break;
+    case SaveEnd::OutOfMemory:
+        QLOG_ERROR("the numbers do not fit in the memory there is: nothing was saved");
+        ShowMessage(QStringLiteral("号码导出失败，内存不足！"));
         return 0;
     }
-    ShowMessage(QStringLiteral("号码导出完毕！"));
+    ShowMessage(QStringLiteral("号码导出失败！"));
     return 0;
 }
 

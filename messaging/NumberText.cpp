@@ -38,25 +38,33 @@ std::vector<QString> MobileNumbersFromText(QStringView text)
     return numbers;
 }
 
-QByteArray NumberFileBytes(const std::vector<RecipientRow>& rows)
+bool WriteNumberFile(QIODevice& file, const std::vector<RecipientRow>& rows)
 {
-    qsizetype units = 1;
-    for (const RecipientRow& row : rows)
-        units += row.strMobile.size() + 2;
-    QByteArray bytes(units * 2, Qt::Uninitialized);
-    auto* out = reinterpret_cast<uchar*>(bytes.data());
-    auto put = [&out](char16_t unit) {
-        qToLittleEndian<quint16>(unit, out);
-        out += 2;
+    constexpr qsizetype kPieceBytes = qsizetype(1) << 20;
+    QByteArray piece;
+    piece.reserve(kPieceBytes);
+    const auto put = [&piece](QStringView units) {
+        const qsizetype at = piece.size();
+        piece.resize(at + 2 * units.size());
+        auto* out = reinterpret_cast<uchar*>(piece.data() + at);
+        for (const QChar c : units) {
+            qToLittleEndian<quint16>(c.unicode(), out);
+            out += 2;
+        }
     };
-    put(0xFEFF);
+    const auto written = [&file, &piece] {
+        const bool ok = file.write(piece.constData(), piece.size()) == piece.size();
+        piece.resize(0); // the room stays for the next piece
+        return ok;
+    };
+    put(u"\uFEFF");
     for (const RecipientRow& row : rows) {
-        for (const QChar c : row.strMobile)
-            put(c.unicode());
-        put(u'\r');
-        put(u'\n');
+        put(row.strMobile);
+        put(u"\r\n");
+        if (piece.size() >= kPieceBytes && !written())
+            return false;
     }
-    return bytes;
+    return written();
 }
 
 } // namespace messaging

@@ -4,6 +4,7 @@
 #include "messaging/RecipientRow.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringView>
 
@@ -33,8 +34,10 @@ std::vector<QString> MobileNumbersFromText(QStringView text);
 // when memory runs out, once every thread it started has ended.
 std::vector<RecipientRow> NumberRowsFromFile(QByteArray bytes, size_t roomFirst = 0);
 
-// A saved number list: FF FE, then every row's number as stored followed by "\r\n", in UTF-16
-// little-endian.
-QByteArray NumberFileBytes(const std::vector<RecipientRow>& rows);
+// Writes a saved number list to `file`: FF FE, then every row's number as stored followed by
+// "\r\n", in UTF-16 little-endian. Made and written some 1 MiB at a time: the text of a list of
+// millions of numbers is never in memory whole. False when a write failed; throws std::bad_alloc
+// when there is no memory for a piece.
+bool WriteNumberFile(QIODevice& file, const std::vector<RecipientRow>& rows);
 
 } // namespace messaging

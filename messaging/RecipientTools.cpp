@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 namespace messaging {
 
@@ -79,9 +80,18 @@ void SendPages::ReplaceUnlessAdding(RecipientPage page)
 void SendPages::LetGoOffThread(std::vector<RecipientRow>& rows)
 {
     // A list of millions of rows takes a while to free.
-    if (rows.capacity() > 0)
-        shell::FreeOffThread(std::make_shared<const std::vector<RecipientRow>>(std::move(rows)));
-    rows.clear();
+    if (rows.capacity() == 0)
+        return;
+    std::shared_ptr<std::vector<RecipientRow>> held;
+    try {
+        held = std::make_shared<std::vector<RecipientRow>>();
+    } catch (const std::bad_alloc&) {
+        // No memory to hand the list over: freed here, which needs none.
+        std::vector<RecipientRow>().swap(rows);
+        return;
+    }
+    held->swap(rows);
+    shell::FreeOffThread(std::move(held));
 }
 
 void SendPages::ShowMessage(const QString& text) const
@@ -172,11 +182,20 @@ int SendPages::FilterRepeats(RecipientPage page)
     // The whole list counts, not the rows the page shows.
     if (m_vecRecipients.size() < 2)
         return 0;
-    const std::vector<uint32_t> kept = FirstRowOfEachNumber(m_vecRecipients);
+    std::vector<uint32_t> kept;
+    std::vector<RecipientRow> rows;
+    try {
+        kept = FirstRowOfEachNumber(m_vecRecipients);
+        if (kept.size() < m_vecRecipients.size())
+            rows.reserve(kept.size());
+    } catch (const std::bad_alloc&) {
+        // Nothing has moved yet: the list is as it was.
+        QLOG_ERROR("the repeats cannot be found in the memory there is: the list is left as it was");
+        ShowMessage(QStringLiteral("去除重复号码失败，内存不足！"));
+        return 0;
+    }
     if (kept.size() == m_vecRecipients.size())
         return 0; // nothing repeated: the rows keep their order
-    std::vector<RecipientRow> rows;
-    rows.reserve(kept.size());
     for (size_t i = 0; i < kept.size(); ++i) {
         // The rows are taken in number order, from all over the list: fetch ahead.
         if (i + 8 < kept.size())
@@ -231,8 +250,10 @@ BlacklistFilterResult SendPages::FilterBlackList(RecipientPage page, const Numbe
         m_vecBlackFilteredNumbers.clear();
     if (black.empty())
         return BlacklistFilterResult::NothingToDo;
-    // Exact, case-sensitive matches, untrimmed. The kept rows close up in place, in order.
-    auto kept = m_vecRecipients.begin();
+    // Exact, case-sensitive matches, untrimmed. The rows matched, and the numbers recorded, are
+    // found first: all the memory the filter takes is had before the list changes.
+    std::vector<size_t> matched;
+    std::vector<QString> removed;
     for (auto row = m_vecRecipients.begin(); row != m_vecRecipients.end(); ++row) {
         // The texts lie anywhere in memory, the table is large: fetch both ahead.
         if (m_vecRecipients.end() - row > 16)
@@ -240,32 +261,55 @@ BlacklistFilterResult SendPages::FilterBlackList(RecipientPage page, const Numbe
         if (m_vecRecipients.end() - row > 8)
             black.Prefetch(row[8].strMobile);
         if (black.Contains(row->strMobile)) {
+            matched.push_back(size_t(row - m_vecRecipients.begin()));
             if (record)
-                m_vecBlackFilteredNumbers.push_back(std::move(row->strMobile));
-        } else {
-            if (kept != row)
-                *kept = std::move(*row);
-            ++kept;
+                removed.push_back(row->strMobile);
         }
     }
-    m_vecRecipients.erase(kept, m_vecRecipients.end());
+    // The kept rows close up in place, in order: each run between two rows matched moves down.
+    if (!matched.empty()) {
+        auto kept = m_vecRecipients.begin() + std::ptrdiff_t(matched.front());
+        for (size_t m = 0; m < matched.size(); ++m) {
+            const auto from = m_vecRecipients.begin() + std::ptrdiff_t(matched[m] + 1);
+            const auto to = m + 1 < matched.size() ? m_vecRecipients.begin() + std::ptrdiff_t(matched[m + 1])
+                                                   : m_vecRecipients.end();
+            kept = std::move(from, to, kept);
+        }
+        m_vecRecipients.erase(kept, m_vecRecipients.end());
+    }
+    if (record)
+        m_vecBlackFilteredNumbers.swap(removed);
     if (CRSListCtrl* list = List(page))
         RefreshRecipientPage(*list);
     return BlacklistFilterResult::Filtered;
 }
 
+namespace {
+
+// The filter's buttons: a blacklist that cannot be read, or a filter that runs out of memory
+// (before the list changes), is told.
+int FilterBlackListByButton(SendPages& pages, RecipientPage page)
+{
+    try {
+        if (pages.FilterBlackList(page) == BlacklistFilterResult::Unreadable)
+            pages.ShowMessage(QStringLiteral("读取本地黑名单失败！"));
+    } catch (const std::bad_alloc&) {
+        QLOG_ERROR("the blacklist filter does not fit in the memory there is: the list is left as it was");
+        pages.ShowMessage(QStringLiteral("过滤黑名单失败，内存不足！"));
+    }
+    return 0;
+}
+
+} // namespace
+
 int SendPages::OnFilterBlackList()
 {
-    if (FilterBlackList(RecipientPage::Sms) == BlacklistFilterResult::Unreadable)
-        ShowMessage(QStringLiteral("读取本地黑名单失败！"));
-    return 0;
+    return FilterBlackListByButton(*this, RecipientPage::Sms);
 }
 
 int SendPages::OnFilterBlackListColor()
 {
-    if (FilterBlackList(RecipientPage::Color) == BlacklistFilterResult::Unreadable)
-        ShowMessage(QStringLiteral("读取本地黑名单失败！"));
-    return 0;
+    return FilterBlackListByButton(*this, RecipientPage::Color);
 }
 
 // ---- deleting selected rows ----------------------------------------------------------------------

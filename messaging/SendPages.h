@@ -139,7 +139,8 @@ public:
     int OnFilterBlackList();
     int OnFilterBlackListColor();
     BlacklistFilterResult FilterBlackList(RecipientPage page);
-    // The same with the blacklist already read.
+    // The same with the blacklist already read. Either throws std::bad_alloc when memory runs out,
+    // before the list changes.
     BlacklistFilterResult FilterBlackList(RecipientPage page, const NumberSet& black);
     // Hooks the two number edits' text changes to the handlers above (once, at creation).
     void ConnectNumberEdits();
@@ -224,7 +225,8 @@ public:
     bool AddsToList(RecipientPage page) const;
     // Empties the rows and the page's list when the page's check box says "replace".
     void ReplaceUnlessAdding(RecipientPage page);
-    // Empties `rows`, their memory freed off the window's thread.
+    // Empties `rows`, their memory freed off the window's thread (here when no thread or no
+    // memory for one can be had). Never throws.
     static void LetGoOffThread(std::vector<RecipientRow>& rows);
     // The skinned message box with one button.
     void ShowMessage(const QString& text) const;

@@ -594,6 +594,28 @@ void StartQtPaintingThreads()
     painter.fillRect(canvas.rect(), QColor(255, 0, 0, 128));
 }
 
+// The address space limited, for the life of the object, to what the process holds now and
+// `headroomMiB` more.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(double headroomMiB)
+    {
+        m_ok = ::getrlimit(RLIMIT_AS, &m_saved) == 0;
+        rlimit limit = m_saved;
+        limit.rlim_cur = rlim_t((StatusMiB("VmSize") + headroomMiB) * 1024 * 1024);
+        m_ok = m_ok && ::setrlimit(RLIMIT_AS, &limit) == 0;
+    }
+    ~AddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &m_saved); }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+    bool Ok() const { return m_ok; }
+
+private:
+    rlimit m_saved{};
+    bool m_ok = false;
+};
+
 // The largest list imported where memory runs short (the address space limited at several sizes,
 // in a process of its own), on a list of five rows: the import either takes the list whole or
 // ends with a message that the file is too large for the memory there is, the list as it was and
@@ -618,16 +640,14 @@ TEST_F(NumberFiles, AListThatDoesNotFitInMemoryIsRefusedWithAMessage)
                 const int boxes = BoxTexts().size();
                 const int threads = UnnamedThreads();
                 StartQtPaintingThreads();
-                rlimit limit{};
-                ::getrlimit(RLIMIT_AS, &limit);
-                limit.rlim_cur = rlim_t((StatusMiB("VmSize") + headroomMiB) * 1024 * 1024);
-                if (::setrlimit(RLIMIT_AS, &limit) != 0)
-                    std::_Exit(2);
                 bool closedByItself = false;
-                ImportByMouse(path, false,
-                              [&](uitest::ModalContext& busy) { closedByItself = uitest::BusyClosedByItself(busy); });
-                limit.rlim_cur = limit.rlim_max;
-                ::setrlimit(RLIMIT_AS, &limit);
+                {
+                    const AddressSpaceLimit limit(headroomMiB);
+                    if (!limit.Ok())
+                        std::_Exit(2);
+                    ImportByMouse(path, false,
+                                  [&](uitest::ModalContext& busy) { closedByItself = uitest::BusyClosedByItself(busy); });
+                }
                 const QString at = QStringLiteral("with %1 MiB to spare: ").arg(headroomMiB);
                 const bool whole = Pages().m_vecRecipients.size() == size_t(numbers);
                 const bool refusedHere = BoxTexts().size() == boxes + 1 && BoxTexts().back() == refused;
@@ -643,6 +663,129 @@ TEST_F(NumberFiles, AListThatDoesNotFitInMemoryIsRefusedWithAMessage)
                     faults << at + QStringLiteral("the import was not refused");
                 Pages().OnClearList();
                 shell::JoinFreeingThreads();
+            }
+            for (const QString& fault : faults)
+                std::fprintf(stderr, "%s\n", qUtf8Printable(fault));
+            std::_Exit(faults.isEmpty() && !::testing::Test::HasFailure() ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The steps a user takes on a list of the largest list's size, each clicked where memory runs
+// short (the address space limited, in a process of its own): 去重复 and 去黑名单, whose memory
+// cannot be had, end with a message and the list as it was; 保存号码, made a piece at a time,
+// saves the list whole or says it failed with the old file as it was; 清空, which lets the list
+// go, empties it even where no thread can be had. The program never ends for it and every
+// thread a step started ends.
+TEST_F(NumberFiles, StepsOnALargeListWhereMemoryRunsShortEndWithTheListWholeOrAMessage)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
+#endif
+    // 16 numbers over and over, every other one blacklisted: each step's memory grows with the
+    // list, and the rows the blacklist keeps move as others go.
+    constexpr size_t kRows = 5592405;
+    QStringList distinct;
+    QStringList black;
+    for (int i = 0; i < 16; ++i) {
+        distinct << Number(i);
+        if (i % 2)
+            black << Number(i);
+    }
+    AddBlacklist(black);
+    const auto makeList = [&] {
+        std::vector<RecipientRow> rows;
+        rows.reserve(kRows);
+        for (size_t i = 0; i < kRows; ++i)
+            rows.emplace_back(QString(), distinct[int(i % 16)], -1);
+        Pages().m_vecRecipients = std::move(rows);
+        Pages().RefreshRecipientPage(*Pages().CurrentList());
+    };
+    const auto listAsMade = [&] {
+        const auto& rows = Pages().m_vecRecipients;
+        if (rows.size() != kRows)
+            return false;
+        for (size_t i = 0; i < kRows; ++i)
+            if (rows[i].strMobile != distinct[int(i % 16)])
+                return false;
+        return true;
+    };
+    const QString saved = m_files.filePath("saved.txt");
+    ASSERT_TRUE(testsupport::WriteAll(saved, "old contents"));
+    // The whole list as saved: FF FE, then each number and "\r\n" in UTF-16 little-endian.
+    const auto savedWhole = [&] {
+        QFile file(saved);
+        if (!file.open(QIODevice::ReadOnly) || file.size() != 2 + 26 * qint64(kRows) || file.read(2) != "\xFF\xFE")
+            return false;
+        const QByteArray cycle = QByteArray(reinterpret_cast<const char*>((distinct.join("\r\n") + "\r\n").utf16()), 16 * 26);
+        for (qint64 left = kRows / 16; left > 0; --left)
+            if (file.read(cycle.size()) != cycle)
+                return false;
+        return file.read(26 * (kRows % 16)) == cycle.first(26 * (kRows % 16));
+    };
+    enum class Outcome { Refused, SavedOrRefused, Emptied };
+    struct Step {
+        const char* name;
+        double headroomMiB;
+        std::function<void()> click;
+        Outcome outcome;
+        QString message;
+    };
+    const Step steps[] = {
+        {"保存号码", 32, [&] { Choose(saved); Click("btn_SaveNumber"); }, Outcome::SavedOrRefused,
+         QStringLiteral("号码导出失败，内存不足！")},
+        {"去重复", 32, [&] { Click("btn_FilterRepeat"); }, Outcome::Refused, QStringLiteral("去除重复号码失败，内存不足！")},
+        {"去黑名单", 32, [&] { Click("btn_FilterBlackList"); }, Outcome::Refused,
+         QStringLiteral("过滤黑名单失败，内存不足！")},
+        {"清空", 0, [&] { Click("btn_ClearList"); }, Outcome::Emptied, {}},
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QStringList faults;
+            // Made once: each step but the last leaves it as it was.
+            makeList();
+            for (const Step& step : steps) {
+                const QString at = QStringLiteral("%1 with %2 MiB to spare: ").arg(QString::fromUtf8(step.name)).arg(step.headroomMiB);
+                if (!listAsMade())
+                    break; // the step before has said so
+                const int boxes = BoxTexts().size();
+                const int threads = UnnamedThreads();
+                StartQtPaintingThreads();
+                {
+                    const AddressSpaceLimit limit(step.headroomMiB);
+                    if (!limit.Ok())
+                        std::_Exit(2);
+                    step.click();
+                }
+                shell::JoinFreeingThreads();
+                const QStringList said = BoxTexts().mid(boxes);
+                const bool refused = said == QStringList{step.message} && listAsMade();
+                switch (step.outcome) {
+                case Outcome::Refused:
+                    if (!refused)
+                        faults << at + QStringLiteral("not refused with the list as it was: %1 rows, said %2")
+                                           .arg(Pages().m_vecRecipients.size())
+                                           .arg(said.join('|'));
+                    break;
+                case Outcome::SavedOrRefused:
+                    if (!(refused && testsupport::ReadAll(saved) == "old contents") &&
+                        !(said == QStringList{QStringLiteral("号码导出完毕！")} && listAsMade() && savedWhole()))
+                        faults << at + QStringLiteral("neither saved whole nor refused with the old file: said %1, %2 bytes")
+                                           .arg(said.join('|'))
+                                           .arg(QFileInfo(saved).size());
+                    if (FilesIn(m_files.path()) != "saved.txt")
+                        faults << at + QStringLiteral("files left beside it: %1").arg(FilesIn(m_files.path()));
+                    break;
+                case Outcome::Emptied:
+                    if (!Pages().m_vecRecipients.empty() || !said.isEmpty())
+                        faults << at + QStringLiteral("not emptied: %1 rows, said %2")
+                                           .arg(Pages().m_vecRecipients.size())
+                                           .arg(said.join('|'));
+                    break;
+                }
+                if (UnnamedThreads() > threads)
+                    faults << at + QStringLiteral("a thread of the step is left");
             }
             for (const QString& fault : faults)
                 std::fprintf(stderr, "%s\n", qUtf8Printable(fault));
