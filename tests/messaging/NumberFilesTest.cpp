@@ -657,6 +657,8 @@ TEST_F(NumberFiles, AListThatDoesNotFitInMemoryIsRefusedWithAMessage)
                     faults << at + QStringLiteral("neither imported nor refused with the list as it was: %1 rows, boxes %2")
                                        .arg(Pages().m_vecRecipients.size())
                                        .arg(BoxTexts().join('|'));
+                // The rows the import replaced are freed on a thread that ends by itself.
+                shell::JoinFreeingThreads();
                 if (UnnamedThreads() > threads)
                     faults << at + QStringLiteral("a thread of the import is left");
                 if (headroomMiB == 128 && !refusedHere)
@@ -885,8 +887,6 @@ QString OddLines(std::mt19937& random, int lines)
     }
     return text;
 }
-                // The rows the import replaced are freed on a thread that ends by itself.
-                shell::JoinFreeingThreads();
 
 // Twenty small files, and one of several mebibytes in every encoding, which is picked in pieces
 // (a thread each, as many as the machine has cores).
