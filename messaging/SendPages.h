@@ -139,7 +139,7 @@ public:
     int OnFilterBlackList();
     int OnFilterBlackListColor();
     BlacklistFilterResult FilterBlackList(RecipientPage page);
-    // The same with the blacklist already read. Either throws std::bad_alloc when memory runs out,
+    // The same with the blacklist already read. Both throw std::bad_alloc when memory runs out,
     // before the list changes.
     BlacklistFilterResult FilterBlackList(RecipientPage page, const NumberSet& black);
     // Hooks the two number edits' text changes to the handlers above (once, at creation).
