@@ -20,7 +20,7 @@ void RefreshCurrentUserInfo(CMainFrame& frame);
 
 // How long quitting and the online upgrade wait for the Logout reply, which nothing reads: they
 // wait on the window's thread, and the process is to end within moments of the user's 是.
-inline constexpr std::chrono::milliseconds kLogoutReplyWait{1500};
+inline constexpr std::chrono::milliseconds kLogoutReplyWait{1000};
 
 // Sends Logout for the current session and waits for its reply at most kLogoutReplyWait, then
 // ends the transfer; the reply is not read.
