@@ -3,6 +3,7 @@
 // size counted, each piece into its own part of it. Every step looks at the read's 取消 as it goes,
 // and a failed allocation anywhere ends the whole pick with std::bad_alloc once its threads ended.
 #include "core/codec/AnsiCodec.h"
+#include "messaging/NumberBlocks.h"
 #include "messaging/NumberLines.h"
 #include "messaging/NumberText.h"
 
@@ -18,6 +19,8 @@
 #include <numeric>
 #include <system_error>
 #include <thread>
+
+#include <malloc.h>
 
 namespace messaging {
 namespace {
@@ -186,56 +189,6 @@ std::vector<RecipientRow> EmptyRows(size_t count)
     return rows;
 }
 
-// The numbers a piece makes, in blocks of 64 KiB that their strings share, each string holding
-// its block. A string of its own for each of millions of numbers would be as many small
-// allocations by the pieces' threads, which those threads' allocators keep (for the process's
-// life) once they are freed; a freed block is large enough for the allocator to give the memory
-// back. A block is freed once the last of its numbers goes, so a number kept elsewhere keeps no
-// more than its block; a string changed later is copied out of it first, as any shared string
-// is. Each number is followed by a zero, as a string's text is.
-class NumberBlocks {
-public:
-    QString Take(QLatin1StringView number)
-    {
-        char16_t* const at = Room(number.size());
-        std::transform(number.begin(), number.end(), at, [](char c) { return char16_t(uchar(c)); });
-        return Taken(at, number.size());
-    }
-    QString Take(QStringView number)
-    {
-        char16_t* const at = Room(number.size());
-        std::copy(number.utf16(), number.utf16() + number.size(), at);
-        return Taken(at, number.size());
-    }
-
-private:
-    static constexpr qsizetype kBlockUnits = 32768;
-
-    char16_t* Room(qsizetype size)
-    {
-        if (m_left < size + 1) {
-            m_block = QStringPrivate(QTypedArrayData<char16_t>::allocate(std::max(kBlockUnits, size + 1)));
-            if (!m_block.d_ptr())
-                throw std::bad_alloc();
-            m_next = m_block.data();
-            m_left = std::max(kBlockUnits, size + 1);
-        }
-        return m_next;
-    }
-    QString Taken(char16_t* at, qsizetype size)
-    {
-        at[size] = u'\0';
-        m_next += size + 1;
-        m_left -= size + 1;
-        m_block.d_ptr()->ref();
-        return QString(QStringPrivate(m_block.d_ptr(), at, size));
-    }
-
-    QStringPrivate m_block; // the block numbers go into, held until the next
-    char16_t* m_next = nullptr;
-    qsizetype m_left = 0;
-};
-
 } // namespace
 
 std::vector<RecipientRow> NumberRowsFromFile(QByteArray bytes, size_t roomFirst)
@@ -280,9 +233,11 @@ std::vector<RecipientRow> NumberRowsFromFile(QByteArray bytes, size_t roomFirst)
         return {};
     RunPieces(counts.size(), [&](size_t piece) {
         // A name of the piece's own: rows sharing one string across threads would have every
-        // thread count its users on one place in memory, in turn.
-        const QString name(TemporaryUserName().constData(), TemporaryUserName().size());
+        // thread count its users on one place in memory, in turn. It goes into the piece's first
+        // block: a small string of its own, freed last, would keep the freed blocks below it
+        // from going back to the system.
         NumberBlocks numbers;
+        const QString name = numbers.Take(QStringView(TemporaryUserName()));
         RecipientRow* row = rows.data() + firstRows[piece];
         ends[piece] = PickPiece(lines, starts[piece], starts[piece + 1], [&row, &name, &numbers](auto number) {
             row->strMobile = numbers.Take(number);
@@ -293,6 +248,13 @@ std::vector<RecipientRow> NumberRowsFromFile(QByteArray bytes, size_t roomFirst)
     if (Worst(ends) != LinesPicked::Whole)
         return {};
     return rows;
+}
+
+void GiveBackFreedBlocks()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 } // namespace messaging

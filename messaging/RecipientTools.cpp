@@ -4,6 +4,7 @@
 
 #include "core/log/Logger.h"
 #include "core/util/TextRules.h"
+#include "messaging/NumberBlocks.h"
 #include "messaging/NumberKeys.h"
 #include "platform/skin/SkinWindow.h"
 #include "shell/db/ListStatements.h"
@@ -77,20 +78,35 @@ void SendPages::ReplaceUnlessAdding(RecipientPage page)
     LetGoOffThread(m_vecRecipients);
 }
 
+namespace {
+
+// Rows handed over to be freed: the memory their numbers' blocks leave free among blocks still
+// held elsewhere goes back with them.
+struct RowsLetGo {
+    std::vector<RecipientRow> rows;
+    ~RowsLetGo()
+    {
+        std::vector<RecipientRow>().swap(rows);
+        GiveBackFreedBlocks();
+    }
+};
+
+} // namespace
+
 void SendPages::LetGoOffThread(std::vector<RecipientRow>& rows)
 {
     // A list of millions of rows takes a while to free.
     if (rows.capacity() == 0)
         return;
-    std::shared_ptr<std::vector<RecipientRow>> held;
+    std::shared_ptr<RowsLetGo> held;
     try {
-        held = std::make_shared<std::vector<RecipientRow>>();
+        held = std::make_shared<RowsLetGo>();
     } catch (const std::bad_alloc&) {
         // No memory to hand the list over: freed here, which needs none.
-        std::vector<RecipientRow>().swap(rows);
+        const RowsLetGo here{std::move(rows)};
         return;
     }
-    held->swap(rows);
+    held->rows.swap(rows);
     shell::FreeOffThread(std::move(held));
 }
 
@@ -251,9 +267,11 @@ BlacklistFilterResult SendPages::FilterBlackList(RecipientPage page, const Numbe
     if (black.empty())
         return BlacklistFilterResult::NothingToDo;
     // Exact, case-sensitive matches, untrimmed. The rows matched, and the numbers recorded, are
-    // found first: all the memory the filter takes is had before the list changes.
+    // found first: all the memory the filter takes is had before the list changes. The numbers
+    // recorded are copies of their own: the list's blocks go when the list goes.
     std::vector<size_t> matched;
     std::vector<QString> removed;
+    NumberBlocks recorded;
     for (auto row = m_vecRecipients.begin(); row != m_vecRecipients.end(); ++row) {
         // The texts lie anywhere in memory, the table is large: fetch both ahead.
         if (m_vecRecipients.end() - row > 16)
@@ -263,7 +281,7 @@ BlacklistFilterResult SendPages::FilterBlackList(RecipientPage page, const Numbe
         if (black.Contains(row->strMobile)) {
             matched.push_back(size_t(row - m_vecRecipients.begin()));
             if (record)
-                removed.push_back(row->strMobile);
+                removed.push_back(recorded.Take(QStringView(row->strMobile)));
         }
     }
     // The kept rows close up in place, in order: each run between two rows matched moves down.

@@ -516,10 +516,12 @@ double StatusMiB(const char* field)
     return -1;
 }
 
-// The largest list imported and let go five times in turn, on either page, replaced by a short
-// list or cleared: the memory it took is given back each time (the process comes back to within
-// 100 MiB of its size before the first), and no import takes more at its peak than the first,
-// but for what the process kept after the first round (16 MiB to spare).
+// The largest list imported and let go five times over in three ways, on either page: joined
+// with itself (追加导入), then cleared; replaced by itself, then by a short list; cleared once the
+// blacklist filter took 1,000 of its numbers from all over it, which the filter keeps until its
+// next run. The memory the list took is given back each time (the process comes back to within
+// 100 MiB of its size before the first import), and no round takes more at its peak than the
+// first of its kind, but for what the process kept after that one (16 MiB to spare).
 TEST_F(NumberFiles, AListLetGoGivesItsMemoryBack)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -528,6 +530,7 @@ TEST_F(NumberFiles, AListLetGoGivesItsMemoryBack)
     const QString largest = m_files.filePath("largest.txt");
     const qint64 numbers = WriteLargestList(largest, ListEncoding::Utf8);
     ASSERT_GT(numbers, 0);
+    const size_t rows = size_t(numbers);
     const QString shortList = m_files.filePath("short.txt");
     {
         QByteArray bytes;
@@ -535,40 +538,81 @@ TEST_F(NumberFiles, AListLetGoGivesItsMemoryBack)
             bytes += Number(i).toLatin1() + '\n';
         ASSERT_TRUE(testsupport::WriteAll(shortList, bytes));
     }
-    const auto import = [this](const QString& path, bool color) {
+    QStringList blacklisted;
+    for (int i = 0; i < 1000; ++i)
+        blacklisted << Number(int(numbers / 1000 * i));
+    AddBlacklist(blacklisted);
+    const auto import = [this](const QString& path, bool color, size_t listed) {
         bool closedByItself = false;
         ImportByMouse(path, color, [&](uitest::ModalContext& busy) { closedByItself = uitest::BusyClosedByItself(busy); });
-        return closedByItself;
+        ASSERT_TRUE(closedByItself);
+        ASSERT_EQ(Pages().m_vecRecipients.size(), listed);
+    };
+    const auto addToList = [this](const char* box, bool add) {
+        if (uitest::Control(Hwnd(), box)->IsChecked() != add)
+            Click(box);
+        ASSERT_EQ(uitest::Control(Hwnd(), box)->IsChecked(), add);
+    };
+    const auto clear = [this](const char* button) {
+        Click(button);
+        ASSERT_TRUE(Pages().m_vecRecipients.empty());
+    };
+    struct Flow {
+        const char* what;
+        bool color;
+        std::function<void()> steps; // the largest list imported and let go
+    };
+    const Flow flows[] = {
+        {"joined with itself, then cleared", true,
+         [&] {
+             import(largest, true, rows);
+             addToList("checkbox_AddToNumber_Color", true);
+             import(largest, true, 2 * rows);
+             addToList("checkbox_AddToNumber_Color", false);
+             clear("btn_ClearList_Color");
+         }},
+        {"replaced by itself, then by a short list", false,
+         [&] {
+             import(largest, false, rows);
+             import(largest, false, rows);
+             import(shortList, false, 15);
+         }},
+        {"cleared after the blacklist filter took 1,000 of its numbers", false,
+         [&] {
+             import(largest, false, rows);
+             Click("btn_FilterBlackList");
+             ASSERT_EQ(Pages().m_vecRecipients.size(), rows - 1000);
+             ASSERT_EQ(Pages().m_vecBlackFilteredNumbers.size(), 1000u);
+             clear("btn_ClearList");
+         }},
     };
     const double before = StatusMiB("VmRSS");
-    double firstPeak = 0;
-    double keptByFirst = 0;
-    for (int round = 1; round <= 5; ++round) {
-        const bool color = round % 2 == 0;
-        SCOPED_TRACE(QStringLiteral("round %1 on the %2 page").arg(round).arg(color ? "colour" : "SMS").toStdString());
-        Tab(color ? "SendColorSms_btn" : "SendBusiSms_btn");
-        ASSERT_TRUE(testsupport::WriteAll(QStringLiteral("/proc/self/clear_refs"), "5")); // the peak starts anew
-        ASSERT_TRUE(import(largest, color));
-        ASSERT_EQ(Pages().m_vecRecipients.size(), size_t(numbers));
-        const double peak = StatusMiB("VmHWM");
-        if (color) {
-            Click("btn_ClearList_Color");
-            ASSERT_TRUE(Pages().m_vecRecipients.empty());
-        } else {
-            ASSERT_TRUE(import(shortList, color)); // replacing the list, as its check box says
-            ASSERT_EQ(Pages().m_vecRecipients.size(), 15u);
-        }
-        shell::JoinFreeingThreads();
-        const double after = StatusMiB("VmRSS");
-        EXPECT_LT(after, before + 100) << "resident " << after << " MiB after the list was let go, " << before
-                                       << " MiB before the first import";
-        if (round == 1) {
-            firstPeak = peak;
-            keptByFirst = after - before;
-        } else {
-            EXPECT_LT(peak, firstPeak + keptByFirst + 16)
-                << "peak " << peak << " MiB, the first import's " << firstPeak << " MiB, " << keptByFirst
-                << " MiB kept after it";
+    for (const Flow& flow : flows) {
+        Tab(flow.color ? "SendColorSms_btn" : "SendBusiSms_btn");
+        const double beforeFlow = StatusMiB("VmRSS");
+        double firstPeak = 0;
+        double keptByFirst = 0;
+        for (int round = 1; round <= 5; ++round) {
+            SCOPED_TRACE(QStringLiteral("%1 on the %2 page, round %3")
+                             .arg(QString::fromUtf8(flow.what), flow.color ? "colour" : "SMS")
+                             .arg(round)
+                             .toStdString());
+            ASSERT_TRUE(testsupport::WriteAll(QStringLiteral("/proc/self/clear_refs"), "5")); // the peak starts anew
+            flow.steps();
+            ASSERT_FALSE(HasFatalFailure());
+            const double peak = StatusMiB("VmHWM");
+            shell::JoinFreeingThreads();
+            const double after = StatusMiB("VmRSS");
+            EXPECT_LT(after, before + 100) << "resident " << after << " MiB after the list was let go, " << before
+                                           << " MiB before the first import";
+            if (round == 1) {
+                firstPeak = peak;
+                keptByFirst = std::max(0.0, after - beforeFlow);
+            } else {
+                EXPECT_LT(peak, firstPeak + keptByFirst + 16)
+                    << "peak " << peak << " MiB, the first round's " << firstPeak << " MiB, " << keptByFirst
+                    << " MiB kept after it";
+            }
         }
     }
 }
