@@ -334,17 +334,25 @@ void BM_NumberList64MiB(benchmark::State& state)
 {
     const QString& path = NumberList64MiB();
     // The peak of one import, the file's read included, in a process of its own, beside what that
-    // process had at its start and what it keeps once the list is let go as the page lets it go.
+    // process had at its start and what it keeps once the list is let go as the page lets it go:
+    // alone, and with `kept` of its numbers, from all over it, still held elsewhere.
     malloc_trim(0);
     const double base = ResidentMiB();
-    const benchpeak::PeakAndReading child = benchpeak::RunInChildWithReading([&path] {
-        std::vector<messaging::RecipientRow> rows = messaging::NumberRowsFromFile(FileBytes(path));
-        if (rows.size() != size_t(kListNumbers))
-            return -1.0;
-        messaging::SendPages::LetGoOffThread(rows);
-        shell::JoinFreeingThreads();
-        return ResidentMiB();
-    });
+    const auto letGo = [&path](size_t kept) {
+        return benchpeak::RunInChildWithReading([&path, kept] {
+            std::vector<messaging::RecipientRow> rows = messaging::NumberRowsFromFile(FileBytes(path));
+            if (rows.size() != size_t(kListNumbers))
+                return -1.0;
+            std::vector<QString> elsewhere;
+            for (size_t i = 0; i < kept; ++i)
+                elsewhere.push_back(rows[i * rows.size() / kept].strMobile);
+            messaging::SendPages::LetGoOffThread(rows);
+            shell::JoinFreeingThreads();
+            return ResidentMiB();
+        });
+    };
+    const benchpeak::PeakAndReading child = letGo(0);
+    const benchpeak::PeakAndReading keptChild = letGo(100);
     const double peak = child.peak;
     const QByteArray bytes = FileBytes(path);
     size_t numbers = 0;
@@ -355,12 +363,13 @@ void BM_NumberList64MiB(benchmark::State& state)
         rows = {};
         state.ResumeTiming();
     }
-    if (numbers != size_t(kListNumbers) || peak < 0)
+    if (numbers != size_t(kListNumbers) || peak < 0 || keptChild.peak < 0)
         state.SkipWithError("the list was not read whole");
     state.SetItemsProcessed(int64_t(state.iterations()) * kListNumbers);
     state.counters["peak_rss_MiB"] = peak;
     state.counters["base_rss_MiB"] = base;
     state.counters["after_rss_MiB"] = child.reading;
+    state.counters["after_kept_rss_MiB"] = keptChild.reading;
     state.counters["file_MiB"] = double(bytes.size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_NumberList64MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
