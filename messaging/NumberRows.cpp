@@ -110,13 +110,13 @@ void RunPieces(size_t pieces, const std::function<void(size_t)>& work)
                 failed = std::current_exception();
         }
     };
+    // Room for every piece's entry before any thread starts: nothing may throw once one runs.
     std::vector<std::thread> threads;
     threads.reserve(pieces);
     std::vector<size_t> here;
     here.reserve(pieces);
     here.push_back(0);
     for (size_t piece = 1; piece < pieces; ++piece) {
-    // Room for every piece's entry before any thread starts: nothing may throw once one runs.
         try {
             threads.emplace_back([&run, &cancelled, piece] {
                 const platform::sheet::ScopedReadCancel scope(cancelled);
