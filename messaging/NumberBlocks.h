@@ -13,8 +13,17 @@
 
 namespace messaging {
 
+// Fixes the allocator's threshold for giving back the free top of its heaps at glibc's first
+// value (128 KiB). glibc raises it, up to 64 MiB, each time it frees a large allocation of
+// memory of its own (a file's bytes, a list's rows), and a thread's heap is given back only above
+// it: the blocks a piece's thread freed would stay with that thread's heap. Called before the
+// first block is made; later calls do nothing.
+void KeepTheTrimThresholdFixed();
+
 class NumberBlocks {
 public:
+    NumberBlocks() { KeepTheTrimThresholdFixed(); }
+
     QString Take(QLatin1StringView number)
     {
         char16_t* const at = Room(number.size());

@@ -250,6 +250,13 @@ std::vector<RecipientRow> NumberRowsFromFile(QByteArray bytes, size_t roomFirst)
     return rows;
 }
 
+void KeepTheTrimThresholdFixed()
+{
+#ifdef __GLIBC__
+    [[maybe_unused]] static const bool fixed = mallopt(M_TRIM_THRESHOLD, 128 * 1024) == 1;
+#endif
+}
+
 void GiveBackFreedBlocks()
 {
 #ifdef __GLIBC__
