@@ -1,21 +1,25 @@
 #pragma once
-// A test still running after half the binary's time (kTestTimeoutSeconds / 2) is taken for a hang,
-// whatever it waits in. The binary does not wait for ctest to end it: it names the test as hung
+// A test none of whose threads has run, or been ready to run, for half the binary's time
+// (kTestTimeoutSeconds / 2) since it started is taken for a hang, whatever it waits in: a test
+// that is slow only because the machine is crowded is waited for. The binary does not wait for ctest to end it: it names the test as hung
 // and starts afresh in the same process (a new image of itself) on the tests it has not run yet,
 // so their results are still reported; that run ends as failed, naming the hung tests again.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -27,6 +31,29 @@ namespace hangwatch {
 
 // The tests found hung by earlier images of this run, "Suite.Name" joined with ':'.
 inline constexpr const char* kHungTestsVariable = "QUILLET_HUNG_TESTS";
+
+// The time each thread of this process has spent on a processor or waiting for one, in ns, by
+// thread id (the scheduler's own count).
+inline std::map<long, long long> ThreadsAwakeNs()
+{
+    std::map<long, long long> awake;
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks)
+        return awake;
+    while (const dirent* task = ::readdir(tasks)) {
+        if (task->d_name[0] == '.')
+            continue;
+        const std::string path = std::string("/proc/self/task/") + task->d_name + "/schedstat";
+        if (std::FILE* stat = std::fopen(path.c_str(), "r")) {
+            long long running = 0, waiting = 0;
+            if (std::fscanf(stat, "%lld %lld", &running, &waiting) == 2)
+                awake[std::atol(task->d_name)] = running + waiting;
+            std::fclose(stat);
+        }
+    }
+    ::closedir(tasks);
+    return awake;
+}
 
 class Watch : public ::testing::EmptyTestEventListener {
 public:
@@ -41,6 +68,8 @@ public:
         std::lock_guard lock(m_mutex);
         m_current = std::string(test.test_suite_name()) + '.' + test.name();
         m_started.push_back(m_current);
+        m_startedAt = std::chrono::steady_clock::now();
+        m_awakeAtStart = ThreadsAwakeNs();
         ++m_changes;
         m_changed.notify_all();
     }
@@ -73,10 +102,27 @@ private:
                 continue;
             }
             const long long changes = m_changes;
-            if (!m_changed.wait_for(lock, std::chrono::seconds(kHungTestSeconds),
-                                    [&] { return m_stop || m_changes != changes; }))
-                StartAfresh();
+            std::chrono::nanoseconds wait = std::chrono::seconds(kHungTestSeconds);
+            while (!m_changed.wait_for(lock, wait, [&] { return m_stop || m_changes != changes; })) {
+                const std::chrono::nanoseconds asleep = AsleepSinceStart();
+                if (asleep >= std::chrono::seconds(kHungTestSeconds))
+                    StartAfresh();
+                wait = std::max<std::chrono::nanoseconds>(std::chrono::seconds(kHungTestSeconds) - asleep,
+                                                          std::chrono::seconds(1));
+            }
         }
+    }
+
+    // The time since the test started less the most any thread of the process ran or waited to
+    // run meanwhile.
+    std::chrono::nanoseconds AsleepSinceStart() const
+    {
+        long long awake = 0;
+        for (const auto& [thread, now] : ThreadsAwakeNs()) {
+            const auto before = m_awakeAtStart.find(thread);
+            awake = std::max(awake, now - (before == m_awakeAtStart.end() ? 0 : before->second));
+        }
+        return std::chrono::steady_clock::now() - m_startedAt - std::chrono::nanoseconds(awake);
     }
 
     static void Say(const std::string& line)
@@ -88,7 +134,7 @@ private:
     // Replaces the process's image with a run of the tests not started yet.
     void StartAfresh()
     {
-        Say("[  HUNG    ] " + m_current + ": still running after " + std::to_string(kHungTestSeconds) +
+        Say("[  HUNG    ] " + m_current + ": none of its threads ran for " + std::to_string(kHungTestSeconds) +
             " s, taken for a hang; the binary goes on with the tests it has not run\n");
         const char* before = std::getenv(kHungTestsVariable);
         std::string hung = before && *before ? std::string(before) + ':' + m_current : m_current;
@@ -116,6 +162,8 @@ private:
     std::condition_variable m_changed;
     std::string m_current;
     std::vector<std::string> m_started;
+    std::chrono::steady_clock::time_point m_startedAt;
+    std::map<long, long long> m_awakeAtStart; // ThreadsAwakeNs() when the current test started
     long long m_changes = 0;
     bool m_stop = false;
     std::thread m_thread;
