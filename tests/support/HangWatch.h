@@ -1,9 +1,10 @@
 #pragma once
-// A test none of whose threads has run, or been ready to run, for half the binary's time
-// (kTestTimeoutSeconds / 2) since it started is taken for a hang, whatever it waits in: a test
-// that is slow only because the machine is crowded is waited for. The binary does not wait for ctest to end it: it names the test as hung
-// and starts afresh in the same process (a new image of itself) on the tests it has not run yet,
-// so their results are still reported; that run ends as failed, naming the hung tests again.
+// A test none of whose threads, nor those of the programs it started, has run or been ready to
+// run for half the binary's time (kTestTimeoutSeconds / 2) since it started is taken for a hang,
+// whatever it waits in; a test that is slow only because the machine is crowded is waited for.
+// The binary does not wait for ctest to end it: it names the test as hung and starts afresh in
+// the same process (a new image of itself) on the tests it has not run yet, so their results are
+// still reported; that run ends as failed, naming the hung tests again.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,26 +33,38 @@ namespace hangwatch {
 // The tests found hung by earlier images of this run, "Suite.Name" joined with ':'.
 inline constexpr const char* kHungTestsVariable = "QUILLET_HUNG_TESTS";
 
-// The time each thread of this process has spent on a processor or waiting for one, in ns, by
-// thread id (the scheduler's own count).
+// The time each thread of this process and of the processes it started (a test may wait on
+// a program it runs) has spent on a processor or waiting for one, in ns, by thread id (the
+// scheduler's own count).
 inline std::map<long, long long> ThreadsAwakeNs()
 {
     std::map<long, long long> awake;
-    DIR* tasks = ::opendir("/proc/self/task");
-    if (!tasks)
-        return awake;
-    while (const dirent* task = ::readdir(tasks)) {
-        if (task->d_name[0] == '.')
+    std::vector<std::string> processes{std::to_string(::getpid())};
+    while (!processes.empty()) {
+        const std::string process = "/proc/" + processes.back() + "/task/";
+        processes.pop_back();
+        DIR* tasks = ::opendir(process.c_str());
+        if (!tasks)
             continue;
-        const std::string path = std::string("/proc/self/task/") + task->d_name + "/schedstat";
-        if (std::FILE* stat = std::fopen(path.c_str(), "r")) {
-            long long running = 0, waiting = 0;
-            if (std::fscanf(stat, "%lld %lld", &running, &waiting) == 2)
-                awake[std::atol(task->d_name)] = running + waiting;
-            std::fclose(stat);
+        while (const dirent* task = ::readdir(tasks)) {
+            if (task->d_name[0] == '.')
+                continue;
+            const std::string thread = process + task->d_name;
+            if (std::FILE* stat = std::fopen((thread + "/schedstat").c_str(), "r")) {
+                long long running = 0, waiting = 0;
+                if (std::fscanf(stat, "%lld %lld", &running, &waiting) == 2)
+                    awake[std::atol(task->d_name)] = running + waiting;
+                std::fclose(stat);
+            }
+            if (std::FILE* children = std::fopen((thread + "/children").c_str(), "r")) {
+                char child[32];
+                while (std::fscanf(children, "%31s", child) == 1)
+                    processes.emplace_back(child);
+                std::fclose(children);
+            }
         }
+        ::closedir(tasks);
     }
-    ::closedir(tasks);
     return awake;
 }
 
@@ -113,8 +126,8 @@ private:
         }
     }
 
-    // The time since the test started less the most any thread of the process ran or waited to
-    // run meanwhile.
+    // The time since the test started less the most any thread of the process, or of a program it
+    // started, ran or waited to run meanwhile.
     std::chrono::nanoseconds AsleepSinceStart() const
     {
         long long awake = 0;
