@@ -1,7 +1,7 @@
 #include "shell/dialogs/FreeOffThread.h"
+#include "core/util/ProcessLong.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -66,17 +66,16 @@ private:
     std::vector<FreeingThread> m_threads;
 };
 
-// Never destroyed: a thread may still hand something over while exit() runs. The exit still joins
-// them, where its destructor would have run: a program (or a test) that ends without joining them
-// never ends on a joinable thread.
+void JoinAllAtExit(FreeingThreads& threads)
+{
+    threads.JoinAll();
+}
+
+// A thread may still hand something over while exit() runs; a program (or a test) that ends
+// without joining them never ends on a joinable thread.
 FreeingThreads& Threads()
 {
-    static auto& threads = []() -> FreeingThreads& {
-        auto* made = new FreeingThreads;
-        std::atexit([] { Threads().JoinAll(); });
-        return *made;
-    }();
-    return threads;
+    return core::ProcessLong<FreeingThreads, JoinAllAtExit>();
 }
 
 } // namespace

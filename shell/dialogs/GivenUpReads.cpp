@@ -1,10 +1,10 @@
 #include "shell/dialogs/GivenUpReads.h"
 
 #include "core/log/Logger.h"
+#include "core/util/ProcessLong.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <iterator>
 #include <system_error>
 #include <utility>
@@ -149,17 +149,16 @@ private:
     std::shared_ptr<EndBell> m_bell; // the running reaper's
 };
 
-// Never destroyed: a read's thread, or a late give-up, may still reach it while exit() runs. The
-// exit still lets the reads go, where its destructor would have run: a test or a program that
-// ends without the exit's wait never ends on a joinable thread.
+void LeaveAtExit(GivenUpReads& reads)
+{
+    reads.Leave(kGivenUpReadExitWait);
+}
+
+// A read's thread, or a late give-up, may still reach it while exit() runs; a test or a program
+// that ends without the exit's wait never ends on a joinable thread.
 GivenUpReads& Reads()
 {
-    static auto& reads = []() -> GivenUpReads& {
-        auto* made = new GivenUpReads;
-        std::atexit([] { Reads().Leave(kGivenUpReadExitWait); });
-        return *made;
-    }();
-    return reads;
+    return core::ProcessLong<GivenUpReads, LeaveAtExit>();
 }
 
 } // namespace

@@ -3,12 +3,12 @@
 #include "shell/task/PlatformTaskUiPort.h"
 
 #include "core/log/Logger.h"
+#include "core/util/ProcessLong.h"
 #include "shell/task/TaskBodies.h"
 #include "shell/task/TaskBusyDialog.h"
 #include "shell/task/TaskUiPort.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <system_error>
 #include <vector>
 
@@ -49,16 +49,15 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-// Never destroyed: a task may still be abandoned while exit() runs. The exit still joins them,
-// where its destructor would have run.
+void JoinAllAtExit(AbandonedThreads& threads)
+{
+    threads.JoinAll();
+}
+
+// A task may still be abandoned while exit() runs.
 AbandonedThreads& Abandoned()
 {
-    static auto& threads = []() -> AbandonedThreads& {
-        auto* made = new AbandonedThreads;
-        std::atexit([] { Abandoned().JoinAll(); });
-        return *made;
-    }();
-    return threads;
+    return core::ProcessLong<AbandonedThreads, JoinAllAtExit>();
 }
 
 void RunWorker(std::shared_ptr<TaskThreadState> state)
