@@ -88,8 +88,8 @@ inline bool BusyClosedByItself(ModalContext& busy)
 
 // Empty when the read ended as cancelled: the window kept ticking while the reader ran, the busy
 // dialog closed and the reader process is gone (ended and reaped by the reading thread, which
-// looks for the cancel every few milliseconds: waited for as long as a busy machine takes, short
-// of a hang); else what went wrong.
+// looks for the cancel every few milliseconds: waited for however long a busy machine takes);
+// else what went wrong.
 inline QString CancelledReadFault(const CancelledRead& read)
 {
     if (read.ticksWhileReading < 3)

@@ -10,10 +10,7 @@
 #include <QElapsedTimer>
 #include <QString>
 
-#include <gtest/gtest.h>
-
 #include <chrono>
-#include <source_location>
 #include <thread>
 
 #include <ostream>
@@ -79,24 +76,18 @@ void Raise(QWidget* hwnd, const QString& name, quint32 code, intptr_t first = 0,
 // Runs the UI thread's pending events (and queued closures) for about `ms` milliseconds.
 void ProcessEvents(int ms = 0);
 
-// Processes UI events until `done` holds. A slow machine is no fault: the only bound is
-// testsupport::kHangSeconds, past which the wait is taken for a hang: the test fails, naming the
-// caller's line, and the wait returns false, so the binary's other tests still run. A `timeoutMs`
-// of 0 or more is for a wait whose point is what has not happened by then: false once it passed.
+// Processes UI events until `done` holds. No bound of its own: a slow or crowded machine is no
+// fault, and a wait that hangs is the hang watch's (tests/support/HangWatch.h), which fails its
+// test, named, once no thread of the test has run for a while. A `timeoutMs` of 0 or more is for a
+// wait whose point is what has not happened by then: false once it passed.
 template <class Pred>
-bool WaitUntil(Pred done, int timeoutMs = -1, std::source_location where = std::source_location::current())
+bool WaitUntil(Pred done, int timeoutMs = -1)
 {
-    const bool hangBound = timeoutMs < 0;
-    const qint64 bound = hangBound ? qint64(testsupport::kHangSeconds) * 1000 : timeoutMs;
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
-        if (timer.elapsed() > bound) {
-            if (hangBound)
-                ADD_FAILURE_AT(where.file_name(), int(where.line()))
-                    << "still waiting after " << testsupport::kHangSeconds << " s: taken for a hang";
+        if (timeoutMs >= 0 && timer.elapsed() > timeoutMs)
             return false;
-        }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
